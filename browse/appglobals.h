@@ -1,0 +1,36 @@
+// The program-wide objects and settings: the session, the mail client, the
+// events object, the six settings texts and the tree-deletion flag. Start-up
+// fills them, the settings store reads and writes the texts, every command
+// reads them.
+#pragma once
+
+#include "platform/events.h"
+#include "platform/outlook/outlook.h"
+#include "platform/session.h"
+
+#include <QString>
+#include <memory>
+
+namespace quillon {
+
+struct AppGlobals
+{
+    std::unique_ptr<Session> gSession;
+    std::unique_ptr<OutlookApplication> gOutlookApp;
+    OutlookNamespace *gOutlookNS = nullptr; // owned by gOutlookApp
+    std::unique_ptr<EventsConfig> gEvents;
+
+    QString gRefreshOnStartup = QStringLiteral("yes");
+    QString gPrintDialogs = QStringLiteral("yes");
+    QString gSaveChangesMode = QStringLiteral("prompt");
+    QString gDefaultEditor = QStringLiteral("Notepad");
+    QString gOtherPath = QStringLiteral("n/a");
+    QString gLocationPath;
+
+    bool gDeletingAgent = false;
+    QString helpFile;
+};
+
+AppGlobals &globals();
+
+} // namespace quillon

@@ -1,0 +1,74 @@
+// A tree of keyed nodes, as the program's trees need it: add below a parent
+// key, find by key, text, tag and image per node, full path joined by "\",
+// children sorted by text, single or multiple selection, and a guard before
+// a node is removed. Both the main tree and the folder picker's tree are
+// KeyedTrees.
+#pragma once
+
+#include <QStringList>
+#include <QTreeView>
+
+namespace quillon {
+
+class KeyedTreeModel;
+
+class KeyedTree : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit KeyedTree(QWidget *parent = nullptr);
+    ~KeyedTree() override;
+
+    void clear();
+    // False (nothing added) for a duplicate key or an unknown parent; an
+    // empty parent key adds a top node.
+    bool add(const QString &parentKey, const QString &key, const QString &text, int image,
+             const QString &tag = {}, bool expanded = false);
+    bool contains(const QString &key) const;
+    int count() const;
+    // Keys in the order nodes were added (1-based index as the tree counts).
+    QString keyAt(int index) const;
+
+    QString text(const QString &key) const;
+    QString tag(const QString &key) const;
+    void setTag(const QString &key, const QString &tag);
+    int image(const QString &key) const; // 0 when there is no such node
+    QString parentKey(const QString &key) const;
+    QString fullPath(const QString &key) const;
+    QStringList childKeys(const QString &key) const;
+    void setExpanded(const QString &key, bool expanded);
+
+    // Asks the guard (beforeNodeDelete) first; false when refused.
+    bool remove(const QString &key);
+
+    QString selectedKey() const; // the current node; empty when none
+    void select(const QString &key);
+    void ensureNodeVisible(const QString &key);
+    void setMultiSelect(bool on);
+    QStringList selectedKeys() const; // in the order the tree lists them
+
+    // Redraw switch for bulk builds.
+    void setRedraw(bool on);
+
+Q_SIGNALS:
+    void nodeClicked(const QString &key);
+    void nodeDoubleClicked(const QString &key);
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void rightButtonReleased(const QPoint &globalPos);
+    void focusChanged(bool in);
+    // Set *cancel to refuse the removal.
+    void beforeNodeDelete(const QString &key, bool *cancel);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    KeyedTreeModel *m_model;
+};
+
+} // namespace quillon

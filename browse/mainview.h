@@ -1,0 +1,50 @@
+// What the browsing, editing and reporting code may use of the main window,
+// without reaching into its internals: the two trees, the preview pane, the
+// commands by name, the status bar and the selection state. The main window
+// implements it; tests use the real window.
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QPlainTextEdit;
+class QWidget;
+
+namespace quillon {
+
+class KeyedTree;
+
+// The selection state of the main window.
+struct SelectionState
+{
+    QString strEntryID;
+    QString strStoreID;
+    bool blnPreviewDirty = false;
+};
+
+class MainView
+{
+public:
+    virtual ~MainView() = default;
+
+    virtual QWidget *window() = 0;
+    virtual KeyedTree *tree() = 0;       // treOutl of frmMain
+    virtual KeyedTree *pickerTree() = 0; // treOutl of frmFolder
+    virtual QPlainTextEdit *preview() = 0; // txtPreview
+    virtual SelectionState &selection() = 0;
+
+    // Menu items by their names (mnuFileSave ...) and toolbar buttons by
+    // their keys ("Save" ...): enabled and disabled separately. Triggering an
+    // action runs its command, wherever it was reached from.
+    virtual QAction *menuItem(const QString &name) = 0;
+    virtual QAction *toolButton(const QString &key) = 0;
+
+    virtual void setCaption(const QString &caption) = 0;
+    // Empty text shows "Ready"; wait appends ", please wait...".
+    virtual void StatBar(const QString &text, bool wait = false) = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+    virtual void setKeyPreview(bool on) = 0;
+    virtual bool keyPreview() const = 0;
+};
+
+} // namespace quillon

@@ -1,0 +1,39 @@
+// Messaging profiles, kept in the registry stand-in under
+// HKEY_CURRENT_USER "Software\Quillon Platform\Profiles\<name>" with the
+// values "StoreFile", "UserName", "PasswordSalt" and "PasswordHash" (empty:
+// no password needed; the password itself is never stored); the default
+// profile's name is "DefaultProfile" of the "Profiles" key.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+struct Profile
+{
+    QString name;
+    QString storeFile;
+    QString userName;
+    QString passwordSalt;
+    QString passwordHash; // salted SHA-256 in hex; empty: the profile needs none
+    bool needsPassword() const { return !passwordHash.isEmpty(); }
+    void setPassword(const QString &password); // empty clears it
+    bool checkPassword(const QString &password) const;
+};
+
+class Profiles
+{
+public:
+    static QStringList names();
+    static QString defaultName();
+    static bool find(const QString &name, Profile *out);
+    static bool save(const Profile &profile, bool makeDefault);
+    static void remove(const QString &name);
+
+    // The profile a first log-on creates: named after the account's user,
+    // with the demo store in the user's XDG data directory.
+    static Profile createFirstRunDefault();
+};
+
+} // namespace quillon

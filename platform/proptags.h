@@ -1,0 +1,42 @@
+// Property tags and message classes the program reads and writes. The low
+// word is the type: 0x001E 8-bit text (kept as UTF-8), 0x0003 32-bit
+// integer, 0x0040 time.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace quillon {
+
+using PropTag = quint32;
+
+constexpr PropTag PT_STRING8 = 0x001E;
+constexpr PropTag PT_LONG = 0x0003;
+constexpr PropTag PT_SYSTIME = 0x0040;
+constexpr PropTag propType(PropTag tag) { return tag & 0xFFFF; }
+
+constexpr PropTag PR_ACCESS = 0x0FF40003;
+constexpr PropTag PR_EVENT_SCRIPT = 0x7102001E;       // script text of a binding message
+constexpr PropTag PR_EVENT_HANDLER_CLASS = 0x7804001E; // handler class, 32 hex digits
+constexpr PropTag PR_EVENT_LOG = 0x780C001E;          // log text of a companion message
+constexpr PropTag PR_CREATOR_NAME = 0x3FF8001E;
+constexpr PropTag PR_LAST_MODIFIER_NAME = 0x3FFA001E;
+constexpr PropTag PR_SENDER_NAME = 0x0C1A001E;
+constexpr PropTag PR_MESSAGE_DELIVERY_TIME = 0x0E060040;
+
+constexpr int kAllRights = 63; // all six access rights
+
+inline const QString kBindingClass = QStringLiteral("IPC.Microsoft.EventBinding");
+inline const QString kCompanionClass = QStringLiteral("IPC.Microsoft.ICS.EventBinding");
+inline const QString kExchangeProvider = QStringLiteral("Microsoft Exchange Server");
+
+inline const QString kScriptHandlerClassId = QStringLiteral("{69E54151-B371-11D0-BCD9-00AA00C1AB1C}");
+inline const QString kRoutingHandlerClassId = QStringLiteral("{69E64151-B371-11D0-BCD9-00AA00C1AB1C}");
+inline const QString kScriptHandlerHex = QStringLiteral("5141E56971B3D011BCD900AA00C1AB1C");
+inline const QString kRoutingHandlerHex = QStringLiteral("5141E66971B3D011BCD900AA00C1AB1C");
+
+// "{69E54151-B371-...}" -> the 16 bytes in memory order as 32 upper-case hex
+// digits; empty for a text that is no class ID.
+QString classIdToMemoryHex(const QString &classId);
+
+} // namespace quillon

@@ -1,0 +1,61 @@
+// The messaging session (the program's gSession): log-on to a profile, the
+// info stores, and opening folders and messages by entry ID.
+#pragma once
+
+#include "platform/folder.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace quillon {
+
+class StoreDb;
+
+struct InfoStore
+{
+    QString Name;
+    QString ProviderName;
+    QString ID;
+    Folder RootFolder() const;
+
+    std::shared_ptr<StoreDb> db;
+    QString rootFolderId;
+};
+
+class Session
+{
+public:
+    Session();
+    ~Session();
+
+    // Chooses the profile as a messaging library does: the only one, or the
+    // default one, or asks through the prompter (cancel: UserCancel). On a
+    // machine without profiles, first creates the default profile and its
+    // demo store. Fault switch: "Session.Logon".
+    void Logon();
+    // Logs on to a named profile, asking for its password through the
+    // prompter when it needs one.
+    void Logon(const QString &profileName);
+    void Logoff();
+    bool loggedOn() const;
+
+    QString profileName() const;
+    QString CurrentUser() const;
+    QString Version() const;
+    // The value handed unread to the events object.
+    std::shared_ptr<StoreDb> handle() const;
+
+    QList<InfoStore> InfoStores() const;
+    // Throws NotFound / InvalidEntryId for an unknown ID.
+    Folder GetFolder(const QString &entryId, const QString &storeId) const;
+    // The store ID may be empty: entry IDs are unique across the server.
+    Message GetMessage(const QString &entryId, const QString &storeId = {}) const;
+
+private:
+    std::shared_ptr<StoreDb> m_db;
+    QString m_profile;
+    QString m_user;
+};
+
+} // namespace quillon

@@ -1,0 +1,67 @@
+// Writes store files: the demo store a new user meets, synthetic servers for
+// benchmarks, and the small named stores tests build. Works on the file
+// directly, in one transaction per build, not through a session.
+#pragma once
+
+#include "platform/proptags.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace quillon {
+
+class StoreDb;
+
+class StoreBuilder
+{
+public:
+    // Creates (or empties) the store file. Throws MapiError on failure.
+    StoreBuilder(const QString &path, const QString &hostName = QStringLiteral("EXCHANGE01"));
+    ~StoreBuilder();
+
+    // Ends the build, committing everything. Also done by the destructor.
+    void commit();
+
+    // Returns the store's ID; `rootFolderId` receives its root folder's ID.
+    QString addStore(const QString &name, const QString &provider, QString *rootFolderId);
+    QString addFolder(const QString &parentId, const QString &name);
+    // Rights of `user` on the folder (PR_ACCESS). A folder without an entry
+    // for the user gives kAllRights to its creator only.
+    void setAccess(const QString &folderId, const QString &user, int rights);
+    QString addMessage(const QString &folderId, const QString &messageClass,
+                       const QString &subject, bool hidden,
+                       const QString &sender = {}, const QDateTime &delivered = {});
+    void setField(const QString &messageId, PropTag tag, const QVariant &value);
+    void setNamedField(const QString &messageId, const QString &name, const QVariant &value);
+
+    struct BindingSpec
+    {
+        QString name;
+        QString handlerClassId = kScriptHandlerClassId;
+        bool active = true;
+        qint16 eventMask = 2;
+        QString script;
+        QString log;        // non-empty: a companion message holds it
+        qint16 scheduleType = 0;
+        qint16 interval = 0;
+        qint16 days = 0;
+        QDateTime at, startTime, endTime;
+    };
+    // Adds a binding with its binding message (and companion message when
+    // `log` is set); returns the binding message's entry ID.
+    QString addBinding(const QString &folderId, const BindingSpec &spec,
+                       const QString &creator = {});
+
+    void addEventHandler(const QString &name, const QString &classId);
+
+    // The demo server: a mailbox store for `userName`, public folders with a
+    // dozen folders and about ten agents, and a store of another provider.
+    static void createDemo(const QString &path, const QString &userName);
+
+private:
+    std::shared_ptr<StoreDb> m_db;
+};
+
+} // namespace quillon

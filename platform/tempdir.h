@@ -1,0 +1,14 @@
+// The user's private temporary directory: mode 0700, owned by the user,
+// reused when it already exists and is safe, never a shared world-writable
+// one. The path ends with the separator, as the program expects.
+#pragma once
+
+#include <QString>
+
+namespace quillon {
+
+// Empty when no safe directory can be had; callers then use the current
+// directory, as they would with a failed temporary-path query.
+QString TempDirectory();
+
+} // namespace quillon

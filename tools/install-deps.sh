@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing Quillon needs, only
+# those that are missing. As root it installs them; otherwise it prints the
+# exact command to run and fails, so a fresh machine never half-builds.
+set -eu
+
+PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    # shellcheck disable=SC2086
+    apt-get install -y --no-install-recommends $missing
+else
+    echo "Quillon needs packages that are not installed. Run:" >&2
+    echo "  sudo apt-get install$missing" >&2
+    exit 1
+fi
