@@ -5,7 +5,10 @@
 
 #include "platform/proptags.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -63,6 +66,9 @@ public:
     QDateTime TimeCreated() const;
     QDateTime TimeLastModified() const;
     Fields fields() const;
+    // Attachments by value: a display name and the bytes.
+    void addAttachment(const QString &displayName, const QByteArray &bytes);
+    QList<QPair<QString, QByteArray>> attachments() const;
 
     // Commits every change since the message was opened or last updated. The
     // store stamps the last-modified time and modifier. Throws ObjectChanged
@@ -89,6 +95,8 @@ public:
     void Filter(const QString &messageClass);
     // Orders by a property, descending when `descending`.
     void Sort(PropTag tag, bool descending);
+    // A new message in the collection's folder, stored at its first Update.
+    Message Add(const QString &subject, const QString &messageClass = QStringLiteral("IPM.Note"));
 
     class const_iterator;
     const_iterator begin() const;

@@ -1,0 +1,20 @@
+// Where the main window hands its commands to the subsystems' controllers.
+// Each subsystem wires its own commands in a file of its own, so adding a
+// subsystem never touches the window's code.
+#pragma once
+
+class QObject;
+
+namespace quillon {
+
+class MainView;
+class Browser;
+struct AppGlobals;
+
+// Creates the tree controller (owned by `owner`) and connects the tree's
+// events and the browsing commands.
+Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner);
+// Connects the script-editing commands and the preview's events.
+void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+
+} // namespace quillon
