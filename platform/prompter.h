@@ -97,6 +97,11 @@ private:
     QWidget *m_parent = nullptr;
 };
 
+// The answer of a box dismissed without a button (Escape, the close box):
+// its Cancel, else its No, else its OK. Also what a prompter gives when it
+// cannot ask.
+PromptAnswer dismissedAnswer(PromptButtons buttons);
+
 // The prompter the whole program asks through. Set once at start-up (the Qt
 // one) or by a test (the scripted one); never null after that.
 Prompter &prompter();

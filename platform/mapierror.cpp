@@ -1,0 +1,15 @@
+// MapiError: what() carries the description, so an error that escapes to a
+// log or a test failure still says what went wrong.
+#include "platform/mapierror.h"
+
+namespace quillon {
+
+MapiError::MapiError(qint32 number, QString source, QString description)
+    : std::runtime_error(description.toStdString())
+    , m_number(number)
+    , m_source(std::move(source))
+    , m_description(std::move(description))
+{
+}
+
+} // namespace quillon
