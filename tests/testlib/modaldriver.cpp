@@ -86,7 +86,8 @@ void poll()
     }
 
     if (s.sinceTurn.elapsed() > s.queue.front().timeoutMs) {
-        const QString what = QStringLiteral("no modal window appeared within %1 ms (%2 steps dropped)")
+        const QString what =
+            QStringLiteral("no modal window appeared within %1 ms (%2 steps dropped)")
                                  .arg(s.queue.front().timeoutMs)
                                  .arg(s.queue.size());
         s.queue.front().state->timedOut = true;
