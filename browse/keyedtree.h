@@ -32,11 +32,17 @@ public:
     QString text(const QString &key) const;
     QString tag(const QString &key) const;
     void setTag(const QString &key, const QString &tag);
+    void setText(const QString &key, const QString &text);
     int image(const QString &key) const; // 0 when there is no such node
+    void setImage(const QString &key, int image);
     QString parentKey(const QString &key) const;
     QString fullPath(const QString &key) const;
     QStringList childKeys(const QString &key) const;
     void setExpanded(const QString &key, bool expanded);
+    // The node's expanded flag, whether or not its branch is open on screen.
+    bool isNodeExpanded(const QString &key) const;
+    // True when every node above it is expanded, so it can be seen.
+    bool isNodeShown(const QString &key) const;
 
     // Asks the guard (beforeNodeDelete) first; false when refused.
     bool remove(const QString &key);
@@ -47,8 +53,12 @@ public:
     void setMultiSelect(bool on);
     QStringList selectedKeys() const; // in the order the tree lists them
 
-    // Redraw switch for bulk builds.
+    // Redraw switch for bulk builds: while it is off nodes are added without
+    // signals and children are sorted once when it is switched back on.
     void setRedraw(bool on);
+    bool redraw() const { return m_redraw; }
+
+    KeyedTreeModel *nodeModel() const { return m_model; }
 
 Q_SIGNALS:
     void nodeClicked(const QString &key);
@@ -58,6 +68,8 @@ Q_SIGNALS:
     void focusChanged(bool in);
     // Set *cancel to refuse the removal.
     void beforeNodeDelete(const QString &key, bool *cancel);
+    // After a removal that the guard allowed.
+    void nodeRemoved(const QString &key);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,9 +78,25 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    QModelIndex indexOf(const QString &key) const;
+    int idOf(const QString &key) const;
+    void onExpanded(const QModelIndex &index);
+    void onCollapsed(const QModelIndex &index);
+    // Opens, on screen, every branch below `id` whose expanded flag is set.
+    void openFlaggedBelow(int id);
+    void applyPending();
+
     KeyedTreeModel *m_model;
+    bool m_redraw = true;
+    bool m_quiet = false;     // selection changed by the program, not the user
+    bool m_cascading = false; // opening flagged branches
+    QString m_pendingCurrent; // selections and scrolls asked for while redraw is off
+    QString m_pendingScroll;
+    QList<int> m_pressedKeys;
 };
 
 } // namespace quillon

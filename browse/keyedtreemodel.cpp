@@ -1,0 +1,306 @@
+// Node store and item model of the keyed trees.
+#include "browse/keyedtreemodel.h"
+
+#include "browse/imagelist.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+// Children are listed ascending by text, ignoring case, as the tree control
+// of the original sorts; equal texts keep the order they were added in.
+bool textBefore(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+KeyedTreeModel::KeyedTreeModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    m_nodes.emplace_back(); // kTop
+}
+
+void KeyedTreeModel::beginBulk()
+{
+    if (m_bulk)
+        return;
+    beginResetModel();
+    m_bulk = true;
+}
+
+void KeyedTreeModel::endBulk()
+{
+    if (!m_bulk)
+        return;
+    for (int id : m_unsorted)
+        sortChildren(id);
+    m_unsorted.clear();
+    m_bulk = false;
+    endResetModel();
+}
+
+void KeyedTreeModel::clear()
+{
+    if (!m_bulk)
+        beginResetModel();
+    m_nodes.clear();
+    m_nodes.emplace_back();
+    m_unsorted.clear();
+    m_byKey.clear();
+    m_order.clear();
+    m_orderValid = false;
+    m_lastTag.clear();
+    m_dead = 0;
+    if (!m_bulk)
+        endResetModel();
+}
+
+int KeyedTreeModel::add(int parentId, const QString &key, const QString &text, int image,
+                        const QString &tag, bool expanded)
+{
+    if (key.isEmpty() || m_byKey.contains(key))
+        return -1;
+    if (parentId != kTop && !valid(parentId))
+        return -1;
+
+    if (tag != m_lastTag)
+        m_lastTag = tag;
+    Node node;
+    node.key = key;
+    node.text = text;
+    node.tag = m_lastTag;
+    node.parent = parentId;
+    node.image = qint16(image);
+    node.expanded = expanded;
+
+    const int id = int(m_nodes.size());
+    Node &parent = m_nodes[parentId];
+    if (m_bulk) {
+        node.row = int(parent.children.size());
+        if (!parent.children.isEmpty() && !parent.unsorted) {
+            parent.unsorted = true;
+            m_unsorted.push_back(parentId);
+        }
+        parent.children.append(id);
+        m_nodes.push_back(std::move(node));
+    } else {
+        sortChildren(parentId);
+        const int row = sortedPosition(parentId, text);
+        beginInsertRows(indexOfId(parentId), row, row);
+        node.row = row;
+        m_nodes.push_back(std::move(node));
+        m_nodes[parentId].children.insert(row, id);
+        renumber(parentId, row + 1);
+        m_byKey.insert(key, id);
+        m_orderValid = false;
+        endInsertRows();
+        return id;
+    }
+    m_byKey.insert(key, id);
+    m_orderValid = false;
+    return id;
+}
+
+void KeyedTreeModel::remove(int id)
+{
+    if (!valid(id))
+        return;
+    const int parentId = m_nodes[id].parent;
+    sortChildren(parentId);
+    const int row = m_nodes[id].row;
+    if (!m_bulk)
+        beginRemoveRows(indexOfId(parentId), row, row);
+    m_nodes[parentId].children.removeAt(row);
+    renumber(parentId, row);
+    bury(id);
+    m_orderValid = false;
+    if (!m_bulk)
+        endRemoveRows();
+}
+
+void KeyedTreeModel::bury(int id)
+{
+    std::vector<int> pending{id};
+    while (!pending.empty()) {
+        const int next = pending.back();
+        pending.pop_back();
+        Node &node = m_nodes[next];
+        for (int child : node.children)
+            pending.push_back(child);
+        node.children.clear();
+        node.alive = false;
+        m_byKey.remove(node.key);
+        ++m_dead;
+    }
+}
+
+int KeyedTreeModel::idAt(int index) const
+{
+    if (m_dead == 0)
+        return (index >= 1 && index < int(m_nodes.size())) ? index : -1;
+    if (!m_orderValid) {
+        m_order.clear();
+        for (int id = 1; id < int(m_nodes.size()); ++id)
+            if (m_nodes[id].alive)
+                m_order.push_back(id);
+        m_orderValid = true;
+    }
+    return (index >= 1 && index <= int(m_order.size())) ? m_order[index - 1] : -1;
+}
+
+const QList<int> &KeyedTreeModel::children(int id) const
+{
+    sortChildren(id);
+    return m_nodes[id].children;
+}
+
+void KeyedTreeModel::sortChildren(int id) const
+{
+    Node &node = m_nodes[id];
+    if (!node.unsorted)
+        return;
+    node.unsorted = false;
+    std::stable_sort(node.children.begin(), node.children.end(), [this](int a, int b) {
+        return textBefore(m_nodes[a].text, m_nodes[b].text);
+    });
+    renumber(id, 0);
+}
+
+void KeyedTreeModel::renumber(int id, int from) const
+{
+    const QList<int> &kids = m_nodes[id].children;
+    for (int row = from; row < kids.size(); ++row)
+        m_nodes[kids[row]].row = row;
+}
+
+int KeyedTreeModel::sortedPosition(int parentId, const QString &text) const
+{
+    const QList<int> &kids = m_nodes[parentId].children;
+    const auto at = std::upper_bound(kids.begin(), kids.end(), text, [this](const QString &t, int id) {
+        return textBefore(t, m_nodes[id].text);
+    });
+    return int(at - kids.begin());
+}
+
+void KeyedTreeModel::setText(int id, const QString &text)
+{
+    if (!valid(id))
+        return;
+    m_nodes[id].text = text;
+    changed(id, Qt::DisplayRole);
+}
+
+void KeyedTreeModel::setTag(int id, const QString &tag)
+{
+    if (!valid(id))
+        return;
+    m_nodes[id].tag = tag;
+    changed(id, TagRole);
+}
+
+void KeyedTreeModel::setImage(int id, int image)
+{
+    if (!valid(id))
+        return;
+    m_nodes[id].image = qint16(image);
+    changed(id, Qt::DecorationRole);
+}
+
+void KeyedTreeModel::changed(int id, int role)
+{
+    if (m_bulk)
+        return;
+    const QModelIndex at = indexOfId(id);
+    Q_EMIT dataChanged(at, at, {role});
+}
+
+QModelIndex KeyedTreeModel::indexOfId(int id) const
+{
+    if (!valid(id))
+        return {};
+    sortChildren(m_nodes[id].parent);
+    return createIndex(m_nodes[id].row, 0, quintptr(id));
+}
+
+int KeyedTreeModel::idOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return kTop;
+    const int id = int(index.internalId());
+    return valid(id) ? id : kTop;
+}
+
+QModelIndex KeyedTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0 || (parent.isValid() && parent.column() != 0))
+        return {};
+    const int parentId = idOf(parent);
+    if (parent.isValid() && parentId == kTop)
+        return {};
+    const QList<int> &kids = children(parentId);
+    if (row >= kids.size())
+        return {};
+    return createIndex(row, 0, quintptr(kids[row]));
+}
+
+QModelIndex KeyedTreeModel::parent(const QModelIndex &child) const
+{
+    const int id = idOf(child);
+    if (id == kTop)
+        return {};
+    return indexOfId(m_nodes[id].parent);
+}
+
+int KeyedTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const int id = idOf(parent);
+    if (parent.isValid() && id == kTop)
+        return 0;
+    return int(m_nodes[id].children.size());
+}
+
+int KeyedTreeModel::columnCount(const QModelIndex &parent) const
+{
+    return (parent.isValid() && parent.column() != 0) ? 0 : 1;
+}
+
+bool KeyedTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant KeyedTreeModel::data(const QModelIndex &index, int role) const
+{
+    const int id = idOf(index);
+    if (id == kTop)
+        return {};
+    const Node &node = m_nodes[id];
+    switch (role) {
+    case Qt::DisplayRole:
+        return node.text;
+    case Qt::DecorationRole:
+        return ImageList::instance().icon(node.image);
+    case KeyRole:
+        return node.key;
+    case TagRole:
+        return node.tag;
+    case ImageRole:
+        return int(node.image);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags KeyedTreeModel::flags(const QModelIndex &index) const
+{
+    if (idOf(index) == kTop)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+} // namespace quillon

@@ -1,0 +1,105 @@
+// The node store behind a KeyedTree: nodes live in one vector, found by key
+// through a hash, and the item model reads them directly. A rebuild of a
+// hundred thousand folders must stay cheap, so a bulk build (redraw off)
+// appends without signals and without sorting; children are sorted by text
+// once when the build ends. Outside a bulk build every change is announced
+// to the views with the narrow signals.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <vector>
+
+namespace quillon {
+
+class KeyedTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Roles { KeyRole = Qt::UserRole + 1, TagRole, ImageRole };
+
+    // Id of the invisible node above the top nodes; never a real node.
+    static constexpr int kTop = 0;
+
+    explicit KeyedTreeModel(QObject *parent = nullptr);
+
+    // Bulk build: no signals until it ends, children sorted at the end.
+    void beginBulk();
+    void endBulk();
+    bool inBulk() const { return m_bulk; }
+
+    void clear();
+    // Node id, or -1 for a duplicate key, an empty key or a dead parent.
+    int add(int parentId, const QString &key, const QString &text, int image, const QString &tag,
+            bool expanded);
+    // Removes the node and everything below it.
+    void remove(int id);
+
+    int find(const QString &key) const { return m_byKey.value(key, -1); }
+    int nodeCount() const { return int(m_nodes.size()) - 1 - m_dead; }
+    // The id of the index-th live node in the order they were added (1-based).
+    int idAt(int index) const;
+
+    const QString &key(int id) const { return m_nodes[id].key; }
+    const QString &text(int id) const { return m_nodes[id].text; }
+    const QString &tag(int id) const { return m_nodes[id].tag; }
+    int image(int id) const { return m_nodes[id].image; }
+    int parentId(int id) const { return m_nodes[id].parent; }
+    bool expandedFlag(int id) const { return m_nodes[id].expanded; }
+    // Children in display order (sorted by text).
+    const QList<int> &children(int id) const;
+
+    void setText(int id, const QString &text);
+    void setTag(int id, const QString &tag);
+    void setImage(int id, int image);
+    void setExpandedFlag(int id, bool expanded) { m_nodes[id].expanded = expanded; }
+
+    QModelIndex indexOfId(int id) const;
+    // kTop for an invalid index.
+    int idOf(const QModelIndex &index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Node
+    {
+        QString key;
+        QString text;
+        QString tag;
+        QList<int> children;
+        int parent = -1;
+        int row = 0;
+        qint16 image = 0;
+        bool expanded = false;
+        bool alive = true;
+        bool unsorted = false;
+    };
+
+    bool valid(int id) const { return id > 0 && id < int(m_nodes.size()) && m_nodes[id].alive; }
+    void sortChildren(int id) const;
+    void renumber(int id, int from) const;
+    int sortedPosition(int parentId, const QString &text) const;
+    void bury(int id);
+    void changed(int id, int role);
+
+    // Sorting is a matter of display order only, so the lazy sort of a
+    // const query may touch these.
+    mutable std::vector<Node> m_nodes;
+    mutable std::vector<int> m_unsorted;
+    QHash<QString, int> m_byKey;
+    mutable std::vector<int> m_order; // live ids in add order, once nodes died
+    mutable bool m_orderValid = false;
+    QString m_lastTag; // consecutive nodes share one tag text
+    int m_dead = 0;
+    bool m_bulk = false;
+};
+
+} // namespace quillon
