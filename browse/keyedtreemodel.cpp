@@ -86,21 +86,21 @@ int KeyedTreeModel::add(int parentId, const QString &key, const QString &text, i
         }
         parent.children.append(id);
         m_nodes.push_back(std::move(node));
-    } else {
-        sortChildren(parentId);
-        const int row = sortedPosition(parentId, text);
-        beginInsertRows(indexOfId(parentId), row, row);
-        node.row = row;
-        m_nodes.push_back(std::move(node));
-        m_nodes[parentId].children.insert(row, id);
-        renumber(parentId, row + 1);
-        m_byKey.insert(key, id);
+        m_byKey.insert(m_nodes.back().key, id);
         m_orderValid = false;
-        endInsertRows();
         return id;
     }
-    m_byKey.insert(key, id);
+    // The arguments may refer into the node vector; nothing below reads them.
+    sortChildren(parentId);
+    const int row = sortedPosition(parentId, node.text);
+    beginInsertRows(indexOfId(parentId), row, row);
+    node.row = row;
+    m_nodes.push_back(std::move(node));
+    m_nodes[parentId].children.insert(row, id);
+    renumber(parentId, row + 1);
+    m_byKey.insert(m_nodes.back().key, id);
     m_orderValid = false;
+    endInsertRows();
     return id;
 }
 

@@ -30,6 +30,13 @@ public:
     virtual QWidget *window() = 0;
     virtual KeyedTree *tree() = 0;       // treOutl of frmMain
     virtual KeyedTree *pickerTree() = 0; // treOutl of frmFolder
+    // The folder picker and its tree, handed in once by the code that
+    // creates the picker (wireBrowse); the window closes it at shut-down.
+    virtual void setPicker(QWidget *pickerWindow, KeyedTree *pickerTree)
+    {
+        (void)pickerWindow;
+        (void)pickerTree;
+    }
     virtual QPlainTextEdit *preview() = 0; // txtPreview
     virtual SelectionState &selection() = 0;
 

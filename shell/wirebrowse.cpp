@@ -1,12 +1,46 @@
-// Connects the browsing commands of the main window to the tree controller.
+// Connects the tree's events and the browsing commands of the main window
+// to the tree controller, and creates the folder picker whose tree the
+// controller fills alongside the main tree.
 #include "browse/browser.h"
+#include "browse/frmfolder.h"
+#include "browse/keyedtree.h"
+#include "browse/mainview.h"
+#include "shell/settings.h"
 #include "shell/wiring.h"
+
+#include <QAction>
 
 namespace quillon {
 
 Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner)
 {
-    return new Browser(view, globals, owner);
+    auto *browser = new Browser(view, globals, owner);
+    browser->setFavoriteSetting(kSettingsKey, settingname::FavoriteID);
+
+    auto *picker = new frmFolder(view.window());
+    view.setPicker(picker, picker->tree());
+
+    const auto onAction = [&view, browser](QAction *action, void (Browser::*command)()) {
+        if (action)
+            QObject::connect(action, &QAction::triggered, browser, command);
+    };
+    onAction(view.menuItem(QStringLiteral("mnuViewRefresh")), &Browser::mnuViewRefresh_Click);
+    onAction(view.menuItem(QStringLiteral("mnuViewFavorite")), &Browser::mnuViewFavorite_Click);
+    onAction(view.menuItem(QStringLiteral("mnuFileOpenFolder")), &Browser::mnuFileOpenFolder_Click);
+    onAction(view.toolButton(QStringLiteral("Favorite")), &Browser::tbFavorite_Click);
+
+    KeyedTree *tree = view.tree();
+    if (!tree)
+        return browser;
+    QObject::connect(tree, &KeyedTree::nodeClicked, browser, [browser] { browser->treOutl_NodeClick(); });
+    QObject::connect(tree, &KeyedTree::nodeDoubleClicked, browser, &Browser::treOutl_DblClick);
+    QObject::connect(tree, &KeyedTree::keyReleased, browser, &Browser::treOutl_KeyUp);
+    QObject::connect(tree, &KeyedTree::rightButtonReleased, browser, &Browser::treOutl_MouseUp);
+    QObject::connect(tree, &KeyedTree::focusChanged, browser, &Browser::treOutl_FocusChanged);
+    QObject::connect(tree, &KeyedTree::beforeNodeDelete, browser,
+                     [browser](const QString &, bool *cancel) { browser->treOutl_BeforeNodeDelete(cancel); });
+    QObject::connect(tree, &KeyedTree::nodeRemoved, browser, &Browser::treOutl_NodeRemoved);
+    return browser;
 }
 
 } // namespace quillon
