@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,23 @@ struct QueuedStep
     std::shared_ptr<ModalStep> state;
 };
 
+// Notes when the window the last step acted on is hidden, so that the same
+// window shown again right away (a second exec()) counts as a new turn even
+// if no poll saw it hidden.
+class HideWatcher : public QObject
+{
+public:
+    bool hidden = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            hidden = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 struct DriverState
 {
     std::deque<QueuedStep> queue;
@@ -32,13 +50,22 @@ struct DriverState
     QElapsedTimer sinceTurn;
     bool turnStarted = false;
     QPointer<QWidget> previous; // the window the last step acted on
-    bool previousGone = true;
+    HideWatcher watcher;
 };
 
 DriverState &state()
 {
     static DriverState s;
     return s;
+}
+
+void forgetPrevious()
+{
+    DriverState &s = state();
+    if (s.previous)
+        s.previous->removeEventFilter(&s.watcher);
+    s.previous.clear();
+    s.watcher.hidden = false;
 }
 
 void stopTimer()
@@ -66,15 +93,16 @@ void poll()
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && !modal->isVisible())
         modal = nullptr;
-    if (!s.previous || modal != s.previous || !s.previous->isVisible())
-        s.previousGone = true;
+    if (s.previous && (modal != s.previous || s.watcher.hidden))
+        forgetPrevious();
 
-    if (modal && (modal != s.previous || s.previousGone)) {
+    if (modal && modal != s.previous) {
         QueuedStep step = std::move(s.queue.front());
         s.queue.pop_front();
         s.turnStarted = false;
         s.previous = modal;
-        s.previousGone = false;
+        s.watcher.hidden = false;
+        modal->installEventFilter(&s.watcher);
         step.state->windowName = modal->objectName();
         QPointer<QWidget> target(modal);
         QTimer::singleShot(0, qApp, [step, target] {
@@ -126,8 +154,7 @@ void ModalDriver::clear()
     DriverState &s = state();
     s.queue.clear();
     s.turnStarted = false;
-    s.previous.clear();
-    s.previousGone = true;
+    forgetPrevious();
     stopTimer();
 }
 

@@ -1,0 +1,114 @@
+// The application event log stand-in: both entry types reach the file with
+// their texts, one line each, in order, and a log that cannot be written
+// says so.
+#include "platform/eventlog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillon;
+
+class TestEventLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fileIsUnderStateHome();
+    void entriesRoundTrip_data();
+    void entriesRoundTrip();
+    void bothTypesInOrder();
+    void unwritableLogReportsFailure();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestEventLog::init()
+{
+    static int round = 0;
+    qputenv("XDG_STATE_HOME",
+            QFile::encodeName(m_dir.path() + QStringLiteral("/state%1").arg(++round)));
+}
+
+void TestEventLog::fileIsUnderStateHome()
+{
+    QCOMPARE(eventLogFile(),
+             qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/quillon/eventlog.txt"));
+}
+
+void TestEventLog::entriesRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("information")
+        << "18/12/2026 09:05:31 Auto Reply installed in \\Public Folders\\Sales" << 4;
+    QTest::newRow("error with description")
+        << "Auto Reply installation failure. Events Error#: -2147221233 Description: Not found"
+        << 1;
+    QTest::newRow("line breaks stay in one entry") << "first\r\nsecond\nthird" << 1;
+    QTest::newRow("tabs and backslashes") << "a\tb\\n is not a break \\" << 4;
+    QTest::newRow("non-ASCII") << "Grüße € installed" << 4;
+    QTest::newRow("empty text") << "" << 4;
+}
+
+void TestEventLog::entriesRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QVERIFY(WriteEventLog(text, static_cast<EventType>(type)));
+    const QList<EventLogEntry> entries = readEventLog();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().text, text);
+    QCOMPARE(int(entries.first().type), type);
+    const QDateTime at = QDateTime::fromString(entries.first().time, Qt::ISODate);
+    QVERIFY2(at.isValid(), qPrintable(entries.first().time));
+    QVERIFY(at >= before && at <= QDateTime::currentDateTime().addSecs(1));
+
+    QFile file(eventLogFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 1);
+}
+
+void TestEventLog::bothTypesInOrder()
+{
+    QVERIFY(WriteEventLog(QStringLiteral("one installed"), EventType::Information));
+    QVERIFY(WriteEventLog(QStringLiteral("two installation failure."), EventType::Error));
+    QVERIFY(WriteEventLog(QStringLiteral("three installed"), EventType::Information));
+
+    const QList<EventLogEntry> entries = readEventLog();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0).text, QStringLiteral("one installed"));
+    QCOMPARE(entries.at(0).type, EventType::Information);
+    QCOMPARE(entries.at(1).text, QStringLiteral("two installation failure."));
+    QCOMPARE(entries.at(1).type, EventType::Error);
+    QCOMPARE(entries.at(2).text, QStringLiteral("three installed"));
+
+    // The file is plain text a person can read: time, type, text.
+    QFile file(eventLogFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.at(1).split('\t').value(1), QByteArray("1"));
+    QCOMPARE(lines.at(1).split('\t').value(2), QByteArray("two installation failure."));
+}
+
+void TestEventLog::unwritableLogReportsFailure()
+{
+    // A file where the log's directory belongs.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    QVERIFY(QDir().mkpath(state));
+    QFile blocker(state + QStringLiteral("/quillon"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!WriteEventLog(QStringLiteral("lost"), EventType::Error));
+    QVERIFY(readEventLog().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestEventLog)
+#include "tst_eventlog.moc"

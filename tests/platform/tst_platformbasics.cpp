@@ -1,0 +1,124 @@
+// Small platform pieces: the version query and its test switch, the class-ID
+// conversion, the fault switches and the file dialog's filter conversion.
+#include "platform/dialogfilter.h"
+#include "platform/faults.h"
+#include "platform/osversion.h"
+#include "platform/proptags.h"
+
+#include <QTest>
+
+using namespace quillon;
+
+class TestPlatformBasics : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowsNtByDefault();
+    void classIdToMemoryHex_data();
+    void classIdToMemoryHex();
+    void faultsFireAsArmed_data();
+    void faultsFireAsArmed();
+    void dialogFilter_data();
+    void dialogFilter();
+};
+
+void TestPlatformBasics::windowsNtByDefault()
+{
+    QVERIFY(IsWindowsNT());
+    setPlatformFamilyForTest(PlatformFamily::Windows9x);
+    QVERIFY(!IsWindowsNT());
+    setPlatformFamilyForTest(PlatformFamily::WindowsNT);
+    QVERIFY(IsWindowsNT());
+    setPlatformFamilyForTest(PlatformFamily::Windows9x);
+    resetPlatformFamily();
+    QVERIFY(IsWindowsNT());
+}
+
+void TestPlatformBasics::classIdToMemoryHex_data()
+{
+    QTest::addColumn<QString>("classId");
+    QTest::addColumn<QString>("hex");
+
+    QTest::newRow("script handler") << kScriptHandlerClassId << kScriptHandlerHex;
+    QTest::newRow("routing handler") << kRoutingHandlerClassId << kRoutingHandlerHex;
+    QTest::newRow("literal script handler")
+        << "{69E54151-B371-11D0-BCD9-00AA00C1AB1C}" << "5141E56971B3D011BCD900AA00C1AB1C";
+    QTest::newRow("lower case in, upper case out")
+        << "{01234567-89ab-cdef-0123-456789abcdef}" << "67452301AB89EFCD0123456789ABCDEF";
+    QTest::newRow("no braces") << "69E54151-B371-11D0-BCD9-00AA00C1AB1C" << "";
+    QTest::newRow("short group") << "{69E5415-B371-11D0-BCD9-00AA00C1AB1C}" << "";
+    QTest::newRow("not hex") << "{69E5415G-B371-11D0-BCD9-00AA00C1AB1C}" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPlatformBasics::classIdToMemoryHex()
+{
+    QFETCH(QString, classId);
+    QFETCH(QString, hex);
+    QCOMPARE(quillon::classIdToMemoryHex(classId), hex);
+}
+
+void TestPlatformBasics::faultsFireAsArmed_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("failures"); // of five calls
+    QTest::newRow("once") << 1 << 1;
+    QTest::newRow("three times") << 3 << 3;
+    QTest::newRow("always") << -1 << 5;
+    QTest::newRow("zero times") << 0 << 0;
+}
+
+void TestPlatformBasics::faultsFireAsArmed()
+{
+    QFETCH(int, count);
+    QFETCH(int, failures);
+    const QString op = QStringLiteral("Message.Update");
+    Faults::set(op, MapiError(err::DiskError, QStringLiteral("Store"),
+                              QStringLiteral("The store file cannot be written.")),
+                count);
+    int failed = 0;
+    for (int i = 0; i < 5; ++i) {
+        try {
+            Faults::check(op);
+            Faults::check(QStringLiteral("Message.Other"));
+        } catch (const MapiError &e) {
+            ++failed;
+            QCOMPARE(e.number(), err::DiskError);
+            QCOMPARE(e.source(), QStringLiteral("Store"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("The store file cannot be written."));
+        }
+    }
+    QCOMPARE(failed, failures);
+    QCOMPARE(Faults::armed(op), count < 0);
+    Faults::clearAll();
+    QVERIFY(!Faults::armed(op));
+}
+
+void TestPlatformBasics::dialogFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("nameFilters");
+
+    QTest::newRow("script file choice")
+        << "Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*"
+        << QStringList{"Text Files (*.txt)", "VBScript Files (*.vbs)", "All Files (*)"};
+    QTest::newRow("description without patterns")
+        << "Comma separated|*.csv" << QStringList{"Comma separated (*.csv)"};
+    QTest::newRow("several patterns")
+        << "Scripts|*.vbs;*.txt" << QStringList{"Scripts (*.vbs *.txt)"};
+    QTest::newRow("dangling description ignored")
+        << "Text (*.txt)|*.txt|Half" << QStringList{"Text (*.txt)"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestPlatformBasics::dialogFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, nameFilters);
+    QCOMPARE(nameFiltersFromDialogFilter(filter), nameFilters);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformBasics)
+#include "tst_platformbasics.moc"
