@@ -2,7 +2,10 @@
 // HKEY_CURRENT_USER "Software\Quillon Platform\Profiles\<name>" with the
 // values "StoreFile", "UserName", "PasswordSalt" and "PasswordHash" (empty:
 // no password needed; the password itself is never stored); the default
-// profile's name is "DefaultProfile" of the "Profiles" key.
+// profile's name is "DefaultProfile" of the "Profiles" key, and
+// "ProfileNames" there lists every profile, one name a line (the registry
+// stand-in cannot enumerate keys). A profile name holds no "\" and no line
+// break.
 #pragma once
 
 #include <QString>
@@ -31,9 +34,13 @@ public:
     static bool save(const Profile &profile, bool makeDefault);
     static void remove(const QString &name);
 
-    // The profile a first log-on creates: named after the account's user,
-    // with the demo store in the user's XDG data directory.
+    // The profile a first log-on creates, made the default: named after the
+    // account's login name, for the display name of the account (the passwd
+    // entry's full name, else the login name), with the demo store at
+    // demoStorePath(), which is created when missing and kept when present.
     static Profile createFirstRunDefault();
+    // $XDG_DATA_HOME/quillon/demo-store.qdb (~/.local/share/... by default).
+    static QString demoStorePath();
 };
 
 } // namespace quillon

@@ -53,6 +53,8 @@ public:
     Message GetMessage(const QString &entryId, const QString &storeId = {}) const;
 
 private:
+    void logonTo(const QString &profileName);
+
     std::shared_ptr<StoreDb> m_db;
     QString m_profile;
     QString m_user;

@@ -6,6 +6,7 @@
 #include "platform/proptags.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -17,18 +18,31 @@ class StoreDb;
 class StoreBuilder
 {
 public:
-    // Creates (or empties) the store file. Throws MapiError on failure.
+    // Creates (or empties) the store file, with the two standard handlers
+    // ("Exchange Scripting Agent" for kScriptHandlerClassId, "Exchange
+    // Routing Engine" for kRoutingHandlerClassId). Throws MapiError on failure.
     StoreBuilder(const QString &path, const QString &hostName = QStringLiteral("EXCHANGE01"));
     ~StoreBuilder();
 
     // Ends the build, committing everything. Also done by the destructor.
+    // Adding more afterwards starts a new transaction.
     void commit();
+
+    // The user stamped as creator and modifier of what is added from now on
+    // (a folder's creator holds all rights where no rights entry applies).
+    void setCreator(const QString &user);
+    // The creation and modification time stamped from now on; invalid: now.
+    void setClock(const QDateTime &time);
+    // Makes the entry IDs of this build a function of `seed`, so that a
+    // synthetic store comes out the same every time.
+    void seedEntryIds(quint64 seed);
 
     // Returns the store's ID; `rootFolderId` receives its root folder's ID.
     QString addStore(const QString &name, const QString &provider, QString *rootFolderId);
     QString addFolder(const QString &parentId, const QString &name);
-    // Rights of `user` on the folder (PR_ACCESS). A folder without an entry
-    // for the user gives kAllRights to its creator only.
+    // Rights of `user` on the folder (PR_ACCESS). An empty `user` sets the
+    // default entry for every user without one of their own. A folder
+    // without an entry for the user gives kAllRights to its creator only.
     void setAccess(const QString &folderId, const QString &user, int rights);
     QString addMessage(const QString &folderId, const QString &messageClass,
                        const QString &subject, bool hidden,
@@ -54,14 +68,34 @@ public:
     QString addBinding(const QString &folderId, const BindingSpec &spec,
                        const QString &creator = {});
 
+    // Adds a handler to the event host, or renames the one of that class.
     void addEventHandler(const QString &name, const QString &classId);
+
+    // The open store, for tools that read it right after building.
+    std::shared_ptr<StoreDb> db() const { return m_db; }
 
     // The demo server: a mailbox store for `userName`, public folders with a
     // dozen folders and about ten agents, and a store of another provider.
     static void createDemo(const QString &path, const QString &userName);
 
 private:
+    struct FolderRow
+    {
+        qint64 rowid;
+        qint64 store;
+    };
+    FolderRow folderRow(const QString &folderId);
+    qint64 messageRow(const QString &messageId);
+    QString insertMessage(qint64 folderRowid, const QString &messageClass, const QString &subject,
+                          bool hidden, const QString &creator, qint64 *rowid);
+    void insertField(qint64 messageRowid, PropTag tag, const QString &name, const QVariant &value);
+    void begin();
+
     std::shared_ptr<StoreDb> m_db;
+    QString m_creator;
+    bool m_inTransaction = false;
+    QHash<QString, FolderRow> m_folderRows;
+    QHash<QString, qint64> m_messageRows;
 };
 
 } // namespace quillon

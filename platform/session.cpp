@@ -1,0 +1,166 @@
+// The messaging session: choosing and opening a profile, and reaching the
+// stores, folders and messages of its store file.
+#include "platform/session.h"
+
+#include "platform/faults.h"
+#include "platform/profiles.h"
+#include "platform/prompter.h"
+#include "platform/storedb.h"
+
+namespace quillon {
+
+namespace {
+
+const QString kVersionText = QStringLiteral("1.0");
+const QString kChooseProfileTitle = QStringLiteral("Choose Profile");
+const QString kChooseProfileLabel = QStringLiteral("Profile Name:");
+const QString kPasswordPrompt = QStringLiteral("Password for the profile \"%1\":");
+
+MapiError notLoggedOn()
+{
+    return MapiError(err::NotLoggedOn, kSessionSource,
+                     QStringLiteral("The session is not logged on. Log on to a profile first."));
+}
+
+} // namespace
+
+Folder InfoStore::RootFolder() const
+{
+    if (!db)
+        throw notLoggedOn();
+    return db->folderById(rootFolderId, ID);
+}
+
+Session::Session() = default;
+Session::~Session() = default;
+
+void Session::Logon()
+{
+    Faults::check(QStringLiteral("Session.Logon"));
+    const QStringList names = Profiles::names();
+    QString chosen;
+    if (names.isEmpty()) {
+        chosen = Profiles::createFirstRunDefault().name;
+    } else if (names.size() == 1) {
+        chosen = names.first();
+    } else if (names.contains(Profiles::defaultName())) {
+        chosen = Profiles::defaultName();
+    } else {
+        ChoicePrompt ask;
+        ask.title = kChooseProfileTitle;
+        ask.label = kChooseProfileLabel;
+        ask.items = names;
+        const std::optional<int> answer = prompter().choose(ask);
+        if (!answer || *answer < 0 || *answer >= names.size())
+            throw MapiError(err::UserCancel, kSessionSource,
+                            QStringLiteral("The log-on was cancelled: no profile was chosen."));
+        chosen = names.at(*answer);
+    }
+    logonTo(chosen);
+}
+
+void Session::Logon(const QString &profileName)
+{
+    Faults::check(QStringLiteral("Session.Logon"));
+    logonTo(profileName);
+}
+
+void Session::logonTo(const QString &profileName)
+{
+    Profile profile;
+    if (!Profiles::find(profileName, &profile))
+        throw MapiError(err::LogonFailed, kSessionSource,
+                        QStringLiteral("There is no messaging profile named \"%1\".").arg(profileName));
+    if (profile.needsPassword()) {
+        InputPrompt ask;
+        ask.prompt = kPasswordPrompt.arg(profile.name);
+        ask.password = true;
+        const std::optional<QString> password = prompter().input(ask);
+        if (!password)
+            throw MapiError(err::UserCancel, kSessionSource,
+                            QStringLiteral("The log-on was cancelled at the password prompt."));
+        if (!profile.checkPassword(*password))
+            throw MapiError(err::LogonFailed, kSessionSource,
+                            QStringLiteral("The password for the profile \"%1\" is not correct.")
+                                .arg(profile.name));
+    }
+    std::shared_ptr<StoreDb> db;
+    try {
+        db = StoreDb::open(profile.storeFile, profile.userName);
+    } catch (const MapiError &e) {
+        throw MapiError(err::LogonFailed, kSessionSource,
+                        QStringLiteral("The profile \"%1\" cannot be logged on. %2")
+                            .arg(profile.name, e.description()));
+    }
+    Logoff();
+    m_db = std::move(db);
+    m_profile = profile.name;
+    m_user = profile.userName;
+}
+
+void Session::Logoff()
+{
+    m_db.reset();
+    m_profile.clear();
+    m_user.clear();
+}
+
+bool Session::loggedOn() const
+{
+    return m_db != nullptr;
+}
+
+QString Session::profileName() const
+{
+    return m_profile;
+}
+
+QString Session::CurrentUser() const
+{
+    return m_user;
+}
+
+QString Session::Version() const
+{
+    return kVersionText;
+}
+
+std::shared_ptr<StoreDb> Session::handle() const
+{
+    return m_db;
+}
+
+QList<InfoStore> Session::InfoStores() const
+{
+    if (!m_db)
+        throw notLoggedOn();
+    // A folder walk starts here: pick up what other programs changed.
+    m_db->checkForOutsideChanges();
+    QList<InfoStore> out;
+    for (const StoreRecord &s : m_db->stores()) {
+        InfoStore info;
+        info.Name = s.name;
+        info.ProviderName = s.provider;
+        info.ID = s.entryId;
+        info.db = m_db;
+        info.rootFolderId = s.rootFolderId;
+        out.append(info);
+    }
+    return out;
+}
+
+Folder Session::GetFolder(const QString &entryId, const QString &storeId) const
+{
+    if (!m_db)
+        throw notLoggedOn();
+    return m_db->folderById(entryId, storeId);
+}
+
+Message Session::GetMessage(const QString &entryId, const QString &storeId) const
+{
+    if (!m_db)
+        throw notLoggedOn();
+    return m_db->messageById(entryId, storeId);
+}
+
+} // namespace quillon

@@ -1,0 +1,253 @@
+// Building store files directly: one transaction for the whole build and
+// the store's cached prepared statements, so that a synthetic server of a
+// hundred thousand folders is written in seconds.
+#include "platform/storebuilder.h"
+
+#include "platform/storedb.h"
+
+#include <QLoggingCategory>
+
+namespace quillon {
+
+namespace {
+
+const QString kRootFolderName = QStringLiteral("Top of Information Store");
+const QString kScriptHandlerName = QStringLiteral("Exchange Scripting Agent");
+const QString kRoutingHandlerName = QStringLiteral("Exchange Routing Engine");
+
+
+
+} // namespace
+
+StoreBuilder::StoreBuilder(const QString &path, const QString &hostName)
+    : m_db(StoreDb::create(path, hostName))
+{
+    addEventHandler(kScriptHandlerName, kScriptHandlerClassId);
+    addEventHandler(kRoutingHandlerName, kRoutingHandlerClassId);
+}
+
+StoreBuilder::~StoreBuilder()
+{
+    try {
+        commit();
+    } catch (const MapiError &e) {
+        qWarning("The store build could not be committed: %s", qPrintable(e.description()));
+    }
+}
+
+void StoreBuilder::begin()
+{
+    if (m_inTransaction)
+        return;
+    QSqlQuery &q = m_db->statement(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!q.exec())
+        m_db->fail(q, QStringLiteral("The store build could not start"));
+    m_inTransaction = true;
+}
+
+void StoreBuilder::commit()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlQuery &q = m_db->statement(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+    if (!q.exec())
+        m_db->fail(q, QStringLiteral("The store build could not be saved"));
+}
+
+void StoreBuilder::setCreator(const QString &user)
+{
+    m_creator = user;
+}
+
+void StoreBuilder::setClock(const QDateTime &time)
+{
+    m_db->setClock(time);
+}
+
+void StoreBuilder::seedEntryIds(quint64 seed)
+{
+    m_db->seedEntryIds(seed);
+}
+
+StoreBuilder::FolderRow StoreBuilder::folderRow(const QString &folderId)
+{
+    const auto it = m_folderRows.constFind(folderId);
+    if (it != m_folderRows.constEnd())
+        return *it;
+    QSqlQuery &q = m_db->run(QStringLiteral("SELECT id, store FROM folders WHERE entry_id = ?"),
+                             {folderId});
+    FolderRow row{0, 0};
+    if (q.next())
+        row = FolderRow{q.value(0).toLongLong(), q.value(1).toLongLong()};
+    q.finish();
+    if (row.rowid == 0)
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("The store being built has no folder %1.").arg(folderId));
+    m_folderRows.insert(folderId, row);
+    return row;
+}
+
+qint64 StoreBuilder::messageRow(const QString &messageId)
+{
+    const auto it = m_messageRows.constFind(messageId);
+    if (it != m_messageRows.constEnd())
+        return *it;
+    const qint64 row = m_db->messageRowid(messageId);
+    if (row == 0)
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("The store being built has no message %1.").arg(messageId));
+    m_messageRows.insert(messageId, row);
+    return row;
+}
+
+QString StoreBuilder::addStore(const QString &name, const QString &provider, QString *rootFolderId)
+{
+    begin();
+    const QString storeId = m_db->newEntryId();
+    QSqlQuery &store = m_db->run(
+        QStringLiteral("INSERT INTO stores (entry_id, name, provider) VALUES (?, ?, ?)"),
+        {storeId, sqlText(name), sqlText(provider)});
+    const qint64 storeRow = store.lastInsertId().toLongLong();
+    const QString rootId = m_db->newEntryId();
+    QSqlQuery &root = m_db->run(
+        QStringLiteral("INSERT INTO folders (entry_id, store, parent, name, creator) "
+                       "VALUES (?, ?, NULL, ?, ?)"),
+        {rootId, storeRow, kRootFolderName, sqlText(m_creator)});
+    const qint64 rootRow = root.lastInsertId().toLongLong();
+    m_db->run(QStringLiteral("UPDATE stores SET root_folder = ? WHERE id = ?"), {rootRow, storeRow});
+    m_folderRows.insert(rootId, FolderRow{rootRow, storeRow});
+    if (rootFolderId)
+        *rootFolderId = rootId;
+    return storeId;
+}
+
+QString StoreBuilder::addFolder(const QString &parentId, const QString &name)
+{
+    begin();
+    const FolderRow parent = folderRow(parentId);
+    const QString id = m_db->newEntryId();
+    QSqlQuery &q = m_db->run(
+        QStringLiteral("INSERT INTO folders (entry_id, store, parent, name, creator) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {id, parent.store, parent.rowid, sqlText(name), sqlText(m_creator)});
+    m_folderRows.insert(id, FolderRow{q.lastInsertId().toLongLong(), parent.store});
+    return id;
+}
+
+void StoreBuilder::setAccess(const QString &folderId, const QString &user, int rights)
+{
+    begin();
+    m_db->run(QStringLiteral("INSERT OR REPLACE INTO access (folder, user, rights) VALUES (?, ?, ?)"),
+              {folderRow(folderId).rowid, sqlText(user), rights});
+}
+
+QString StoreBuilder::insertMessage(qint64 folderRowid, const QString &messageClass,
+                                    const QString &subject, bool hidden, const QString &creator,
+                                    qint64 *rowid)
+{
+    const QString id = m_db->newEntryId();
+    const qint64 stamp = m_db->now();
+    const QString who = sqlText(creator.isEmpty() ? m_creator : creator);
+    QSqlQuery &q = m_db->run(
+        QStringLiteral("INSERT INTO messages (entry_id, folder, hidden, class, subject, created, "
+                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        {id, folderRowid, hidden ? 1 : 0, sqlText(messageClass), sqlText(subject), stamp, stamp, who,
+         who});
+    *rowid = q.lastInsertId().toLongLong();
+    m_messageRows.insert(id, *rowid);
+    return id;
+}
+
+void StoreBuilder::insertField(qint64 messageRowid, PropTag tag, const QString &name,
+                               const QVariant &value)
+{
+    const int type = tag ? int(propType(tag)) : StoreDb::valueType(value);
+    const QVariant v = StoreDb::coerceValue(value, type);
+    if (!v.isValid())
+        throw MapiError(err::InvalidParameter, kStoreSource,
+                        QStringLiteral("The value \"%1\" does not suit the field %2.")
+                            .arg(value.toString(),
+                                 tag ? QStringLiteral("0x") + QString::number(tag, 16).toUpper()
+                                     : name));
+    m_db->run(QStringLiteral("INSERT OR REPLACE INTO fields (message, tag, name, type, value) "
+                             "VALUES (?, ?, ?, ?, ?)"),
+              {messageRowid, qint64(tag), sqlText(name), type, StoreDb::toStoreValue(v, type)});
+}
+
+QString StoreBuilder::addMessage(const QString &folderId, const QString &messageClass,
+                                 const QString &subject, bool hidden, const QString &sender,
+                                 const QDateTime &delivered)
+{
+    begin();
+    qint64 row = 0;
+    const QString id = insertMessage(folderRow(folderId).rowid, messageClass, subject, hidden,
+                                     QString(), &row);
+    if (!sender.isEmpty())
+        insertField(row, PR_SENDER_NAME, QString(), sender);
+    if (delivered.isValid())
+        insertField(row, PR_MESSAGE_DELIVERY_TIME, QString(), delivered);
+    return id;
+}
+
+void StoreBuilder::setField(const QString &messageId, PropTag tag, const QVariant &value)
+{
+    if (tag == 0)
+        throw MapiError(err::InvalidParameter, kStoreSource,
+                        QStringLiteral("0 is not a property tag."));
+    begin();
+    insertField(messageRow(messageId), tag, QString(), value);
+}
+
+void StoreBuilder::setNamedField(const QString &messageId, const QString &name,
+                                 const QVariant &value)
+{
+    if (name.isEmpty())
+        throw MapiError(err::InvalidParameter, kStoreSource,
+                        QStringLiteral("A named field needs a name."));
+    begin();
+    insertField(messageRow(messageId), 0, name, value);
+}
+
+QString StoreBuilder::addBinding(const QString &folderId, const BindingSpec &spec,
+                                 const QString &creator)
+{
+    const QString handlerHex = classIdToMemoryHex(spec.handlerClassId);
+    if (handlerHex.isEmpty())
+        throw MapiError(err::InvalidParameter, kEventsSource,
+                        QStringLiteral("The handler class ID \"%1\" of the agent \"%2\" is not a "
+                                       "class ID.")
+                            .arg(spec.handlerClassId, spec.name));
+    begin();
+    const qint64 folder = folderRow(folderId).rowid;
+    qint64 messageRowid = 0;
+    const QString entryId = insertMessage(folder, kBindingClass, spec.name, true, creator,
+                                          &messageRowid);
+    insertField(messageRowid, PR_EVENT_SCRIPT, QString(), sqlText(spec.script));
+    insertField(messageRowid, PR_EVENT_HANDLER_CLASS, QString(), handlerHex);
+    QString companionId;
+    if (!spec.log.isEmpty()) {
+        qint64 companionRow = 0;
+        companionId = insertMessage(folder, kCompanionClass, spec.name, true, creator, &companionRow);
+        insertField(companionRow, PR_EVENT_LOG, QString(), spec.log);
+    }
+    m_db->run(QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, event_mask, "
+                             "handler_class, companion_id, schedule_type, schedule_interval, "
+                             "schedule_days, schedule_at, schedule_start, schedule_end, version) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+              {folder, entryId, sqlText(spec.name), spec.active ? 1 : 0, int(spec.eventMask),
+               spec.handlerClassId, sqlText(companionId),
+               int(spec.scheduleType), int(spec.interval), int(spec.days), StoreDb::toStoreTimeOrNull(spec.at),
+               StoreDb::toStoreTimeOrNull(spec.startTime), StoreDb::toStoreTimeOrNull(spec.endTime)});
+    return entryId;
+}
+
+void StoreBuilder::addEventHandler(const QString &name, const QString &classId)
+{
+    begin();
+    m_db->run(QStringLiteral("INSERT INTO handlers (name, class_id) VALUES (?, ?) "
+                             "ON CONFLICT (class_id) DO UPDATE SET name = excluded.name"),
+              {sqlText(name), sqlText(classId)});
+}
+
+} // namespace quillon

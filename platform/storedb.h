@@ -1,0 +1,371 @@
+// One open store file: the SQLite connection, its schema, its cached
+// prepared statements, the write transactions, and the folder cache that
+// lets a whole-hierarchy walk run from memory.
+//
+// Internal to the platform layer. Sessions, folders, messages and the
+// events objects all hold a shared StoreDb; the tools may use connection()
+// for read-only queries over the schema below.
+//
+// Schema (version kSchemaVersion):
+//   meta(key, value)                 "format" = kStoreFormat, "schema_version",
+//                                    "host_name"
+//   handlers(id, name, class_id)     event handlers of the one event host
+//   stores(id, entry_id, name, provider, root_folder)
+//   folders(id, entry_id, store, parent, name, creator)   parent NULL: a root
+//   access(folder, user, rights)     PR_ACCESS per user; user '' is the
+//                                    default for users without a row of
+//                                    their own; without either, the folder's
+//                                    creator has all rights, others none
+//   messages(id, entry_id, folder, hidden, class, subject, created, modified,
+//            creator, modifier, version)
+//   fields(message, tag, name, type, value)   tag 0 + name: a named field;
+//                                    text as UTF-8, integers, times as ms UTC
+//   attachments(message, position, name, data)
+//   bindings(id, folder, entry_id, name, active, event_mask, handler_class,
+//            companion_id, schedule_type, schedule_interval, schedule_days,
+//            schedule_at, schedule_start, schedule_end, version)
+// Times are milliseconds since the epoch, UTC. Entry IDs and store IDs are
+// 48 upper-case hex digits from a random 24-byte value. `version` counts the
+// commits of a row, so a write based on an older read loses with an error.
+#pragma once
+
+#include "platform/events.h"
+#include "platform/folder.h"
+#include "platform/mapierror.h"
+#include "platform/message.h"
+#include "platform/proptags.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QRandomGenerator64>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace quillon {
+
+inline const QString kStoreSource = QStringLiteral("Quillon.Store");
+inline const QString kEventsSource = QStringLiteral("Quillon.Events");
+inline const QString kSessionSource = QStringLiteral("Quillon.Session");
+
+inline const QString kStoreFormat = QStringLiteral("Quillon store");
+constexpr int kSchemaVersion = 1;
+
+// The six access rights that make up kAllRights.
+constexpr int kRightModify = 0x01;
+constexpr int kRightRead = 0x02;
+constexpr int kRightDelete = 0x04;
+constexpr int kRightCreateHierarchy = 0x08;
+constexpr int kRightCreateContents = 0x10;
+constexpr int kRightCreateAssociated = 0x20;
+
+// Tags the store keeps in message columns rather than the fields table.
+constexpr PropTag PR_MESSAGE_CLASS = 0x001A001E;
+constexpr PropTag PR_SUBJECT = 0x0037001E;
+constexpr PropTag PR_CREATION_TIME = 0x30070040;
+constexpr PropTag PR_LAST_MODIFICATION_TIME = 0x30080040;
+constexpr PropTag PR_DISPLAY_NAME = 0x3001001E;
+
+using FieldKey = QPair<quint32, QString>; // (tag, "") or (0, name)
+
+// Resets a statement when the reading is done, so that no idle SELECT keeps
+// an old snapshot of the file open.
+struct FinishQuery
+{
+    QSqlQuery &q;
+    ~FinishQuery() { q.finish(); }
+};
+
+// Qt binds a null QString as SQL NULL; the text columns want ''.
+inline QString sqlText(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+struct MessageData
+{
+    std::shared_ptr<StoreDb> db;
+    qint64 rowid = 0; // 0 until first stored
+    qint64 folderRowid = 0;
+    QString entryId;
+    QString folderId;
+    QString storeId;
+    QString messageClass;
+    QString subject;
+    bool hidden = false;
+    bool subjectChanged = false;
+    qint64 version = 0;
+
+    bool rowLoaded = false; // times and names below read
+    QDateTime created;
+    QDateTime modified;
+    QString creator;
+    QString modifier;
+
+    bool fieldsLoaded = false;
+    QMap<FieldKey, QVariant> fields;  // stored values (all once fieldsLoaded)
+    QMap<FieldKey, QVariant> pending; // a null QVariant removes the field
+    QList<QPair<QString, QByteArray>> pendingAttachments;
+    bool deleted = false;
+};
+
+struct MessagesData
+{
+    std::shared_ptr<StoreDb> db;
+    qint64 folderRowid = 0;
+    QString folderId;
+    QString storeId;
+    bool hidden = false;
+    QString filter;
+    PropTag sortTag = 0;
+    bool descending = false;
+    bool loaded = false;
+    std::vector<std::shared_ptr<MessageData>> items;
+};
+
+struct FolderData
+{
+    std::shared_ptr<StoreDb> db;
+    qint64 rowid = 0;
+    QString entryId;
+    QString storeId;
+    QString parentId;
+    QString name;
+    int index = -1;          // position in the folder cache of `generation`
+    quint64 generation = 0;
+};
+
+struct FoldersData
+{
+    std::shared_ptr<StoreDb> db;
+    qint64 parentRowid = 0;
+    std::vector<int> children; // indices into the folder cache of `generation`
+    quint64 generation = 0;
+};
+
+struct BindingData
+{
+    std::shared_ptr<StoreDb> db;
+    qint64 rowid = 0; // 0 until first saved
+    qint64 folderRowid = 0;
+    QString folderName;
+    QString entryId;
+    QString companionId;
+    QString name;
+    bool active = false;
+    qint16 eventMask = 0;
+    QString handlerClassId;
+    qint16 scheduleType = 0;
+    qint16 interval = 0;
+    qint16 days = 0;
+    QDateTime at;
+    QDateTime startTime;
+    QDateTime endTime;
+    qint64 version = 0;
+    bool dirty = false;
+    bool removed = false;
+};
+
+struct BoundFolderData
+{
+    std::shared_ptr<StoreDb> db;
+    qint64 folderRowid = 0;
+    QString folderId;
+    QString folderName;
+    bool loaded = false;
+    std::vector<std::shared_ptr<BindingData>> items;
+    std::vector<std::shared_ptr<BindingData>> added; // Add()ed, not yet saved
+};
+
+struct StoreRecord
+{
+    qint64 rowid = 0;
+    QString entryId;
+    QString name;
+    QString provider;
+    QString rootFolderId;
+};
+
+class StoreDb : public std::enable_shared_from_this<StoreDb>
+{
+public:
+    // An existing store, for `user` (whose rights apply and who is stamped
+    // as creator and modifier). Throws LogonFailed for a missing file,
+    // DiskError for one that is no store or cannot be opened.
+    static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
+    // A new, empty store: an existing file (and its journal) is replaced.
+    static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
+    ~StoreDb();
+    StoreDb(const StoreDb &) = delete;
+    StoreDb &operator=(const StoreDb &) = delete;
+
+    const QString &path() const { return m_path; }
+    const QString &user() const { return m_user; }
+    QString hostName();
+
+    // For tools: the open connection. Read-only use only.
+    QSqlDatabase connection() const { return m_db; }
+    // The SQLite integrity check and the store's own rules (every binding
+    // has its binding message, every companion ID resolves or is empty,
+    // every folder has its store and parent). Empty when all is well;
+    // otherwise one line per problem.
+    QStringList integrityReport();
+
+    // --- statements and transactions -------------------------------------
+    // A prepared statement for a fixed SQL text, prepared once per StoreDb.
+    QSqlQuery &statement(const QString &sql);
+    // Runs a prepared statement with bound values; throws on failure.
+    QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // Runs an SQL statement that returns nothing and takes no values.
+    void exec(const QString &sql);
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
+
+    class Transaction
+    {
+    public:
+        explicit Transaction(StoreDb &db); // BEGIN IMMEDIATE; Busy on timeout
+        ~Transaction();                    // rolls back unless committed
+        void commit();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+    private:
+        StoreDb &m_db;
+        bool m_done = false;
+    };
+
+    QString newEntryId();
+    // Seeds the entry-ID generator, for reproducible synthetic stores.
+    void seedEntryIds(quint64 seed);
+    static bool isEntryId(const QString &text);
+    static qint64 toStoreTime(const QDateTime &t);
+    static QDateTime fromStoreTime(const QVariant &v);
+    static QVariant toStoreTimeOrNull(const QDateTime &t); // NULL for an invalid time
+    qint64 now() const;
+    // Field values: the type a value asks for (of a named field), the value
+    // as a field of `type` holds it (invalid when it does not suit), and the
+    // forms kept in the file.
+    static int valueType(const QVariant &value);
+    static QVariant coerceValue(const QVariant &value, int type);
+    static QVariant toStoreValue(const QVariant &value, int type);
+    static QVariant fromStoreValue(const QVariant &value, int type);
+    void setClock(const QDateTime &t) { m_clock = t; } // invalid: the real time
+
+    // --- folders (cache) ---------------------------------------------------
+    // Re-reads the cache at the next use when another connection committed.
+    void checkForOutsideChanges();
+    std::vector<StoreRecord> stores();
+    Folder folderById(const QString &entryId, const QString &storeId);
+    Folder folderByRowid(qint64 rowid);
+    Folders subFolders(const FolderData &folder);
+    Folder folderAt(const FoldersData &folders, int index);
+    int rights(const FolderData &folder);
+    // The user's rights read from the file itself, for write checks.
+    int rightsFromFile(qint64 folderRowid);
+    void requireRights(qint64 folderRowid, int needed, qint32 error, const QString &source,
+                       const QString &what);
+    // Forget cached facts about one folder's hidden messages after a write.
+    void folderChanged(qint64 folderRowid);
+
+    // --- messages ----------------------------------------------------------
+    Messages messages(const FolderData &folder, bool hidden);
+    int collectionCount(MessagesData &collection);
+    void loadCollection(MessagesData &collection);
+    Message messageById(const QString &entryId, const QString &storeId);
+    void loadMessageRow(MessageData &message);
+    void loadFields(MessageData &message);
+    QList<QPair<QString, QByteArray>> attachments(const MessageData &message);
+    void updateMessage(MessageData &message);
+    void deleteMessage(MessageData &message);
+    // Inside an open transaction: writes the message's pending changes.
+    void writeMessage(MessageData &message, const QString &source);
+    static Message wrap(std::shared_ptr<MessageData> d) { return Message(std::move(d)); }
+
+    // --- bindings ----------------------------------------------------------
+    BoundFolder openBoundFolder(const Folder &folder);
+    void loadBindings(BoundFolderData &folder);
+    void saveBinding(BindingData &binding, MessageData *custom);
+    // Writes the binding message handed in (and the binding, when changed),
+    // then hands back a fresh copy of the message.
+    void saveCustomChanges(BindingData &binding, Message &message);
+    void removeBinding(BindingData &binding);
+    void refreshBinding(BindingData &binding);
+    QList<EventHost> eventHosts();
+
+    // Row ID of a folder or message by entry ID, 0 when there is none.
+    qint64 folderRowid(const QString &entryId);
+    qint64 messageRowid(const QString &entryId);
+
+private:
+    StoreDb(QString path, QString user);
+    void openConnection(bool mustExist);
+    void createSchema(const QString &hostName);
+    void verifySchema();
+
+    // What a folder walk reads of a binding message, kept without a
+    // MessageData so that the cache holds no reference to its StoreDb.
+    struct BindingMessageRec
+    {
+        qint64 rowid;
+        QString entryId;
+        QString subject;
+        qint64 version;
+        QVariant handler; // null when the field is missing
+    };
+    struct FolderRec
+    {
+        qint64 rowid;
+        QString entryId;
+        QString name;
+        QString creator;
+        int store;      // index into m_cache->stores
+        int parent;     // index, -1 for a root
+        int rights;
+        std::vector<int> children;
+        // Hidden messages: all, and those of the binding class.
+        bool summaryKnown = false;
+        int hiddenCount = 0;
+        std::vector<BindingMessageRec> bindingMessages;
+    };
+    struct Cache
+    {
+        std::vector<StoreRecord> stores;
+        std::vector<FolderRec> folders;
+        std::unordered_map<qint64, int> byRowid;
+        QHash<QString, int> byEntryId; // built at the first look-up by ID
+    };
+    Cache &cache();
+    void loadCache();
+    void loadSummaries();
+    void loadSummary(FolderRec &rec);
+    Folder makeFolder(int index);
+    FolderRec *cached(const FolderData &folder);
+    FolderRec *cachedByRowid(qint64 rowid);
+    void ensureSummary(FolderRec &rec);
+    std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
+
+    QString m_path;
+    QString m_user;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery *> m_statements;
+    std::unique_ptr<Cache> m_cache;
+    quint64 m_generation = 0;
+    bool m_summariesLoaded = false;
+    qint64 m_dataVersion = -1;
+    QString m_hostName;
+    QRandomGenerator64 m_seeded;
+    bool m_useSeed = false;
+    QDateTime m_clock;
+};
+
+} // namespace quillon
