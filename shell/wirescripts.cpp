@@ -1,8 +1,67 @@
-// Connects the script-editing commands of the main window.
+// Connects the script-editing commands of the main window: the menu items
+// run the procedures, every change of the preview marks it unsaved, and the
+// preview's own events go to its editor.
+#include "browse/mainview.h"
+#include "scripts/commandnames.h"
+#include "scripts/scriptcommands.h"
 #include "shell/wiring.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QWidget>
 
 namespace quillon {
 
-void wireScripts(MainView &, AppGlobals &, Browser &, QObject *) {}
+namespace {
+
+template<typename Slot>
+void connectCommand(QAction *action, QObject *context, Slot slot)
+{
+    if (action)
+        QObject::connect(action, &QAction::triggered, context, slot);
+}
+
+} // namespace
+
+void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner)
+{
+    auto *commands = new ScriptCommands(view, globals, browser, owner);
+    ScriptSaver &saver = commands->saver();
+    ScriptOpener &opener = commands->opener();
+    PreviewEditor &editor = commands->editor();
+
+    // The toolbar's "Open", "Save", "Cut", "Copy", "Paste" and "DateTime"
+    // buttons run these menu items' commands through the window, which hands
+    // each button's click to its menu item; connecting them here too would
+    // run each command twice.
+    connectCommand(view.menuItem(cmd::mnuFileSave), commands, [&saver] { saver.Save(); });
+    connectCommand(view.menuItem(cmd::mnuFileOpen), commands, [&opener] { opener.OpenScript(); });
+    connectCommand(view.menuItem(cmd::mnuEditUndo), commands, [&editor] { editor.Undo(); });
+    connectCommand(view.menuItem(cmd::mnuEditCut), commands, [&editor] { editor.Cut(); });
+    connectCommand(view.menuItem(cmd::mnuEditCopy), commands, [&editor] { editor.Copy(); });
+    connectCommand(view.menuItem(cmd::mnuEditPaste), commands, [&editor] { editor.Paste(); });
+    connectCommand(view.menuItem(cmd::mnuEditSelectAll), commands,
+                   [&editor] { editor.SelectAll(); });
+    connectCommand(view.menuItem(cmd::mnuEditTimeDate), commands,
+                   [&editor] { editor.TimeDate(); });
+    connectCommand(view.menuItem(cmd::mnuViewSetFont), commands, [&editor] { editor.SetFont(); });
+    connectCommand(view.menuItem(cmd::mnuViewDecrease), commands,
+                   [&editor] { editor.DecreaseFontSize(); });
+    connectCommand(view.menuItem(cmd::mnuViewIncrease), commands,
+                   [&editor] { editor.IncreaseFontSize(); });
+
+    if (QWidget *window = view.window()) {
+        if (auto *menu = window->findChild<QMenu *>(cmd::mnuEdit))
+            QObject::connect(menu, &QMenu::aboutToShow, commands,
+                             [&editor] { editor.editMenuOpening(); });
+    }
+
+    if (QPlainTextEdit *pane = view.preview()) {
+        QObject::connect(pane, &QPlainTextEdit::textChanged, commands,
+                         [&view] { view.selection().blnPreviewDirty = true; });
+        editor.install();
+    }
+}
 
 } // namespace quillon

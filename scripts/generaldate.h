@@ -1,0 +1,13 @@
+// Dates as text in the system's general date form: the short date, a blank
+// and the long time, as 7/24/98 10:14:22 PM in the United States.
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace quillon {
+
+QString generalDateText(const QDateTime &when, const QLocale &locale = QLocale::system());
+
+} // namespace quillon

@@ -1,0 +1,258 @@
+// The preview pane's editing commands and events.
+#include "scripts/previeweditor.h"
+
+#include "browse/keyedtree.h"
+#include "browse/mainview.h"
+#include "browse/nodekinds.h"
+#include "platform/prompter.h"
+#include "scripts/commandnames.h"
+#include "scripts/fontsteps.h"
+#include "scripts/generaldate.h"
+#include "scripts/linestatus.h"
+#include "scripts/scriptsaver.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace quillon {
+
+namespace {
+
+// Focus that moves to a menu, to the menu bar or to another window does not
+// leave the pane for another control, so it is neither a loss nor a gain.
+bool leavesOrEntersPane(const QFocusEvent &event)
+{
+    switch (event.reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString selectedPlainText(const QPlainTextEdit &pane)
+{
+    return pane.textCursor().selection().toPlainText();
+}
+
+void replaceSelection(QPlainTextEdit &pane, const QString &text)
+{
+    QTextCursor cursor = pane.textCursor();
+    cursor.insertText(text);
+    pane.setTextCursor(cursor);
+}
+
+} // namespace
+
+PreviewEditor::PreviewEditor(MainView &view, ScriptSaver &saver, QObject *parent)
+    : QObject(parent), m_view(view), m_saver(saver)
+{
+}
+
+void PreviewEditor::install()
+{
+    pane()->installEventFilter(this);
+    pane()->viewport()->installEventFilter(this);
+}
+
+QPlainTextEdit *PreviewEditor::pane() const
+{
+    return m_view.preview();
+}
+
+bool PreviewEditor::previewShown() const
+{
+    const QAction *item = m_view.menuItem(cmd::mnuViewPreview);
+    return !item || item->isChecked();
+}
+
+bool PreviewEditor::agentSelected() const
+{
+    KeyedTree *tree = m_view.tree();
+    return node::isAgent(tree->image(tree->selectedKey()));
+}
+
+void PreviewEditor::editMenuOpening()
+{
+    if (QAction *undo = m_view.menuItem(cmd::mnuEditUndo))
+        undo->setEnabled(pane()->document()->isUndoAvailable());
+}
+
+void PreviewEditor::Undo()
+{
+    pane()->undo();
+}
+
+// The help text a locked pane shows is no script: the commands may copy it
+// but never change it, so no save is ever tried on a folder.
+void PreviewEditor::Cut()
+{
+    Copy();
+    if (!pane()->isReadOnly())
+        replaceSelection(*pane(), QString());
+}
+
+void PreviewEditor::Copy()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    const QString text = selectedPlainText(*pane());
+    if (!text.isEmpty())
+        clipboard->setText(text);
+}
+
+void PreviewEditor::Paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (pane()->isReadOnly() || !data || !data->hasText())
+        return;
+    replaceSelection(*pane(), data->text());
+}
+
+void PreviewEditor::SelectAll()
+{
+    pane()->selectAll();
+}
+
+void PreviewEditor::TimeDate()
+{
+    if (!pane()->isReadOnly())
+        replaceSelection(*pane(), generalDateText(QDateTime::currentDateTime()));
+}
+
+void PreviewEditor::SetFont()
+{
+    const QFont current = pane()->font();
+    const FontChoice preset{current.family(), current.pointSizeF(), current.bold(),
+                            current.italic()};
+    const std::optional<FontChoice> chosen = prompter().font(preset);
+    if (!chosen)
+        return;
+    QFont font = current;
+    font.setFamily(chosen->name);
+    if (chosen->size > 0)
+        font.setPointSizeF(chosen->size);
+    font.setBold(chosen->bold);
+    font.setItalic(chosen->italic);
+    pane()->setFont(font);
+}
+
+void PreviewEditor::setFontSize(double size)
+{
+    QFont font = pane()->font();
+    font.setPointSizeF(size);
+    pane()->setFont(font);
+}
+
+void PreviewEditor::DecreaseFontSize()
+{
+    if (const auto size = menuDecreasedSize(pane()->font().pointSizeF(), previewShown()))
+        setFontSize(*size);
+}
+
+void PreviewEditor::IncreaseFontSize()
+{
+    if (const auto size = menuIncreasedSize(pane()->font().pointSizeF()))
+        setFontSize(*size);
+}
+
+void PreviewEditor::gotFocus()
+{
+    m_view.setKeyPreview(false);
+    if (agentSelected()) {
+        if (QAction *button = m_view.toolButton(cmd::tbDateTime))
+            button->setEnabled(true);
+    }
+    UpdateStatus(m_view);
+}
+
+void PreviewEditor::lostFocus()
+{
+    if (m_view.selection().blnPreviewDirty && !m_saver.running())
+        m_saver.Save();
+    m_view.StatBar(QString());
+    if (QAction *button = m_view.toolButton(cmd::tbDateTime))
+        button->setEnabled(false);
+    m_view.setKeyPreview(true);
+}
+
+void PreviewEditor::keyReleased(const QKeyEvent &event)
+{
+    UpdateStatus(m_view);
+    if (event.isAutoRepeat() || !previewShown())
+        return;
+    std::optional<double> size;
+    if (event.key() == Qt::Key_F6)
+        size = paneSteppedSize(FontKey::Decrease, pane()->font().pointSizeF());
+    else if (event.key() == Qt::Key_F7)
+        size = paneSteppedSize(FontKey::Increase, pane()->font().pointSizeF());
+    if (size)
+        setFontSize(*size);
+}
+
+// The Edit menu's shortcuts act on the pane through the menu commands, as
+// their accelerators do, rather than through the pane's own key handling;
+// a disabled command leaves the key to the pane.
+bool PreviewEditor::menuShortcut(const QKeyEvent &event) const
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (const QString &name : {cmd::mnuEditUndo, cmd::mnuEditCut, cmd::mnuEditCopy,
+                                cmd::mnuEditPaste, cmd::mnuEditSelectAll}) {
+        const QAction *item = m_view.menuItem(name);
+        if (item && item->isEnabled() && item->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
+}
+
+bool PreviewEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    QPlainTextEdit *editor = pane();
+    if (editor && watched == editor->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            UpdateStatus(m_view);
+        return false;
+    }
+    if (!editor || watched != editor)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (leavesOrEntersPane(static_cast<QFocusEvent &>(*event)))
+            gotFocus();
+        break;
+    case QEvent::FocusOut:
+        if (leavesOrEntersPane(static_cast<QFocusEvent &>(*event)))
+            lostFocus();
+        break;
+    case QEvent::ShortcutOverride:
+        // Not handing the override to the pane lets the window's shortcut run.
+        return menuShortcut(static_cast<QKeyEvent &>(*event));
+    case QEvent::KeyPress: {
+        const auto &key = static_cast<QKeyEvent &>(*event);
+        // A locked pane shows a help text; typing must not change it.
+        if (editor->isReadOnly() && !key.text().isEmpty()
+            && !key.modifiers().testFlag(Qt::ControlModifier))
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease:
+        keyReleased(static_cast<QKeyEvent &>(*event));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace quillon

@@ -1,0 +1,54 @@
+// The preview pane as the program's script editor: the Edit menu's
+// commands, the font commands of the View menu, and what the pane does when
+// it gets or loses the focus and when keys or mouse buttons come up in it.
+// Installed as an event filter on the pane and its viewport.
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class QPlainTextEdit;
+
+namespace quillon {
+
+class MainView;
+class ScriptSaver;
+
+class PreviewEditor : public QObject
+{
+    Q_OBJECT
+public:
+    PreviewEditor(MainView &view, ScriptSaver &saver, QObject *parent = nullptr);
+
+    // Watches the pane's focus, keys and mouse.
+    void install();
+
+    void editMenuOpening();
+    void Undo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void SelectAll();
+    void TimeDate();
+    void SetFont();
+    void DecreaseFontSize();
+    void IncreaseFontSize();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPlainTextEdit *pane() const;
+    bool previewShown() const;
+    bool agentSelected() const;
+    void setFontSize(double size);
+    void gotFocus();
+    void lostFocus();
+    void keyReleased(const QKeyEvent &event);
+    bool menuShortcut(const QKeyEvent &event) const;
+
+    MainView &m_view;
+    ScriptSaver &m_saver;
+};
+
+} // namespace quillon

@@ -1,0 +1,16 @@
+// The script-editing commands of the main window.
+#include "scripts/scriptcommands.h"
+
+namespace quillon {
+
+ScriptCommands::ScriptCommands(MainView &view, AppGlobals &globals, const Browser &browser,
+                               QObject *parent)
+    : QObject(parent),
+      m_saver(view, globals, browser),
+      m_opener(view, globals, m_saver),
+      m_editor(new PreviewEditor(view, m_saver, this))
+{
+    setObjectName(QStringLiteral("scriptCommands"));
+}
+
+} // namespace quillon

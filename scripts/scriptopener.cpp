@@ -1,0 +1,71 @@
+// The Open Script command.
+#include "scripts/scriptopener.h"
+
+#include "browse/appglobals.h"
+#include "browse/keyedtree.h"
+#include "browse/mainview.h"
+#include "browse/nodekinds.h"
+#include "platform/osversion.h"
+#include "platform/prompter.h"
+#include "scripts/editorcommand.h"
+#include "scripts/scriptfile.h"
+#include "scripts/scriptsaver.h"
+#include "scripts/scriptvalidity.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace quillon {
+
+ScriptOpener::ScriptOpener(MainView &view, AppGlobals &globals, ScriptSaver &saver)
+    : m_view(view), m_globals(globals), m_saver(saver)
+{
+}
+
+void ScriptOpener::OpenScript()
+{
+    KeyedTree *tree = m_view.tree();
+    const QString node = tree->selectedKey();
+    if (!node::isAgent(tree->image(node)))
+        return;
+
+    QPlainTextEdit *pane = m_view.preview();
+    const QString oldText = pane->toPlainText();
+    const QString path = QFileInfo(roundTripFilePath(tree->text(node))).absoluteFilePath();
+    // Without the file the editor would open nothing, or a copy an earlier
+    // round trip left behind, whose text could then overwrite the agent.
+    if (!writeScriptFile(path, oldText))
+        return;
+
+    const bool windowsNT = IsWindowsNT();
+    const QString editor = chooseEditor(m_globals.gDefaultEditor, QFileInfo(path).size(), windowsNT);
+    const EditorCommand command = resolveEditorCommand(editor, windowsNT, m_globals.gOtherPath,
+                                                       readClassesRootDefault);
+    if (command.status == EditorCommand::Status::NotAvailable) {
+        prompter().inform(editorNotAvailableText(editor), PromptIcon::Critical);
+        return;
+    }
+    if (command.status != EditorCommand::Status::Ready)
+        return;
+
+    m_lastCommandLine = editorCommandLine(command.command, path);
+    runEditor(command, path);
+
+    const QString newText = readScriptFile(path);
+    if (!containsValidityMarker(newText)
+        && !prompter().askYesNo(kInvalidEditedScriptQuestion, PromptAnswer::No)) {
+        QFile::remove(path);
+        return;
+    }
+    // An unchanged text is left alone in the pane, which keeps its caret,
+    // its undo history and its changed flag.
+    if (!newText.isEmpty() && newText != oldText) {
+        pane->setPlainText(newText);
+        m_view.selection().blnPreviewDirty = true;
+        m_saver.Save();
+    }
+    QFile::remove(path);
+}
+
+} // namespace quillon

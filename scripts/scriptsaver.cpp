@@ -1,0 +1,151 @@
+// The Save Script command.
+#include "scripts/scriptsaver.h"
+
+#include "browse/appglobals.h"
+#include "browse/browser.h"
+#include "browse/keyedtree.h"
+#include "browse/mainview.h"
+#include "platform/mapierror.h"
+#include "platform/prompter.h"
+#include "platform/proptags.h"
+#include "scripts/scriptvalidity.h"
+
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <limits>
+
+namespace quillon {
+
+namespace {
+
+const QString kSavePromptStart = QStringLiteral("Save '");
+const QString kSavePromptIn = QStringLiteral("' in");
+const QString kSavePromptEnd = QStringLiteral("?");
+const QString kSaveErrorNumber = QStringLiteral("Error# ");
+const QString kSaveErrorDescription = QStringLiteral("Description: ");
+
+// Switches the wait cursor off on every way out, and only when it was
+// switched on here.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(MainView &view) : m_view(view) {}
+    ~WaitCursor() { off(); }
+    void on()
+    {
+        if (!m_on)
+            m_view.SetWaitCursor(true);
+        m_on = true;
+    }
+    void off()
+    {
+        if (m_on)
+            m_view.SetWaitCursor(false);
+        m_on = false;
+    }
+
+private:
+    MainView &m_view;
+    bool m_on = false;
+};
+
+// The binding of a bound folder whose EntryID is `entryId`; the bindings
+// are counted with a 16-bit index, as the library does.
+Binding findBinding(const Bindings &bindings, const QString &entryId)
+{
+    const int last = std::min(bindings.Count(), int(std::numeric_limits<qint16>::max()));
+    for (int i = 1; i <= last; ++i) {
+        Binding binding = bindings.Item(qint16(i));
+        if (binding.EntryID() == entryId)
+            return binding;
+    }
+    return {};
+}
+
+} // namespace
+
+QString savePromptText(const QString &subject, const QString &displayPath)
+{
+    return kSavePromptStart + subject + kSavePromptIn + QLatin1Char('\r') + displayPath
+           + kSavePromptEnd;
+}
+
+QString saveErrorText(qint32 number, const QString &description)
+{
+    return kSaveErrorNumber + QString::number(number) + QLatin1Char('\r')
+           + kSaveErrorDescription + description;
+}
+
+ScriptSaver::ScriptSaver(MainView &view, AppGlobals &globals, const Browser &browser)
+    : m_view(view), m_globals(globals), m_browser(browser)
+{
+}
+
+void ScriptSaver::Save()
+{
+    if (m_running)
+        return;
+    QScopedValueRollback<bool> running(m_running, true);
+    save();
+}
+
+void ScriptSaver::save()
+{
+    SelectionState &selection = m_view.selection();
+    if (m_globals.gSaveChangesMode == kSaveModeDiscard) {
+        selection.blnPreviewDirty = false;
+        return;
+    }
+
+    WaitCursor wait(m_view);
+    try {
+        if (!containsValidityMarker(m_view.preview()->toPlainText())
+            && !prompter().askYesNo(kInvalidAgentScriptQuestion, PromptAnswer::No)) {
+            return;
+        }
+        if (!selection.blnPreviewDirty)
+            return;
+
+        Message message = m_globals.gSession->GetMessage(selection.strEntryID,
+                                                         selection.strStoreID);
+        if (m_globals.gSaveChangesMode == kSaveModePrompt) {
+            KeyedTree *tree = m_view.tree();
+            const QString path = m_browser.StripUserPrefix(tree->fullPath(tree->selectedKey()));
+            if (!prompter().askYesNo(savePromptText(message.Subject(), path),
+                                     PromptAnswer::Yes)) {
+                selection.blnPreviewDirty = false;
+                return;
+            }
+        }
+
+        wait.on();
+        const Folder folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID());
+        BoundFolder bound = m_globals.gEvents->OpenBoundFolder(folder, true);
+        Binding binding = findBinding(bound.bindings(), selection.strEntryID);
+        if (binding.isNull()) {
+            // The flag stays set, so the next focus loss tries again.
+            wait.off();
+            prompter().inform(kBindingNotSaved + QLatin1Char('\r') + kBindingNotFound,
+                              PromptIcon::Critical);
+            return;
+        }
+
+        binding.PrepareSave();
+        message.fields().Item(PR_EVENT_SCRIPT).SetValue(m_view.preview()->toPlainText());
+        message.Update();
+        binding.SaveCustomChanges(message);
+        selection.blnPreviewDirty = false;
+    } catch (const MapiError &error) {
+        wait.off();
+        prompter().inform(saveErrorText(error.number(), error.description()));
+        selection.blnPreviewDirty = false;
+    } catch (const std::exception &error) {
+        wait.off();
+        prompter().inform(saveErrorText(err::CallFailed, QString::fromLocal8Bit(error.what())));
+        selection.blnPreviewDirty = false;
+    }
+}
+
+} // namespace quillon
