@@ -2,6 +2,7 @@
 // start returns at once, every argument arrives as given, and programs
 // beside ours win over PATH.
 #include "platform/process.h"
+#include "tests/testlib/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,26 +12,6 @@
 #include <QTest>
 
 using namespace quillon;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeScript(const QString &path, const QByteArray &body)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("#!/bin/sh\n" + body + "\n");
-    file.close();
-    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-} // namespace
 
 class TestProcess : public QObject
 {
@@ -58,7 +39,7 @@ void TestProcess::waitsForTheChild()
     QVERIFY(RunAndWait(QStringLiteral("/bin/sh"),
                        {QStringLiteral("-c"), QStringLiteral("sleep 0.3; echo x > \"$1\""),
                         QStringLiteral("sh"), out}));
-    QCOMPARE(readAll(out), QByteArray("x\n"));
+    QCOMPARE(fileBytes(out), QByteArray("x\n"));
 }
 
 void TestProcess::missingProgramReturnsAtOnce_data()
@@ -97,7 +78,7 @@ void TestProcess::argumentArrivesWhole()
                        {QStringLiteral("-c"),
                         QStringLiteral("printf '%s|%s' \"$#\" \"$1\" > \"$2\""),
                         QStringLiteral("sh"), name, out}));
-    QCOMPARE(QString::fromUtf8(readAll(out)), QStringLiteral("2|") + name);
+    QCOMPARE(QString::fromUtf8(fileBytes(out)), QStringLiteral("2|") + name);
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
 }
 
@@ -107,18 +88,18 @@ void TestProcess::programBesideUsComesFirst()
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     const QString onPath = m_dir.filePath(name);
     auto cleanup = qScopeGuard([&] { QFile::remove(beside); });
-    QVERIFY(writeScript(onPath, "echo path > \"$1\""));
+    QVERIFY(writeShellScript(onPath, "echo path > \"$1\""));
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + oldPath);
     auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
 
     QCOMPARE(findProgram(name), onPath);
-    QVERIFY(writeScript(beside, "echo beside > \"$1\""));
+    QVERIFY(writeShellScript(beside, "echo beside > \"$1\""));
     QCOMPARE(findProgram(name), beside);
 
     const QString out = m_dir.filePath(QStringLiteral("which.txt"));
     QVERIFY(RunAndWait(name, {out}));
-    QCOMPARE(readAll(out), QByteArray("beside\n"));
+    QCOMPARE(fileBytes(out), QByteArray("beside\n"));
 }
 
 void TestProcess::splitCommandLine_data()

@@ -1,0 +1,194 @@
+// NotepadWindow. Files come from Quillon's editor round trip (8-bit text with
+// CR LF line ends) or from anywhere else; a file is decoded as UTF-8 when it
+// is valid UTF-8, else as Latin-1, and written back the same way and with
+// the same line ends, so that an edit changes only what the user changed.
+#include "tools/notepad/notepadwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace quillon {
+
+namespace {
+
+bool fitsLatin1(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
+    : QMainWindow(parent)
+    , m_path(path)
+    , m_editor(new QPlainTextEdit(this))
+    , m_save(new QAction(tr("&Save"), this))
+{
+    setObjectName(QStringLiteral("frmNotepad"));
+    m_editor->setObjectName(QStringLiteral("txtText"));
+    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    setCentralWidget(m_editor);
+
+    m_save->setObjectName(QStringLiteral("mnuFileSave"));
+    m_save->setShortcut(QKeySequence::Save);
+    connect(m_save, &QAction::triggered, this, [this] { save(); });
+    auto *exit = new QAction(tr("E&xit"), this);
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(m_save);
+    file->addSeparator();
+    file->addAction(exit);
+
+    setWindowTitle(fileName() + QStringLiteral("[*] - ") + kNotepadName);
+    connect(m_editor->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
+    resize(640, 480);
+}
+
+QString NotepadWindow::fileName() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+bool NotepadWindow::load()
+{
+    QString text;
+    QFile file(m_path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_error = file.errorString();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            m_error = file.errorString();
+            return false;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8(bytes);
+        m_latin1 = utf8.hasError();
+        if (m_latin1)
+            text = QString::fromLatin1(bytes);
+        m_crlf = text.contains(QLatin1String("\r\n"));
+        if (m_crlf)
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    m_editor->setPlainText(text);
+    m_editor->document()->setModified(false);
+    return true;
+}
+
+QString NotepadWindow::text() const
+{
+    // toPlainText() would turn non-breaking spaces into blanks.
+    QString raw = m_editor->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+bool NotepadWindow::isModified() const
+{
+    return m_editor->document()->isModified();
+}
+
+bool NotepadWindow::save()
+{
+    QString content = text();
+    if (m_crlf)
+        content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bytes =
+        m_latin1 && fitsLatin1(content) ? content.toLatin1() : content.toUtf8();
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = file.errorString();
+        file.cancelWriting();
+        reportError(kCannotSave.arg(fileName(), m_error));
+        return false;
+    }
+    m_editor->document()->setModified(false);
+    return true;
+}
+
+NotepadWindow::CloseAnswer NotepadWindow::askSaveChanges()
+{
+    if (m_question)
+        return m_question(fileName());
+    const auto answer = QMessageBox::question(this, kNotepadName,
+                                              kSaveChangesQuestion.arg(fileName()),
+                                              QMessageBox::Yes | QMessageBox::No
+                                                  | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
+    switch (answer) {
+    case QMessageBox::Yes:
+        return CloseAnswer::Save;
+    case QMessageBox::No:
+        return CloseAnswer::Discard;
+    default:
+        return CloseAnswer::Cancel;
+    }
+}
+
+void NotepadWindow::reportError(const QString &message)
+{
+    if (m_report)
+        m_report(message);
+    else
+        QMessageBox::critical(this, kNotepadName, message);
+}
+
+void NotepadWindow::closeEvent(QCloseEvent *event)
+{
+    if (isModified()) {
+        switch (askSaveChanges()) {
+        case CloseAnswer::Save:
+            if (!save()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case CloseAnswer::Discard:
+            break;
+        case CloseAnswer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+int runNotepad(const QStringList &arguments)
+{
+    if (arguments.size() != 1 || arguments.first().isEmpty()) {
+        std::fputs("usage: notepad FILE\n", stderr);
+        return 2;
+    }
+    NotepadWindow window(arguments.first());
+    window.setAttribute(Qt::WA_QuitOnClose);
+    if (!window.load()) {
+        QMessageBox::critical(nullptr, kNotepadName,
+                              kCannotOpen.arg(window.fileName(), window.errorString()));
+        return 1;
+    }
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace quillon
