@@ -37,7 +37,7 @@ int KeyedTree::idOf(const QString &key) const
     return m_model->find(key);
 }
 
-QModelIndex KeyedTree::indexOf(const QString &key) const
+QModelIndex KeyedTree::indexOfKey(const QString &key) const
 {
     const int id = idOf(key);
     return id < 0 ? QModelIndex() : m_model->indexOfId(id);
@@ -218,7 +218,7 @@ void KeyedTree::select(const QString &key)
         return;
     }
     m_quiet = true;
-    selectionModel()->setCurrentIndex(indexOf(key), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(indexOfKey(key), QItemSelectionModel::ClearAndSelect);
     m_quiet = false;
 }
 

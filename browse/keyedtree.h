@@ -59,6 +59,8 @@ public:
     bool redraw() const { return m_redraw; }
 
     KeyedTreeModel *nodeModel() const { return m_model; }
+    // The node's index in the model; invalid for an unknown key.
+    QModelIndex indexOfKey(const QString &key) const;
 
 Q_SIGNALS:
     void nodeClicked(const QString &key);
@@ -82,7 +84,6 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    QModelIndex indexOf(const QString &key) const;
     int idOf(const QString &key) const;
     void onExpanded(const QModelIndex &index);
     void onCollapsed(const QModelIndex &index);

@@ -1,0 +1,114 @@
+// The stand-in main window of the browsing suites.
+#include "tests/browse/browsetestview.h"
+
+#include "browse/browser.h"
+#include "browse/keyedtree.h"
+#include "shell/commandtable.h"
+#include "shell/wiring.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+BrowseTestView::BrowseTestView()
+    : m_menuBar(new QMenuBar(this)), m_tree(new KeyedTree(this)), m_preview(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_tree->setObjectName(QStringLiteral("treOutl"));
+    m_preview->setObjectName(QStringLiteral("txtPreview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_tree);
+    layout->addWidget(m_preview);
+    resize(500, 500);
+
+    for (const MenuDef &menuDef : mainMenus()) {
+        QMenu *menu = m_menuBar->addMenu(menuDef.caption);
+        menu->setObjectName(menuDef.name);
+        for (const MenuItemDef &def : menuDef.items) {
+            QAction *action = def.separator ? menu->addSeparator() : menu->addAction(def.caption);
+            action->setObjectName(def.name);
+            action->setShortcut(def.shortcut);
+            action->setVisible(!def.hidden);
+            if (def.checkable) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            if (!def.name.isEmpty())
+                m_menuItems.insert(def.name, action);
+        }
+    }
+    for (const ToolButtonDef &def : toolbarButtons()) {
+        if (def.key.isEmpty())
+            continue;
+        auto *action = new QAction(def.key, this);
+        action->setToolTip(def.toolTip);
+        m_toolButtons.insert(def.key, action);
+    }
+    for (const QString &name : {QStringLiteral("mnuFileExport"), QStringLiteral("mnuFileInstalledAgents")})
+        m_menuItems.value(name)->setEnabled(false);
+
+    connect(m_menuItems.value(QStringLiteral("mnuViewFolderTree")), &QAction::toggled, m_tree,
+            &QWidget::setVisible);
+    connect(m_menuItems.value(QStringLiteral("mnuViewPreview")), &QAction::toggled, m_preview,
+            &QWidget::setVisible);
+    // Every change of the pane's text marks it changed, as the script
+    // editing code does in the real window.
+    connect(m_preview, &QPlainTextEdit::textChanged, this, [this] { m_selection.blnPreviewDirty = true; });
+}
+
+BrowseTestView::~BrowseTestView()
+{
+    // The controller calls back into this window on the tree's focus-out,
+    // which the base destructor still delivers; it goes first.
+    delete m_browser;
+}
+
+void BrowseTestView::logOn()
+{
+    m_globals.gSession = std::make_unique<Session>();
+    m_globals.gSession->Logon();
+    m_globals.gEvents = EventsConfig::create();
+    m_globals.gEvents->AttachSession(*m_globals.gSession);
+    m_globals.gOutlookApp = OutlookApplication::create();
+    m_globals.gOutlookNS = m_globals.gOutlookApp->GetNamespace(QStringLiteral("MAPI"));
+    m_globals.gOutlookNS->Logon({}, {}, false, false);
+    m_browser = wireBrowse(*this, m_globals, this);
+}
+
+void BrowseTestView::setPicker(QWidget *pickerWindow, KeyedTree *pickerTree)
+{
+    m_picker = pickerWindow;
+    m_pickerTree = pickerTree;
+}
+
+void BrowseTestView::StatBar(const QString &text, bool wait)
+{
+    QString shown = text.isEmpty() ? QStringLiteral("Ready") : text;
+    if (wait)
+        shown += QStringLiteral(", please wait...");
+    statusTexts.append(shown);
+}
+
+QStringList BrowseTestView::enabledMenuItems(const QStringList &names) const
+{
+    QStringList enabled;
+    for (const QString &name : names)
+        if (QAction *action = m_menuItems.value(name); action && action->isEnabled())
+            enabled.append(name);
+    return enabled;
+}
+
+QStringList BrowseTestView::enabledToolButtons(const QStringList &keys) const
+{
+    QStringList enabled;
+    for (const QString &key : keys)
+        if (QAction *action = m_toolButtons.value(key); action && action->isEnabled())
+            enabled.append(key);
+    return enabled;
+}
+
+} // namespace quillon

@@ -1,0 +1,75 @@
+// A stand-in main window for the browsing suites: the real tree, preview,
+// menus and toolbar actions built from the window's command tables, and a
+// record of what the status bar, the caption and the wait cursor were told.
+// The parts of the real window that belong to other subsystems (layout,
+// settings, the preview's editing) are left out; the two View switches
+// only show and hide their pane.
+#pragma once
+
+#include "browse/appglobals.h"
+#include "browse/mainview.h"
+
+#include <QHash>
+#include <QMenuBar>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace quillon {
+
+class Browser;
+class StoreFixture;
+
+class BrowseTestView : public QWidget, public MainView
+{
+    Q_OBJECT
+public:
+    BrowseTestView();
+    ~BrowseTestView() override;
+
+    // Logs on to the fixture's profile (session, events object, mail client)
+    // and wires the browsing commands as the main window does.
+    void logOn();
+    AppGlobals &globals() { return m_globals; }
+    Browser &browser() { return *m_browser; }
+    QWidget *picker() const { return m_picker; }
+
+    QStringList statusTexts;
+    QString caption;
+    int waitCursorOn = 0;
+    int waitCursorOff = 0;
+
+    QWidget *window() override { return this; }
+    KeyedTree *tree() override { return m_tree; }
+    KeyedTree *pickerTree() override { return m_pickerTree; }
+    QPlainTextEdit *preview() override { return m_preview; }
+    SelectionState &selection() override { return m_selection; }
+    QAction *menuItem(const QString &name) override { return m_menuItems.value(name); }
+    QAction *toolButton(const QString &key) override { return m_toolButtons.value(key); }
+    void setPicker(QWidget *pickerWindow, KeyedTree *pickerTree) override;
+    void setCaption(const QString &text) override { caption = text; }
+    void StatBar(const QString &text, bool wait = false) override;
+    void SetWaitCursor(bool on) override { ++(on ? waitCursorOn : waitCursorOff); }
+    void setKeyPreview(bool on) override { m_keyPreview = on; }
+    bool keyPreview() const override { return m_keyPreview; }
+
+    QStringList enabledMenuItems(const QStringList &names) const;
+    QStringList enabledToolButtons(const QStringList &keys) const;
+
+private:
+    AppGlobals m_globals;
+    SelectionState m_selection;
+    QMenuBar *m_menuBar;
+    KeyedTree *m_tree;
+    QPlainTextEdit *m_preview;
+    QWidget *m_picker = nullptr;
+    KeyedTree *m_pickerTree = nullptr;
+    Browser *m_browser = nullptr;
+    QHash<QString, QAction *> m_menuItems;
+    QHash<QString, QAction *> m_toolButtons;
+    bool m_keyPreview = false;
+};
+
+} // namespace quillon
