@@ -18,30 +18,40 @@ class QWidget;
 
 namespace quillon {
 
-class StoreDb;
+struct OutlookState;
 class OutlookNamespace;
 
 class OutlookFolder
 {
 public:
     OutlookFolder() = default;
-    bool isNull() const { return !m_db; }
+    bool isNull() const { return !m_state; }
+    // A store's top folder is named after its store ("Mailbox - Ann",
+    // "Public Folders"); every other folder has its own name. Throws when
+    // the folder is gone.
     QString Name() const;
     QString EntryID() const { return m_entryId; }
     QString StoreID() const { return m_storeId; }
     // The parent folder; nullopt for a store's top folder (its parent is no
-    // folder) and on any failure.
+    // folder) and on any failure. Walking up from Sales therefore names
+    // "All Public Folders", then "Public Folders", then stops.
     std::optional<OutlookFolder> Parent() const;
-    // Opens a non-modal folder window listing the ordinary items.
+    // Opens a non-modal folder window listing the ordinary items, newest
+    // first, or raises the one already open for this folder. It becomes the
+    // active explorer.
     void Display();
 
 private:
     friend class OutlookNamespace;
     friend class OutlookExplorer;
-    std::shared_ptr<StoreDb> m_db;
+    friend class OutlookApplication;
+    friend class OutlookControl;
+    OutlookFolder(std::shared_ptr<OutlookState> state, QString entryId, QString storeId);
+    // The store's folder behind this one; throws when it is gone.
+    Folder storeFolder() const;
+    std::shared_ptr<OutlookState> m_state;
     QString m_entryId;
     QString m_storeId;
-    QString m_user;
 };
 
 class OutlookControl
@@ -61,7 +71,8 @@ class OutlookExplorer
 {
 public:
     OutlookFolder CurrentFolder() const { return m_folder; }
-    // Throws NotFound for a control ID the client does not have.
+    // Throws NotFound for a control ID the client does not have; 2502 is
+    // the folder-properties command.
     OutlookControl FindControl(int id) const;
 
 private:
@@ -73,6 +84,7 @@ struct MailAttachment
 {
     QString displayName;
     QByteArray bytes;
+    bool operator==(const MailAttachment &) const = default;
 };
 
 class MailItem
@@ -84,34 +96,43 @@ public:
     QList<MailAttachment> attachments;
 
     // Attachments.Add(source, 1 = by value, position, display name): copies
-    // the file's bytes at once. Throws when the file cannot be read.
+    // the file's bytes at once, so the source may go away afterwards. The
+    // position only places the attachment in a rich-text body, which this
+    // client does not have; attachments keep the order they were added in.
+    // An empty display name takes the file's name. Throws InvalidParameter
+    // for another type, NotFound when the file cannot be read.
     void AddAttachment(const QString &sourcePath, int type, int position,
                        const QString &displayName);
     // Shows the compose window; Send stores the mail in "Sent Items", Close
-    // stores nothing. Returns true when the mail was sent.
+    // stores nothing. Modal: returns when the window closes, true when the
+    // mail was sent. Not modal: returns false at once, the window stays.
     bool Display(bool modal);
 
 private:
     friend class OutlookApplication;
-    std::shared_ptr<StoreDb> m_db;
-    QString m_user;
+    std::shared_ptr<OutlookState> m_state;
 };
 
 class OutlookNamespace
 {
 public:
-    // Fails without a dialog when the profile needs a password; with the
-    // dialog asks for it through the prompter. Throws MapiError on failure.
+    // Logs on to a profile ("": the default one) and opens its store. A
+    // profile that needs a password takes a right `password`; without one it
+    // fails when `showDialog` is false, and otherwise asks for it once
+    // through the prompter. Throws MapiError: LogonFailed for an unknown
+    // profile or a wrong password, UserCancel when the password prompt was
+    // cancelled, the store's own error when its file cannot be opened. The
+    // namespace has one session whatever `newSession` says.
     void Logon(const QString &profileName, const QString &password, bool showDialog,
                bool newSession);
-    bool loggedOn() const { return bool(m_db); }
-    // Throws NotFound for an unknown ID or a store name.
+    bool loggedOn() const;
+    // Throws NotLoggedOn before Logon, NotFound for an unknown ID, a store
+    // name, or a folder of another store than `storeId` (when given).
     OutlookFolder GetFolderFromID(const QString &entryId, const QString &storeId) const;
 
 private:
     friend class OutlookApplication;
-    std::shared_ptr<StoreDb> m_db;
-    QString m_user;
+    std::shared_ptr<OutlookState> m_state;
 };
 
 class OutlookApplication
@@ -119,17 +140,24 @@ class OutlookApplication
 public:
     // Fault switch "Outlook.Application.Create": the client cannot start.
     static std::unique_ptr<OutlookApplication> create();
+    // Closes the folder windows still open: they belong to this client, and
+    // left behind they would keep the program running after its main window
+    // closed.
+    ~OutlookApplication();
 
-    OutlookNamespace *GetNamespace(const QString &type); // "MAPI" only
+    // "MAPI" only; throws InvalidParameter for another type.
+    OutlookNamespace *GetNamespace(const QString &type);
     QString Version() const;
-    // The explorer shows the folder last displayed (or opened through
-    // GetFolderFromID).
+    // The explorer of the folder window shown last and still open. Throws
+    // NotFound when no folder window is open.
     OutlookExplorer ActiveExplorer() const;
-    // 0 = mail item; throws for another kind or before log-on.
+    // 0 = mail item; throws InvalidParameter for another kind, NotLoggedOn
+    // before log-on.
     MailItem CreateItem(int kind);
 
 private:
-    OutlookApplication() = default;
+    OutlookApplication();
+    std::shared_ptr<OutlookState> m_state;
     OutlookNamespace m_ns;
 };
 

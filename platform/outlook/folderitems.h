@@ -1,0 +1,26 @@
+// The rows a folder window lists: a folder's ordinary items, newest first.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace quillon {
+
+class Folder;
+
+struct FolderItemRow
+{
+    QString subject;
+    QString from;
+    QDateTime received;
+    bool operator==(const FolderItemRow &) const = default;
+};
+
+// Newest first by delivery time; items without one come last.
+QList<FolderItemRow> folderItemRows(const Folder &folder);
+
+// A time in the general date form: the locale's short date and long time.
+QString generalDate(const QDateTime &time);
+
+} // namespace quillon

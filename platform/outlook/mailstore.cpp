@@ -1,0 +1,71 @@
+// Sending a mail: finding "Sent Items" and storing the mail there.
+#include "platform/outlook/mailstore.h"
+
+#include "platform/folder.h"
+#include "platform/outlook/outlookstate.h"
+#include "platform/storedb.h"
+
+namespace quillon {
+
+namespace {
+
+const QString kNoRecipient =
+    QStringLiteral("There must be at least one name in the To box.");
+const QString kMailClass = QStringLiteral("IPM.Note");
+
+std::optional<Folder> topFolderNamed(StoreDb &db, const StoreRecord &store, const QString &name)
+{
+    const Folder root = db.folderById(store.rootFolderId, store.entryId);
+    for (const Folder &folder : root.SubFolders()) {
+        if (folder.Name() == name)
+            return folder;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString sendProblem(const MailContent &mail)
+{
+    if (mail.to.trimmed().isEmpty())
+        return kNoRecipient;
+    return {};
+}
+
+Folder sentItemsFolder(StoreDb &db, const QString &user)
+{
+    const std::vector<StoreRecord> stores = db.stores();
+    for (const StoreRecord &store : stores) {
+        if (store.provider == kExchangeProvider && store.name == kMailboxPrefix + user) {
+            if (auto folder = topFolderNamed(db, store, kSentItemsName))
+                return *folder;
+        }
+    }
+    for (const StoreRecord &store : stores) {
+        if (store.provider == kExchangeProvider) {
+            if (auto folder = topFolderNamed(db, store, kSentItemsName))
+                return *folder;
+        }
+    }
+    throw MapiError(err::NotFound, kMailClientSource,
+                    QStringLiteral("The mailbox of %1 has no \"%2\" folder to keep the sent mail in.")
+                        .arg(user, kSentItemsName));
+}
+
+QString storeSentMail(StoreDb &db, const QString &user, const MailContent &mail)
+{
+    Folder sent = sentItemsFolder(db, user);
+    Messages items = sent.messages();
+    Message message = items.Add(mail.subject, kMailClass);
+    Fields fields = message.fields();
+    fields.Item(PR_SENDER_NAME).SetValue(user);
+    fields.Item(PR_DISPLAY_TO).SetValue(mail.to);
+    fields.Item(PR_BODY).SetValue(mail.body);
+    fields.Item(PR_MESSAGE_DELIVERY_TIME).SetValue(QDateTime::fromMSecsSinceEpoch(db.now(), Qt::UTC));
+    for (const MailAttachment &attachment : mail.attachments)
+        message.addAttachment(attachment.displayName, attachment.bytes);
+    message.Update();
+    return message.ID();
+}
+
+} // namespace quillon
