@@ -1,0 +1,399 @@
+// quillon-store in-process: check passes on what create and generate write
+// and fails on files damaged behind the store's back; generate and dump are
+// deterministic; bad arguments and files that are no store end in one error
+// line and a non-zero exit.
+#include "tests/testlib/storefixture.h"
+#include "tools/quillon-store/storedump.h"
+#include "tools/quillon-store/storetool.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillon;
+
+namespace {
+
+struct Result
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result tool(const QStringList &args)
+{
+    Result r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = storetool::run(QStringList{QStringLiteral("quillon-store")} + args, out, err);
+    return r;
+}
+
+// Changes a store file with plain SQL, as a careless script or a crash of
+// another program would, without the store's own checks.
+void damage(const QString &path, const QString &sql, const QVariantList &values = {})
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA foreign_keys = OFF")));
+        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QVERIFY2(q.numRowsAffected() > 0, qPrintable(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+}
+
+StoreBuilder::BindingSpec agent(const QString &name, const QString &handler = kScriptHandlerClassId,
+                                const QString &log = {})
+{
+    StoreBuilder::BindingSpec spec;
+    spec.name = name;
+    spec.handlerClassId = handler;
+    spec.log = log;
+    return spec;
+}
+
+bool oneErrorLine(const Result &r)
+{
+    return r.err.startsWith(QStringLiteral("quillon-store: ")) && r.err.endsWith(QLatin1Char('\n'))
+        && r.err.count(QLatin1Char('\n')) == 1;
+}
+
+} // namespace
+
+class TestStoreTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void help();
+    void badArguments_data();
+    void badArguments();
+    void checkPassesOnCreatedDemo();
+    void checkPassesOnGenerated();
+    void generateIsDeterministic();
+    void refusesToReplaceWithoutForce();
+    void checkFailsOnDamage_data();
+    void checkFailsOnDamage();
+    void filesThatAreNoStore_data();
+    void filesThatAreNoStore();
+    void dumpListsBySortedPath();
+    void dumpShowsBrokenBinding();
+    void dumpQuoting_data();
+    void dumpQuoting();
+
+private:
+    QTemporaryDir m_dir;
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestStoreTool::help()
+{
+    Result r = tool({QStringLiteral("--help")});
+    QCOMPARE(r.code, storetool::kExitOk);
+    for (const char *command : {"create", "generate", "dump", "check"})
+        QVERIFY2(r.out.contains(QLatin1String(command)), command);
+    QVERIFY(r.err.isEmpty());
+
+    r = tool({QStringLiteral("generate"), QStringLiteral("--help")});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QVERIFY(r.out.contains(QStringLiteral("--folders")));
+    QVERIFY(r.out.contains(QStringLiteral("--seed")));
+}
+
+void TestStoreTool::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QString f = QStringLiteral("x.qdb");
+    QTest::newRow("no command") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"repair", f};
+    QTest::newRow("create without --demo") << QStringList{"create", f};
+    QTest::newRow("create without a file") << QStringList{"create", "--demo"};
+    QTest::newRow("create with an empty user") << QStringList{"create", "--demo", "--user", " ", f};
+    QTest::newRow("generate without --agents") << QStringList{"generate", f, "--folders", "10"};
+    QTest::newRow("generate with a word for a number")
+        << QStringList{"generate", f, "--folders", "many", "--agents", "1"};
+    QTest::newRow("generate with no folders") << QStringList{"generate", f, "--folders", "0", "--agents", "1"};
+    QTest::newRow("generate with negative agents")
+        << QStringList{"generate", f, "--folders", "5", "--agents", "-1"};
+    QTest::newRow("generate with depth 0")
+        << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--depth", "0"};
+    QTest::newRow("generate with a huge number")
+        << QStringList{"generate", f, "--folders", "99999999999999999999", "--agents", "1"};
+    QTest::newRow("option without its value") << QStringList{"generate", f, "--agents", "1", "--folders"};
+    QTest::newRow("unknown option") << QStringList{"check", "--fix", f};
+    QTest::newRow("two files") << QStringList{"check", f, f};
+    QTest::newRow("dump without a file") << QStringList{"dump"};
+}
+
+void TestStoreTool::badArguments()
+{
+    QFETCH(QStringList, args);
+    const Result r = tool(args);
+    QCOMPARE(r.code, storetool::kExitUsage);
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(!QFile::exists(QStringLiteral("x.qdb")), "a refused command wrote nothing");
+}
+
+void TestStoreTool::checkPassesOnCreatedDemo()
+{
+    const QString demo = file(QStringLiteral("demo.qdb"));
+    Result r = tool({QStringLiteral("create"), QStringLiteral("--demo"), demo, QStringLiteral("--user"),
+                     QStringLiteral("Ann Admin")});
+    QCOMPARE(r.code, storetool::kExitOk);
+    r = tool({QStringLiteral("check"), demo});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.out + r.err));
+    QVERIFY(r.out.contains(QStringLiteral(": ok (3 stores,")));
+    QVERIFY(r.err.isEmpty());
+
+    r = tool({QStringLiteral("dump"), demo});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QVERIFY(r.out.contains(QStringLiteral("store \"Mailbox - Ann Admin\"")));
+    QVERIFY(r.out.contains(QStringLiteral("  folder \\All Public Folders\n")));
+    QVERIFY2(!r.out.contains(QStringLiteral("MISSING")), "the demo's bindings all have their messages");
+}
+
+void TestStoreTool::checkPassesOnGenerated()
+{
+    const QString path = file(QStringLiteral("gen.qdb"));
+    Result r = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("500"),
+                     QStringLiteral("--agents"), QStringLiteral("80"), QStringLiteral("--depth"),
+                     QStringLiteral("4")});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("500 public folders")));
+    QVERIFY(r.out.contains(QStringLiteral("80 agents")));
+    r = tool({QStringLiteral("check"), path});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.out + r.err));
+    // 500 public, 8 mailbox folders and the two roots.
+    QVERIFY2(r.out.contains(QStringLiteral("510 folders")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("80 bindings")));
+
+    // Four levels below "All Public Folders" at most, and no deeper.
+    r = tool({QStringLiteral("dump"), path});
+    int deepest = 0;
+    for (const QString &line : r.out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("  folder \\All Public Folders")))
+            deepest = qMax(deepest, int(line.count(QLatin1Char('\\'))) - 1);
+    }
+    QCOMPARE(deepest, 4);
+}
+
+void TestStoreTool::generateIsDeterministic()
+{
+    const auto generated = [&](const QString &name, const QString &seed) {
+        const QString path = file(name);
+        const Result g = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"),
+                               QStringLiteral("300"), QStringLiteral("--agents"), QStringLiteral("40"),
+                               QStringLiteral("--seed"), seed});
+        if (g.code != storetool::kExitOk)
+            return g.err;
+        return tool({QStringLiteral("dump"), QStringLiteral("--ids"), path}).out;
+    };
+    const QString first = generated(QStringLiteral("a.qdb"), QStringLiteral("7"));
+    const QString again = generated(QStringLiteral("b.qdb"), QStringLiteral("7"));
+    const QString other = generated(QStringLiteral("c.qdb"), QStringLiteral("8"));
+    QVERIFY(first.contains(QStringLiteral("binding ")));
+    QVERIFY2(first == again, "the same seed gives the same store, IDs included");
+    QVERIFY(first != other);
+}
+
+void TestStoreTool::refusesToReplaceWithoutForce()
+{
+    const QString path = file(QStringLiteral("keep.qdb"));
+    QVERIFY(tool({QStringLiteral("create"), QStringLiteral("--demo"), path}).code == storetool::kExitOk);
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Result r = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("5"),
+                     QStringLiteral("--agents"), QStringLiteral("1")});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY(oneErrorLine(r));
+    QVERIFY(r.err.contains(QStringLiteral("--force")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    f.close();
+
+    r = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("5"),
+              QStringLiteral("--agents"), QStringLiteral("1"), QStringLiteral("--force")});
+    QCOMPARE(r.code, storetool::kExitOk);
+}
+
+void TestStoreTool::checkFailsOnDamage_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("binding message deleted")
+        << "DELETE FROM messages WHERE entry_id = (SELECT entry_id FROM bindings WHERE name = ?)"
+        << "has no binding message";
+    QTest::newRow("companion ID that resolves to nothing")
+        << "UPDATE bindings SET companion_id = '" + QString(48, QLatin1Char('C')) + "' WHERE name = ?"
+        << "companion message";
+    QTest::newRow("orphan folder")
+        << "UPDATE folders SET parent = 987654 WHERE id = (SELECT folder FROM bindings WHERE name = ?)"
+        << "orphan";
+    QTest::newRow("handler field out of step")
+        << "UPDATE bindings SET handler_class = '{69E64151-B371-11D0-BCD9-00AA00C1AB1C}' WHERE name = ?"
+        << "handler class";
+}
+
+void TestStoreTool::checkFailsOnDamage()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, problem);
+    StoreFixture fixture;
+    auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    fixture.agent(sales, agent(QStringLiteral("Auto Reply"), kScriptHandlerClassId, QStringLiteral("ran")));
+    fixture.commit();
+    QCOMPARE(tool({QStringLiteral("check"), fixture.storePath()}).code, storetool::kExitOk);
+
+    damage(fixture.storePath(), sql, {QStringLiteral("Auto Reply")});
+    if (QTest::currentTestFailed())
+        return;
+    const Result r = tool({QStringLiteral("check"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(r.out.contains(problem), qPrintable(r.out));
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("failed its check")));
+}
+
+void TestStoreTool::filesThatAreNoStore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a directory") << "directory";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("a text file") << "text";
+    QTest::newRow("SQLite but no store") << "foreign";
+    QTest::newRow("a store cut short") << "truncated";
+    QTest::newRow("a store with its pages overwritten") << "scribbled";
+}
+
+void TestStoreTool::filesThatAreNoStore()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("store.qdb"));
+    const auto write = [&](const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    if (kind == QLatin1String("directory")) {
+        path = dir.path();
+    } else if (kind == QLatin1String("empty")) {
+        write({});
+    } else if (kind == QLatin1String("text")) {
+        write("Dear admin,\nthis is no database.\n");
+    } else if (kind == QLatin1String("foreign")) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (t TEXT)")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    } else if (kind == QLatin1String("truncated") || kind == QLatin1String("scribbled")) {
+        QVERIFY(tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("400"),
+                      QStringLiteral("--agents"), QStringLiteral("50")})
+                    .code == storetool::kExitOk);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (kind == QLatin1String("truncated")) {
+            QVERIFY(f.resize(f.size() / 2));
+        } else {
+            f.seek(f.size() / 3);
+            f.write(QByteArray(int(f.size() / 3), '\x5A'));
+        }
+    }
+
+    for (const QString &command : {QStringLiteral("check"), QStringLiteral("dump")}) {
+        const Result r = tool({command, path});
+        QVERIFY2(r.code == storetool::kExitFailed, qPrintable(command + ": " + r.out + r.err));
+        QVERIFY2(oneErrorLine(r), qPrintable(command + ": " + r.err));
+    }
+}
+
+void TestStoreTool::dumpListsBySortedPath()
+{
+    StoreFixture fixture;
+    auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString top = fixture.folder(pub.rootId, QStringLiteral("All Public Folders"));
+    // Created in the reverse of their sorted order.
+    const QString west = fixture.folder(top, QStringLiteral("West"));
+    const QString east = fixture.folder(top, QStringLiteral("East"), 0x12);
+    fixture.builder().setAccess(east, QString(), 2);
+    fixture.message(west, QStringLiteral("Order 2"), QStringLiteral("IPM.Note"), false,
+                    QStringLiteral("Bob \"the builder\""),
+                    QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC));
+    fixture.agent(west, agent(QStringLiteral("Router"), kRoutingHandlerClassId,
+                              QStringLiteral("line 1\r\nline 2")));
+    fixture.commit();
+
+    const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitOk);
+    const QString &out = r.out;
+    const qsizetype eastAt = out.indexOf(QStringLiteral("  folder \\All Public Folders\\East\n"));
+    const qsizetype westAt = out.indexOf(QStringLiteral("  folder \\All Public Folders\\West\n"));
+    QVERIFY(eastAt > 0 && westAt > eastAt);
+    QVERIFY(out.contains(QStringLiteral("    access \"\" 2\n    access \"Test User\" 18\n")));
+    QVERIFY(out.contains(QStringLiteral("field 0x0C1A001E \"Bob \\\"the builder\\\"\"\n")));
+    QVERIFY(out.contains(QStringLiteral("field 0x0E060040 2024-05-01T12:00:00.000Z\n")));
+    QVERIFY(out.contains(QStringLiteral("field 0x780C001E \"line 1\\r\\nline 2\"\n")));
+    QVERIFY(out.contains(QStringLiteral("binding \"Router\"\n      active 1 events 2 handler "
+                                        "{69E64151-B371-11D0-BCD9-00AA00C1AB1C}\n")));
+    QVERIFY(out.contains(QStringLiteral("message ok companion ok\n")));
+    // Without --ids no random ID appears, so two stores built alike diff clean.
+    QVERIFY(!out.contains(west));
+    QVERIFY(tool({QStringLiteral("dump"), QStringLiteral("--ids"), fixture.storePath()}).out.contains(west));
+}
+
+void TestStoreTool::dumpShowsBrokenBinding()
+{
+    StoreFixture fixture;
+    auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    const QString bindingMessage = fixture.agent(sales, agent(QStringLiteral("Auto Reply")));
+    fixture.commit();
+    damage(fixture.storePath(), QStringLiteral("DELETE FROM messages WHERE entry_id = ?"), {bindingMessage});
+    if (QTest::currentTestFailed())
+        return;
+    const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QVERIFY2(r.out.contains(QStringLiteral("message MISSING companion none")), qPrintable(r.out));
+}
+
+void TestStoreTool::dumpQuoting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "Sales: Daily" << "\"Sales: Daily\"";
+    QTest::newRow("quote and backslash") << "a \"b\" \\c" << "\"a \\\"b\\\" \\\\c\"";
+    QTest::newRow("line ends and tab") << "1\r\n2\t3" << "\"1\\r\\n2\\t3\"";
+    QTest::newRow("other control character") << QString("x") + QChar(0x07) << "\"x\\x07\"";
+    QTest::newRow("non-ASCII stays") << "Zoë" << "\"Zoë\"";
+}
+
+void TestStoreTool::dumpQuoting()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(dumpQuoted(text), quoted);
+}
+
+QTEST_MAIN(TestStoreTool)
+#include "tst_storetool.moc"

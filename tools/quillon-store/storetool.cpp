@@ -1,0 +1,286 @@
+// The commands of quillon-store. Each parses its own options with a
+// QCommandLineParser and never lets an error escape: a bad argument or a
+// file that is no store ends in one line on stderr and a non-zero exit.
+#include "tools/quillon-store/storetool.h"
+
+#include "platform/storebuilder.h"
+#include "platform/storedb.h"
+#include "tools/quillon-store/storedump.h"
+#include "tools/quillon-store/syntheticstore.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <functional>
+#include <limits>
+
+namespace quillon::storetool {
+
+namespace {
+
+const QString kTool = QStringLiteral("quillon-store");
+
+const QString kOverview = QStringLiteral(
+    "Usage: quillon-store COMMAND [options] FILE\n"
+    "Creates, generates, lists and checks Quillon store files.\n"
+    "\n"
+    "Commands:\n"
+    "  create --demo FILE        write the demo server a new user meets\n"
+    "  generate FILE --folders N --agents M [--depth D] [--seed S]\n"
+    "                            write a synthetic server for benchmarks\n"
+    "  dump FILE                 list the whole store, sorted, for reading and diffs\n"
+    "  check FILE                run the SQLite integrity check and the store's own rules\n"
+    "\n"
+    "Run quillon-store COMMAND --help for the options of one command.\n"
+    "Exit codes: 0 done, 1 the file failed its check or could not be used, 2 bad arguments.\n");
+
+// A failure for the one error line: the tool's name, then what happened.
+struct Failure
+{
+    int code;
+    QString text;
+};
+
+[[noreturn]] void usage(const QString &text)
+{
+    throw Failure{kExitUsage, text};
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+QString accountUserName()
+{
+    for (const char *name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString value = qEnvironmentVariable(name).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return QStringLiteral("Administrator");
+}
+
+// Parses `args` (the command as its first element) for one command; the
+// value is the one FILE argument. --help prints the command's help and
+// ends with kExitOk.
+QString parseCommand(QCommandLineParser &parser, const QStringList &args, QTextStream &out)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    parser.addOption(help);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The store file."));
+    if (!parser.parse(args))
+        usage(parser.errorText());
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        throw Failure{kExitOk, {}};
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        usage(files.isEmpty() ? QStringLiteral("%1 needs a FILE.").arg(args.first())
+                              : QStringLiteral("%1 takes one FILE, not %2.").arg(args.first()).arg(files.size()));
+    if (files.first().isEmpty())
+        usage(QStringLiteral("the FILE name is empty."));
+    return files.first();
+}
+
+qint64 number(const QCommandLineParser &parser, const QCommandLineOption &option, qint64 low,
+              qint64 high, qint64 fallback)
+{
+    if (!parser.isSet(option))
+        return fallback;
+    bool ok = false;
+    const QString text = parser.value(option);
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        usage(QStringLiteral("--%1 wants a whole number from %2 to %3, not \"%4\".")
+                  .arg(option.names().constLast())
+                  .arg(low)
+                  .arg(high)
+                  .arg(text));
+    return value;
+}
+
+// Writing over an existing file would throw its store away: ask for --force.
+void refuseToReplace(const QString &file, bool force)
+{
+    if (QFileInfo::exists(file) && !force)
+        throw Failure{kExitFailed,
+                      QStringLiteral("%1 exists; add --force to replace it.").arg(file)};
+}
+
+std::shared_ptr<StoreDb> openStore(const QString &file)
+{
+    // Rights do not matter to reading the whole file; no user is needed.
+    return StoreDb::open(file, QString());
+}
+
+const QCommandLineOption &forceOption()
+{
+    static const QCommandLineOption force(QStringLiteral("force"),
+                                          QStringLiteral("Replace FILE if it exists."));
+    return force;
+}
+
+int create(const QStringList &args, QTextStream &out)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the demo server into FILE."));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("The demo server (required)."));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("The mailbox owner (default: this account's user)."),
+                                  QStringLiteral("NAME"));
+    parser.addOptions({demo, user, forceOption()});
+    const QString file = parseCommand(parser, args, out);
+    if (!parser.isSet(demo))
+        usage(QStringLiteral("create writes the demo server only; add --demo."));
+    const QString owner = parser.isSet(user) ? parser.value(user).trimmed() : accountUserName();
+    if (owner.isEmpty())
+        usage(QStringLiteral("--user must not be empty."));
+    refuseToReplace(file, parser.isSet(forceOption()));
+    StoreBuilder::createDemo(file, owner);
+    out << file << ": demo server for " << owner << " written\n";
+    return kExitOk;
+}
+
+int generate(const QStringList &args, QTextStream &out)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a synthetic server into FILE: a mailbox and a public store with "
+                       "N public folders, M agents spread over the folders the user may manage, "
+                       "the same for the same options."));
+    const QCommandLineOption folders(QStringLiteral("folders"), QStringLiteral("Public folders (required)."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption agents(QStringLiteral("agents"), QStringLiteral("Agents (required)."),
+                                    QStringLiteral("M"));
+    const QCommandLineOption depth(QStringLiteral("depth"),
+                                   QStringLiteral("Folder levels below \"All Public Folders\" (default 3)."),
+                                   QStringLiteral("D"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of names, rights and "
+                                                                         "placement (default 1)."),
+                                  QStringLiteral("S"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("The mailbox owner (default Administrator)."),
+                                  QStringLiteral("NAME"));
+    parser.addOptions({folders, agents, depth, seed, user, forceOption()});
+    const QString file = parseCommand(parser, args, out);
+    if (!parser.isSet(folders) || !parser.isSet(agents))
+        usage(QStringLiteral("generate needs --folders and --agents."));
+
+    SyntheticSpec spec;
+    spec.folders = int(number(parser, folders, 1, std::numeric_limits<int>::max(), 0));
+    spec.agents = int(number(parser, agents, 0, std::numeric_limits<int>::max(), 0));
+    spec.depth = int(number(parser, depth, 1, std::numeric_limits<int>::max(), spec.depth));
+    spec.seed = quint64(number(parser, seed, 0, std::numeric_limits<qint64>::max(), qint64(spec.seed)));
+    if (parser.isSet(user))
+        spec.user = parser.value(user).trimmed();
+    const QString problem = syntheticSpecProblem(spec);
+    if (!problem.isEmpty())
+        usage(problem);
+    refuseToReplace(file, parser.isSet(forceOption()));
+
+    QElapsedTimer timer;
+    timer.start();
+    const SyntheticSummary summary = generateSyntheticStore(file, spec);
+    out << file << ": " << summary.folders << " public folders (" << summary.restricted
+        << " without full rights), " << summary.agents << " agents (" << summary.companions
+        << " with a log) in " << timer.elapsed() << " ms\n";
+    return kExitOk;
+}
+
+int dump(const QStringList &args, QTextStream &out)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Lists the whole store in FILE, sorted by path and name."));
+    const QCommandLineOption ids(QStringLiteral("ids"), QStringLiteral("Also list entry and store IDs."));
+    parser.addOption(ids);
+    const QString file = parseCommand(parser, args, out);
+    auto db = openStore(file);
+    DumpOptions options;
+    options.ids = parser.isSet(ids);
+    dumpStore(*db, out, options);
+    return kExitOk;
+}
+
+qint64 rowCount(StoreDb &db, const QString &table)
+{
+    // `table` is one of the fixed names below, never outside input.
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM ") + table) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+int check(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Checks FILE: the SQLite integrity check, and the store's own rules (every "
+                       "binding has its binding message, every companion ID resolves or is "
+                       "empty, no orphan folders)."));
+    const QString file = parseCommand(parser, args, out);
+    auto db = openStore(file);
+    const QStringList problems = db->integrityReport();
+    if (!problems.isEmpty()) {
+        for (const QString &problem : problems)
+            out << file << ": " << oneLine(problem) << '\n';
+        out.flush();
+        err << kTool << ": " << file << " failed its check: " << problems.size()
+            << (problems.size() == 1 ? " problem" : " problems") << ", the first: "
+            << oneLine(problems.first()) << '\n';
+        return kExitFailed;
+    }
+    out << file << ": ok (" << rowCount(*db, QStringLiteral("stores")) << " stores, "
+        << rowCount(*db, QStringLiteral("folders")) << " folders, "
+        << rowCount(*db, QStringLiteral("messages")) << " messages, "
+        << rowCount(*db, QStringLiteral("bindings")) << " bindings)\n";
+    return kExitOk;
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    int code = kExitOk;
+    try {
+        const QString command = arguments.value(1);
+        QStringList args = arguments.mid(1);
+        if (command.isEmpty())
+            usage(QStringLiteral("no command given; try --help."));
+        if (command == QLatin1String("--help") || command == QLatin1String("-h")
+            || command == QLatin1String("help")) {
+            out << kOverview;
+        } else if (command == QLatin1String("create")) {
+            code = create(args, out);
+        } else if (command == QLatin1String("generate")) {
+            code = generate(args, out);
+        } else if (command == QLatin1String("dump")) {
+            code = dump(args, out);
+        } else if (command == QLatin1String("check")) {
+            code = check(args, out, err);
+        } else {
+            usage(QStringLiteral("unknown command \"%1\"; try --help.").arg(command));
+        }
+    } catch (const Failure &failure) {
+        code = failure.code;
+        if (!failure.text.isEmpty())
+            err << kTool << ": " << oneLine(failure.text) << '\n';
+    } catch (const MapiError &e) {
+        code = kExitFailed;
+        err << kTool << ": " << oneLine(e.description()) << '\n';
+    } catch (const std::exception &e) {
+        code = kExitFailed;
+        err << kTool << ": " << oneLine(QString::fromLocal8Bit(e.what())) << '\n';
+    }
+    out.flush();
+    err.flush();
+    return code;
+}
+
+} // namespace quillon::storetool

@@ -1,0 +1,175 @@
+// Builds a synthetic server breadth first: every level of the public folder
+// tree is filled before the next one starts, so `folders` and `depth` fix
+// the shape and the seed decides names, rights and where the agents go.
+// The clock and the entry IDs are fixed too, so the same spec gives the
+// same store, byte for byte in its dump.
+#include "tools/quillon-store/syntheticstore.h"
+
+#include "platform/mapierror.h"
+#include "platform/storebuilder.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kMaxFolders = 5'000'000;
+constexpr int kMaxAgents = 1'000'000;
+constexpr int kMaxDepth = 32;
+
+const QString kOtherHandlerName = QStringLiteral("Archive Handler");
+const QString kOtherHandlerClassId = QStringLiteral("{3F2B8C10-5A4D-4E61-9B7C-2D8E0F1A6B35}");
+const QDateTime kClock(QDate(2024, 1, 8), QTime(8, 0), Qt::UTC);
+
+const QStringList kMailboxFolders = {
+    QStringLiteral("Inbox"),    QStringLiteral("Sent Items"), QStringLiteral("Deleted Items"),
+    QStringLiteral("Outbox"),   QStringLiteral("Calendar"),   QStringLiteral("Contacts"),
+    QStringLiteral("Tasks"),    QStringLiteral("Drafts"),
+};
+
+const QStringList kFolderWords = {
+    QStringLiteral("Sales"),     QStringLiteral("Support"),   QStringLiteral("Expenses"),
+    QStringLiteral("Projects"),  QStringLiteral("Marketing"), QStringLiteral("Archive"),
+    QStringLiteral("Orders"),    QStringLiteral("Invoices"),  QStringLiteral("Contracts"),
+    QStringLiteral("Helpdesk"),  QStringLiteral("Research"),  QStringLiteral("Training"),
+    QStringLiteral("Approvals"), QStringLiteral("Reports"),   QStringLiteral("Events"),
+    QStringLiteral("Purchasing"),
+};
+
+const QStringList kAgentWords = {
+    QStringLiteral("Auto Reply"),     QStringLiteral("Escalation"), QStringLiteral("Notify Owner"),
+    QStringLiteral("Daily Summary"),  QStringLiteral("Archiver"),   QStringLiteral("Approval"),
+    QStringLiteral("Forward to Team"), QStringLiteral("Cleanup"),
+};
+
+// Rights other than all six, as folders really have them: none, read only,
+// read and create items, everything but hidden items.
+const int kRestrictedRights[] = {0, 0x02, 0x12, 0x1F};
+
+QString agentScript(const QString &name, int number)
+{
+    return QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                          "' %1 (synthetic agent %2)\r\n"
+                          "Sub Folder_OnMessageCreated\r\n"
+                          "    Script.Response = \"%1\"\r\n"
+                          "End Sub\r\n"
+                          "</SCRIPT>\r\n")
+        .arg(name)
+        .arg(number);
+}
+
+} // namespace
+
+QString syntheticSpecProblem(const SyntheticSpec &spec)
+{
+    if (spec.folders < 1 || spec.folders > kMaxFolders)
+        return QStringLiteral("--folders must be between 1 and %1.").arg(kMaxFolders);
+    if (spec.agents < 0 || spec.agents > kMaxAgents)
+        return QStringLiteral("--agents must be between 0 and %1.").arg(kMaxAgents);
+    if (spec.depth < 1 || spec.depth > kMaxDepth)
+        return QStringLiteral("--depth must be between 1 and %1.").arg(kMaxDepth);
+    if (spec.user.trimmed().isEmpty())
+        return QStringLiteral("--user must not be empty.");
+    return {};
+}
+
+SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec &spec)
+{
+    const QString problem = syntheticSpecProblem(spec);
+    if (!problem.isEmpty())
+        throw MapiError(err::InvalidParameter, QStringLiteral("quillon-store"), problem);
+
+    QRandomGenerator random(quint32(spec.seed ^ (spec.seed >> 32)));
+    StoreBuilder builder(path, spec.hostName);
+    builder.seedEntryIds(spec.seed);
+    builder.setClock(kClock);
+    builder.setCreator(spec.user);
+    builder.addEventHandler(kOtherHandlerName, kOtherHandlerClassId);
+
+    QString mailboxRoot;
+    builder.addStore(QStringLiteral("Mailbox - ") + spec.user, kExchangeProvider, &mailboxRoot);
+    for (const QString &name : kMailboxFolders)
+        builder.addFolder(mailboxRoot, name);
+
+    QString publicRoot;
+    builder.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &publicRoot);
+
+    SyntheticSummary summary;
+    std::vector<QString> fullRights; // where agents may go
+    fullRights.reserve(size_t(spec.folders));
+
+    const QString top = builder.addFolder(publicRoot, QStringLiteral("All Public Folders"));
+    summary.folders = 1;
+    fullRights.push_back(top);
+
+    // The smallest fan-out whose `depth` levels hold all the folders.
+    const qint64 wanted = spec.folders - 1;
+    int fanOut = 1;
+    for (;; ++fanOut) {
+        qint64 total = 0, level = 1;
+        for (int d = 0; d < spec.depth && total < wanted; ++d) {
+            level *= fanOut;
+            total += level;
+        }
+        if (total >= wanted)
+            break;
+    }
+
+    struct Pending
+    {
+        QString id;
+        int level;
+    };
+    std::deque<Pending> parents{{top, 0}};
+    while (summary.folders < spec.folders && !parents.empty()) {
+        const Pending parent = parents.front();
+        parents.pop_front();
+        for (int child = 1; child <= fanOut && summary.folders < spec.folders; ++child) {
+            const QString &word = kFolderWords[random.bounded(int(kFolderWords.size()))];
+            const QString id = builder.addFolder(parent.id, QStringLiteral("%1 %2").arg(word).arg(child));
+            ++summary.folders;
+            // About one folder in twelve keeps the user from managing agents.
+            if (random.bounded(12) == 0) {
+                builder.setAccess(id, spec.user, kRestrictedRights[random.bounded(4)]);
+                ++summary.restricted;
+            } else {
+                fullRights.push_back(id);
+            }
+            if (parent.level + 1 < spec.depth)
+                parents.push_back({id, parent.level + 1});
+        }
+    }
+
+    for (int n = 1; n <= spec.agents; ++n) {
+        const QString &folder = fullRights[random.bounded(quint32(fullRights.size()))];
+        StoreBuilder::BindingSpec agent;
+        agent.name = QStringLiteral("%1 %2").arg(kAgentWords[random.bounded(int(kAgentWords.size()))]).arg(n);
+        const int kind = random.bounded(100);
+        agent.handlerClassId = kind < 80 ? kScriptHandlerClassId
+                             : kind < 92 ? kRoutingHandlerClassId
+                                         : kOtherHandlerClassId;
+        agent.active = random.bounded(10) != 0;
+        agent.eventMask = qint16(2 << random.bounded(3)); // new, changed or deleted item
+        if (random.bounded(10) == 0) {
+            agent.eventMask |= 1;
+            agent.scheduleType = 2;
+            agent.days = 0x1F;
+            agent.at = QDateTime(QDate(2024, 1, 8), QTime(6, 0), Qt::UTC);
+        }
+        agent.script = agentScript(agent.name, n);
+        if (random.bounded(4) == 0) {
+            agent.log = QStringLiteral("2024-01-08 06:00:00 %1: ran without errors\r\n").arg(agent.name);
+            ++summary.companions;
+        }
+        builder.addBinding(folder, agent, spec.user);
+        ++summary.agents;
+    }
+    builder.commit();
+    return summary;
+}
+
+} // namespace quillon

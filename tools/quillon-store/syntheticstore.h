@@ -1,0 +1,33 @@
+// Synthetic servers for benchmarks and load tests: a mailbox store and a
+// public store of any size, the same file every time for the same spec.
+#pragma once
+
+#include <QString>
+
+namespace quillon {
+
+struct SyntheticSpec
+{
+    int folders = 1000;  // public folders, "All Public Folders" included
+    int agents = 100;
+    int depth = 3;       // folder levels below "All Public Folders"
+    quint64 seed = 1;
+    QString user = QStringLiteral("Administrator");
+    QString hostName = QStringLiteral("EXCHANGE01");
+};
+
+struct SyntheticSummary
+{
+    int folders = 0;        // public folders written
+    int restricted = 0;     // of them, without full rights for the user
+    int agents = 0;
+    int companions = 0;     // agents with a log
+};
+
+// Empty when the spec can be built; otherwise why not, in one line.
+QString syntheticSpecProblem(const SyntheticSpec &spec);
+
+// Writes the store (replacing the file). Throws MapiError.
+SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec &spec);
+
+} // namespace quillon
