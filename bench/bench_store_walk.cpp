@@ -1,0 +1,320 @@
+// The store walk the folder tree makes, against one raw SQL query for the
+// same facts, on a generated 100,000-folder, 10,000-agent server. Prints
+// both times, their ratio (the goal is 3x or less) and the peak memory.
+//
+//   bench_store_walk [--folders N] [--agents M] [--depth D]
+//
+// The store is generated in a child process, so the peak memory printed for
+// the walk is the walk's own and not the generator's.
+#include "platform/events.h"
+#include "platform/profiles.h"
+#include "platform/session.h"
+#include "platform/storedb.h"
+#include "tools/quillon-store/syntheticstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillon;
+
+namespace {
+
+const QString kProfile = QStringLiteral("Bench");
+const QString kUser = QStringLiteral("Administrator");
+
+// What one walk learns; both ways of reading must agree on it.
+struct Facts
+{
+    qint64 folders = 0;
+    qint64 fullRights = 0;
+    qint64 withAgents = 0;
+    qint64 agents = 0;
+    qint64 scriptAgents = 0;
+    qint64 nameBytes = 0; // folder names and agent subjects, so nothing is skipped
+    bool operator==(const Facts &) const = default;
+};
+
+long peakKb(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss; // kilobytes on Linux
+}
+
+struct Walker
+{
+    const Session &session;
+    EventsConfig &events;
+    Facts facts;
+    std::vector<std::pair<QString, QString>> agentFolders; // (entry ID, store ID)
+
+    // The per-folder part of the tree build: name, IDs, rights, the bound
+    // folder, and whether binding messages are there.
+    void folder(const Folder &f)
+    {
+        ++facts.folders;
+        facts.nameBytes += f.Name().size();
+        const QString id = f.ID();
+        const QString storeId = f.StoreID();
+        int rights = 0;
+        try {
+            rights = f.Fields(PR_ACCESS).toInt();
+        } catch (const MapiError &) {
+            rights = 0;
+        }
+        if (rights == kAllRights) {
+            ++facts.fullRights;
+            bool bound = true;
+            try {
+                events.OpenBoundFolder(f, true);
+            } catch (const MapiError &) {
+                bound = false;
+            }
+            if (bound) {
+                Messages hidden = f.HiddenMessages();
+                if (hidden.Count() > 0) {
+                    hidden.Filter(kBindingClass);
+                    if (hidden.Count() > 0) {
+                        ++facts.withAgents;
+                        agentFolders.emplace_back(id, storeId);
+                    }
+                }
+            }
+        }
+        for (const Folder &child : f.SubFolders())
+            folder(child);
+    }
+
+    // The agent nodes: each folder with agents is fetched again by its IDs
+    // and its binding messages read, as the tree's second pass does.
+    void agents()
+    {
+        for (const auto &[id, storeId] : agentFolders) {
+            const Folder f = session.GetFolder(id, storeId);
+            Messages hidden = f.HiddenMessages();
+            hidden.Filter(kBindingClass);
+            for (const Message &m : hidden) {
+                ++facts.agents;
+                facts.nameBytes += m.Subject().size() + m.ID().size() + m.StoreID().size();
+                QString handler;
+                try {
+                    handler = m.fields().Item(PR_EVENT_HANDLER_CLASS).Value().toString();
+                } catch (const MapiError &) {
+                }
+                if (handler.isEmpty() || handler == kScriptHandlerHex)
+                    ++facts.scriptAgents;
+            }
+        }
+    }
+
+    void run()
+    {
+        for (const InfoStore &store : session.InfoStores()) {
+            if (store.ProviderName != kExchangeProvider)
+                continue;
+            const Folder root = store.RootFolder();
+            for (const Folder &top : root.SubFolders())
+                folder(top);
+        }
+        agents();
+    }
+};
+
+// The same facts in one query: every folder below a root of an Exchange
+// store with the user's rights, joined to its binding messages and their
+// handler field.
+Facts rawQuery(const QString &path)
+{
+    Facts facts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            std::fprintf(stderr, "raw: %s\n", qPrintable(db.lastError().text()));
+            std::exit(1);
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT f.id, f.name, f.entry_id, s.entry_id, "
+            "  coalesce((SELECT rights FROM access WHERE folder = f.id AND user = :user), "
+            "           (SELECT rights FROM access WHERE folder = f.id AND user = ''), "
+            "           CASE WHEN f.creator = :user THEN 63 ELSE 0 END) AS rights, "
+            "  m.entry_id, m.subject, v.value "
+            "FROM folders f JOIN stores s ON s.id = f.store "
+            "LEFT JOIN messages m ON m.folder = f.id AND m.hidden = 1 AND m.class = :class "
+            "LEFT JOIN fields v ON v.message = m.id AND v.tag = :tag AND v.name = '' "
+            "WHERE s.provider = :provider AND f.parent IS NOT NULL "
+            "ORDER BY f.id"));
+        q.bindValue(QStringLiteral(":user"), kUser);
+        q.bindValue(QStringLiteral(":class"), kBindingClass);
+        q.bindValue(QStringLiteral(":tag"), qint64(PR_EVENT_HANDLER_CLASS));
+        q.bindValue(QStringLiteral(":provider"), kExchangeProvider);
+        if (!q.exec()) {
+            std::fprintf(stderr, "raw: %s\n", qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+        qint64 lastFolder = -1;
+        bool lastCounted = false;
+        while (q.next()) {
+            const qint64 folder = q.value(0).toLongLong();
+            const int rights = q.value(4).toInt();
+            if (folder != lastFolder) {
+                lastFolder = folder;
+                lastCounted = false;
+                ++facts.folders;
+                facts.nameBytes += q.value(1).toString().size();
+                (void)q.value(2).toString();
+                (void)q.value(3).toString();
+                if (rights == kAllRights)
+                    ++facts.fullRights;
+            }
+            if (rights != kAllRights || q.value(5).isNull())
+                continue;
+            if (!lastCounted) {
+                ++facts.withAgents;
+                lastCounted = true;
+            }
+            ++facts.agents;
+            // The walk reads each agent's message and store ID as well.
+            facts.nameBytes += q.value(6).toString().size() + q.value(5).toString().size()
+                + q.value(3).toString().size();
+            const QString handler = q.value(7).toString();
+            if (handler.isEmpty() || handler == kScriptHandlerHex)
+                ++facts.scriptAgents;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return facts;
+}
+
+void print(const char *what, const Facts &f, qint64 ms)
+{
+    std::printf("%-22s %8lld ms   folders %lld, full rights %lld, with agents %lld, agents %lld "
+                "(script %lld)\n",
+                what, (long long)ms, (long long)f.folders, (long long)f.fullRights,
+                (long long)f.withAgents, (long long)f.agents, (long long)f.scriptAgents);
+}
+
+int argValue(int argc, char **argv, const char *name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    SyntheticSpec spec;
+    spec.folders = argValue(argc, argv, "--folders", 100000);
+    spec.agents = argValue(argc, argv, "--agents", 10000);
+    spec.depth = argValue(argc, argv, "--depth", 3);
+    spec.user = kUser;
+
+    // Profiles and settings go to a home of the benchmark's own.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(dir);
+        qputenv(var, dir.toLocal8Bit());
+    }
+    const QString storePath = home.filePath(QStringLiteral("bench.qdb"));
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        try {
+            generateSyntheticStore(storePath, spec);
+        } catch (const MapiError &e) {
+            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the store could not be generated\n");
+        return 1;
+    }
+    std::printf("generated %d folders, %d agents (depth %d) in %lld ms, peak %ld MB\n",
+                spec.folders, spec.agents, spec.depth, (long long)timer.elapsed(),
+                peakKb(RUSAGE_CHILDREN) / 1024);
+
+    QCoreApplication app(argc, argv);
+    Profile profile;
+    profile.name = kProfile;
+    profile.storeFile = storePath;
+    profile.userName = kUser;
+    if (!Profiles::save(profile, true)) {
+        std::fprintf(stderr, "the profile could not be saved\n");
+        return 1;
+    }
+
+    try {
+        const long before = peakKb();
+        Session session;
+        session.Logon(kProfile);
+        auto events = EventsConfig::create();
+        events->AttachSession(session);
+
+        timer.restart();
+        Walker first{session, *events, {}, {}};
+        first.run();
+        const qint64 walkMs = timer.elapsed();
+        const long walkPeak = peakKb();
+
+        timer.restart();
+        Walker again{session, *events, {}, {}};
+        again.run();
+        const qint64 againMs = timer.elapsed();
+
+        timer.restart();
+        const Facts raw = rawQuery(storePath);
+        const qint64 rawMs = timer.elapsed();
+
+        print("walk (new session)", first.facts, walkMs);
+        print("walk (same session)", again.facts, againMs);
+        print("raw SQL query", raw, rawMs);
+        if (!(first.facts == raw) || !(again.facts == raw)) {
+            std::fprintf(stderr, "the walk and the raw query disagree\n");
+            return 1;
+        }
+        const double base = double(qMax<qint64>(rawMs, 1));
+        std::printf("ratio walk/raw: %.2fx (same session %.2fx; goal 3x or less)\n",
+                    double(walkMs) / base, double(againMs) / base);
+        std::printf("peak memory: %ld MB before the walk, %ld MB after it, %ld MB at the end\n",
+                    before / 1024, walkPeak / 1024, peakKb() / 1024);
+#ifndef __OPTIMIZE__
+        std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
+#endif
+    } catch (const MapiError &e) {
+        std::fprintf(stderr, "walk: %s (%d)\n", qPrintable(e.description()), e.number());
+        return 1;
+    }
+    return 0;
+}
