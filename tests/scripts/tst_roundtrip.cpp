@@ -1,0 +1,323 @@
+// Open Script on a real store with real child editors: small shell
+// scripts that record the arguments they were given and edit the file the
+// way a user would, or leave it alone.
+#include "browse/keyedtree.h"
+#include "platform/osversion.h"
+#include "platform/registry.h"
+#include "scriptharness.h"
+#include "scripts/editorcommand.h"
+#include "scripts/scriptcommands.h"
+#include "scripts/scriptfile.h"
+#include "shell/frmmain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillon;
+
+Q_DECLARE_METATYPE(quillon::PromptAnswer)
+
+namespace {
+
+const QString kStored = StoreFixture::script(QStringLiteral("Sub Hello\nEnd Sub"));
+const QString kInvalidQuestion =
+    QStringLiteral("This script does not appear to be a valid script. Continue?");
+
+// What an editor script was started with: the argument count, then each
+// argument on a line of its own.
+QStringList recordedArguments(const QString &record)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestRoundTrip : public QObject
+{
+    Q_OBJECT
+
+    // An executable editor script in the store's directory: it records its
+    // arguments into `name`.args, then runs `edit` on "$1".
+    QString editor(ScriptHarness &h, const QString &name, const QString &edit)
+    {
+        const QString path = h.store().dir() + QLatin1Char('/') + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(QStringLiteral("#!/bin/sh\n"
+                                  "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '%1.args'\n"
+                                  "%2\n")
+                       .arg(path, edit)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+
+    static void useOther(ScriptHarness &h, const QString &path)
+    {
+        h.globals().gDefaultEditor = kEditorOther;
+        h.globals().gOtherPath = path;
+    }
+
+    static void openScript(ScriptHarness &h)
+    {
+        h.window().menuItem(QStringLiteral("mnuFileOpen"))->trigger();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        resetPlatformFamily();
+        DeleteRegValue(HKEY_CLASSES_ROOT, kTxtFileOpenKey, QString());
+        DeleteRegValue(HKEY_CLASSES_ROOT, kWordpadOpenKey, QString());
+    }
+
+    void editedTextIsSaved()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString sed = editor(h, QStringLiteral("sed-editor"), QStringLiteral("sed -i 's/Hello/Goodbye/' \"$1\""));
+        useOther(h, sed);
+        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.prompts().expectMessage(PromptAnswer::Yes);
+
+        openScript(h);
+
+        const QString file = QFileInfo(roundTripFilePath(ScriptHarness::kAgentName)).absoluteFilePath();
+        QCOMPARE(recordedArguments(sed + QStringLiteral(".args")), (QStringList{QStringLiteral("1"), file}));
+        QCOMPARE(h.commands().opener().lastCommandLine(),
+                 sed + QStringLiteral(" \"") + file + QLatin1Char('"'));
+        const QString edited = StoreFixture::script(QStringLiteral("Sub Goodbye\nEnd Sub"));
+        QCOMPARE(h.prompts().messageTexts(),
+                 QStringList{QStringLiteral("Save 'Auto Reply' in\r") + ScriptHarness::kDisplayPath + QLatin1Char('?')});
+        QCOMPARE(h.pane().toPlainText(), edited);
+        QCOMPARE(h.storedScript(h.agentId()), edited);
+        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void editorClosedWithoutChangeSavesNothing()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString idle = editor(h, QStringLiteral("idle-editor"), QStringLiteral("true"));
+        useOther(h, idle);
+        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        QTest::keyClicks(&h.pane(), QStringLiteral("' typed"));
+        const QString typed = h.pane().toPlainText();
+
+        openScript(h);
+
+        QCOMPARE(recordedArguments(idle + QStringLiteral(".args")).value(0), QStringLiteral("1"));
+        QVERIFY(h.prompts().prompts().isEmpty());
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QCOMPARE(h.pane().toPlainText(), typed);
+        // The typing before is still unsaved, and still undoable.
+        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.pane().document()->isUndoAvailable());
+        QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
+    }
+
+    // A text without the marker is questioned, also an emptied file. No
+    // keeps the old text; Yes on an empty file keeps it too, since there
+    // is nothing to take.
+    void invalidTextComesBack_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<PromptAnswer>("answer");
+        QTest::newRow("marker removed, answered No")
+            << QStringLiteral("printf 'Sub X\\n' > \"$1\"") << PromptAnswer::No;
+        QTest::newRow("file emptied, answered Yes") << QStringLiteral(": > \"$1\"") << PromptAnswer::Yes;
+    }
+
+    void invalidTextComesBack()
+    {
+        QFETCH(QString, edit);
+        QFETCH(PromptAnswer, answer);
+        ScriptHarness h;
+        START_HARNESS(h);
+        useOther(h, editor(h, QStringLiteral("editor"), edit));
+        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.prompts().expectMessage(answer);
+
+        openScript(h);
+
+        QCOMPARE(h.prompts().messageTexts(), QStringList{kInvalidQuestion});
+        QCOMPARE(h.prompts().last().defaultButton, PromptAnswer::No);
+        QCOMPARE(h.prompts().last().icon, PromptIcon::Question);
+        QCOMPARE(h.pane().toPlainText(), kStored);
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
+    }
+
+    // Notepad of the 9x family takes files up to 64,000 bytes; above that
+    // the round trip goes to Wordpad, or names Wordpad when it is missing.
+    void sizeThreshold_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("wordpadRegistered");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("64,000 bytes: Notepad") << 64000 << true << QStringLiteral("notepad9x") << QStringList{};
+        QTest::newRow("64,001 bytes: Wordpad") << 64001 << true << QStringLiteral("wordpad") << QStringList{};
+        QTest::newRow("64,001 bytes, Wordpad missing")
+            << 64001 << false << QString()
+            << QStringList{QStringLiteral("Wordpad not available.\rPlease use View Options to select another default editor.")};
+    }
+
+    void sizeThreshold()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, wordpadRegistered);
+        QFETCH(QString, started);
+        QFETCH(QStringList, messages);
+
+        QString text = StoreFixture::script(QStringLiteral("' "));
+        text.insert(text.indexOf(QStringLiteral("' ")) + 2, QString(size - text.size(), QLatin1Char('x')));
+        QCOMPARE(text.toUtf8().size(), size);
+
+        ScriptHarness h(text);
+        START_HARNESS(h);
+        QCOMPARE(h.pane().toPlainText(), text);
+        const QString notepad = editor(h, QStringLiteral("notepad9x"), QStringLiteral("true"));
+        const QString wordpad = editor(h, QStringLiteral("wordpad"), QStringLiteral("true"));
+        QVERIFY(SetRegValue(HKEY_CLASSES_ROOT, kTxtFileOpenKey, QString(), notepad + QStringLiteral(" %1"), REG_SZ));
+        if (wordpadRegistered)
+            QVERIFY(SetRegValue(HKEY_CLASSES_ROOT, kWordpadOpenKey, QString(),
+                                QLatin1Char('"') + wordpad + QStringLiteral("\" \"%1\""), REG_SZ));
+        setPlatformFamilyForTest(PlatformFamily::Windows9x);
+        h.globals().gDefaultEditor = kEditorNotepad;
+        for (int i = 0; i < messages.size(); ++i)
+            h.prompts().expectMessage(PromptAnswer::Ok);
+
+        openScript(h);
+
+        QCOMPARE(h.prompts().messageTexts(), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+        QCOMPARE(QFile::exists(notepad + QStringLiteral(".args")), started == QStringLiteral("notepad9x"));
+        QCOMPARE(QFile::exists(wordpad + QStringLiteral(".args")), started == QStringLiteral("wordpad"));
+    }
+
+    void otherUnsetStartsNothing()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        h.globals().gDefaultEditor = kEditorOther;
+        h.globals().gOtherPath = kOtherPathUnset;
+        h.prompts().expectMessage(PromptAnswer::Ok);
+
+        openScript(h);
+
+        QCOMPARE(h.prompts().messageTexts(),
+                 QStringList{QStringLiteral("Other not available.\rPlease use View Options to select another default editor.")});
+        QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+        QVERIFY(h.commands().opener().lastCommandLine().isEmpty());
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+    }
+
+    // The file name keeps the agent name's quotes and blanks; the editor
+    // gets the path as its one argument all the same.
+    void quotedAgentNameIsOneArgument()
+    {
+        ScriptHarness h;
+        const QString name = QStringLiteral("Say \"Hi\": -x  them");
+        const QString agent = h.addAgent(name, kStored);
+        START_HARNESS(h);
+        h.select(agent);
+        const QString recorder = editor(h, QStringLiteral("recorder"), QStringLiteral("true"));
+        useOther(h, recorder);
+
+        openScript(h);
+
+        const QString file = QFileInfo(roundTripFilePath(name)).absoluteFilePath();
+        QVERIFY(file.endsWith(QStringLiteral("/Say \"Hi\"  -x  them.txt")));
+        QCOMPARE(recordedArguments(recorder + QStringLiteral(".args")), (QStringList{QStringLiteral("1"), file}));
+        QVERIFY(h.prompts().prompts().isEmpty());
+    }
+
+    // A double click on an agent node runs the same command.
+    void doubleClickOnAnAgentOpensIt()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString recorder = editor(h, QStringLiteral("recorder"), QStringLiteral("true"));
+        useOther(h, recorder);
+
+        Q_EMIT h.window().tree()->nodeDoubleClicked(h.agentId());
+
+        QCOMPARE(recordedArguments(recorder + QStringLiteral(".args")).value(0), QStringLiteral("1"));
+    }
+
+    void folderNodeDoesNothing()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        h.select(h.salesId());
+        const QString recorder = editor(h, QStringLiteral("recorder"), QStringLiteral("true"));
+        useOther(h, recorder);
+
+        openScript(h);
+
+        QVERIFY(!QFile::exists(recorder + QStringLiteral(".args")));
+        QVERIFY(h.prompts().prompts().isEmpty());
+    }
+
+    // An editor that cannot be started: the file comes back as it went,
+    // nothing is saved or said, and the file is gone.
+    void missingEditorChangesNothing()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        useOther(h, h.store().dir() + QStringLiteral("/no such editor"));
+        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+
+        openScript(h);
+
+        QVERIFY(h.prompts().prompts().isEmpty());
+        QCOMPARE(h.pane().toPlainText(), kStored);
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
+    }
+
+    void unknownEditorStopsSilently()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        h.globals().gDefaultEditor = QStringLiteral("Emacs");
+
+        openScript(h);
+
+        QVERIFY(h.prompts().prompts().isEmpty());
+        QVERIFY(h.commands().opener().lastCommandLine().isEmpty());
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+    }
+
+    // A text that goes out and comes back untouched equals what went out,
+    // whatever characters it holds.
+    void textSurvivesTheFile()
+    {
+        const QString text = StoreFixture::script(QStringLiteral("' Grüße, naïve € \u4e2d\t\"q\"\n\nEnd"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("round.txt"));
+        QVERIFY(writeScriptFile(path, text));
+        QCOMPARE(readScriptFile(path), text);
+        QVERIFY(writeScriptFile(path, QStringLiteral("short")));
+        QCOMPARE(readScriptFile(path), QStringLiteral("short"));
+    }
+};
+
+QTEST_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"
