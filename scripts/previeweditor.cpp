@@ -61,13 +61,14 @@ PreviewEditor::PreviewEditor(MainView &view, ScriptSaver &saver, QObject *parent
 
 void PreviewEditor::install()
 {
-    pane()->installEventFilter(this);
-    pane()->viewport()->installEventFilter(this);
+    m_pane = m_view.preview();
+    m_pane->installEventFilter(this);
+    m_pane->viewport()->installEventFilter(this);
 }
 
 QPlainTextEdit *PreviewEditor::pane() const
 {
-    return m_view.preview();
+    return m_pane ? m_pane.data() : m_view.preview();
 }
 
 bool PreviewEditor::previewShown() const
@@ -217,13 +218,17 @@ bool PreviewEditor::menuShortcut(const QKeyEvent &event) const
 
 bool PreviewEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    QPlainTextEdit *editor = pane();
-    if (editor && watched == editor->viewport()) {
+    // A window that is closing hides first; what its pane sees after that
+    // (the focus leaving as it is destroyed) is no user's doing.
+    QPlainTextEdit *editor = m_pane;
+    if (!editor || !editor->window()->isVisible())
+        return false;
+    if (watched == editor->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             UpdateStatus(m_view);
         return false;
     }
-    if (!editor || watched != editor)
+    if (watched != editor)
         return false;
 
     switch (event->type()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QKeyEvent;
 class QPlainTextEdit;
@@ -49,6 +50,9 @@ private:
 
     MainView &m_view;
     ScriptSaver &m_saver;
+    // Kept from install(): events still arrive while the window is being
+    // destroyed, when the view can no longer be asked for its pane.
+    QPointer<QPlainTextEdit> m_pane;
 };
 
 } // namespace quillon
