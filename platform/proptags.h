@@ -23,6 +23,13 @@ constexpr PropTag PR_CREATOR_NAME = 0x3FF8001E;
 constexpr PropTag PR_LAST_MODIFIER_NAME = 0x3FFA001E;
 constexpr PropTag PR_SENDER_NAME = 0x0C1A001E;
 constexpr PropTag PR_MESSAGE_DELIVERY_TIME = 0x0E060040;
+// Kept by the store in its own columns; readable through Fields and usable
+// as sort keys. The class, creator, modifier and both times are read-only.
+constexpr PropTag PR_MESSAGE_CLASS = 0x001A001E;
+constexpr PropTag PR_SUBJECT = 0x0037001E;
+constexpr PropTag PR_CREATION_TIME = 0x30070040;
+constexpr PropTag PR_LAST_MODIFICATION_TIME = 0x30080040;
+constexpr PropTag PR_DISPLAY_NAME = 0x3001001E; // a folder's name
 
 constexpr int kAllRights = 63; // all six access rights
 

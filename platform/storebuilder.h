@@ -23,6 +23,8 @@ public:
     // Routing Engine" for kRoutingHandlerClassId). Throws MapiError on failure.
     StoreBuilder(const QString &path, const QString &hostName = QStringLiteral("EXCHANGE01"));
     ~StoreBuilder();
+    StoreBuilder(const StoreBuilder &) = delete;
+    StoreBuilder &operator=(const StoreBuilder &) = delete;
 
     // Ends the build, committing everything. Also done by the destructor.
     // Adding more afterwards starts a new transaction.
@@ -50,18 +52,22 @@ public:
     void setField(const QString &messageId, PropTag tag, const QVariant &value);
     void setNamedField(const QString &messageId, const QString &name, const QVariant &value);
 
+    // Every member has a default, so `{.name = "Auto Reply", .script = ...}`
+    // names only what a caller needs.
     struct BindingSpec
     {
-        QString name;
+        QString name{};
         QString handlerClassId = kScriptHandlerClassId;
         bool active = true;
         qint16 eventMask = 2;
-        QString script;
-        QString log;        // non-empty: a companion message holds it
+        QString script{};
+        QString log{}; // non-empty: a companion message holds it
         qint16 scheduleType = 0;
         qint16 interval = 0;
         qint16 days = 0;
-        QDateTime at, startTime, endTime;
+        QDateTime at{};
+        QDateTime startTime{};
+        QDateTime endTime{};
     };
     // Adds a binding with its binding message (and companion message when
     // `log` is set); returns the binding message's entry ID.

@@ -436,10 +436,18 @@ void StoreDb::loadCache()
             c->stores.push_back(std::move(s));
         }
     }
+    // One pass over the folders with the user's rights joined in: the
+    // user's own entry, else the default entry (''), else all rights for
+    // the folder's creator.
     std::vector<qint64> parentRows;
     {
-        QSqlQuery &q = run(QStringLiteral(
-            "SELECT id, entry_id, store, parent, name, creator FROM folders ORDER BY id"));
+        const QString user = sqlText(m_user);
+        QSqlQuery &q = run(
+            QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, "
+                           "coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 END) "
+                           "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
+                           "LEFT JOIN access d ON d.folder = f.id AND d.user = '' ORDER BY f.id"),
+            {user, kAllRights, user});
         FinishQuery done{q};
         while (q.next()) {
             const auto store = storeIndex.find(q.value(2).toLongLong());
@@ -451,8 +459,7 @@ void StoreDb::loadCache()
             rec.store = store->second;
             rec.parent = -1;
             rec.name = q.value(4).toString();
-            rec.creator = q.value(5).toString();
-            rec.rights = rec.creator == m_user ? kAllRights : 0;
+            rec.rights = q.value(5).toInt();
             c->byRowid.emplace(rec.rowid, int(c->folders.size()));
             parentRows.push_back(q.value(3).isNull() ? 0 : q.value(3).toLongLong());
             c->folders.push_back(std::move(rec));
@@ -466,24 +473,6 @@ void StoreDb::loadCache()
             continue;
         c->folders[i].parent = parent->second;
         c->folders[parent->second].children.push_back(i);
-    }
-    {
-        // The user's own entry wins over the default entry ('').
-        std::vector<char> own(c->folders.size(), 0);
-        QSqlQuery &q = run(QStringLiteral(
-                               "SELECT folder, user, rights FROM access WHERE user = ? OR user = ''"),
-                           {sqlText(m_user)});
-        FinishQuery done{q};
-        while (q.next()) {
-            const auto it = c->byRowid.find(q.value(0).toLongLong());
-            if (it == c->byRowid.end())
-                continue;
-            const bool mine = !m_user.isEmpty() && q.value(1).toString() == m_user;
-            if (mine || !own[it->second]) {
-                c->folders[it->second].rights = q.value(2).toInt();
-                own[it->second] = mine;
-            }
-        }
     }
     m_cache = std::move(c);
     m_summariesLoaded = false;
@@ -698,34 +687,18 @@ int StoreDb::rights(const FolderData &folder)
 
 int StoreDb::rightsFromFile(qint64 folderRowid)
 {
-    QString creator;
-    {
-        QSqlQuery &q = run(QStringLiteral("SELECT creator FROM folders WHERE id = ?"), {folderRowid});
-        FinishQuery done{q};
-        if (!q.next())
-            throw MapiError(err::NotFound, kStoreSource,
-                            QStringLiteral("The folder no longer exists. Refresh the folder list."));
-        creator = q.value(0).toString();
-    }
-    std::optional<int> own;
-    std::optional<int> fallback;
-    {
-        QSqlQuery &q = run(QStringLiteral("SELECT user, rights FROM access WHERE folder = ? "
-                                          "AND (user = ? OR user = '')"),
-                           {folderRowid, sqlText(m_user)});
-        FinishQuery done{q};
-        while (q.next()) {
-            if (!m_user.isEmpty() && q.value(0).toString() == m_user)
-                own = q.value(1).toInt();
-            else
-                fallback = q.value(1).toInt();
-        }
-    }
-    if (own)
-        return *own;
-    if (fallback)
-        return *fallback;
-    return creator == m_user ? kAllRights : 0;
+    // The same rule as the cache's: own entry, default entry, creator.
+    const QString user = sqlText(m_user);
+    QSqlQuery &q = run(
+        QStringLiteral("SELECT coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 "
+                       "END) FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
+                       "LEFT JOIN access d ON d.folder = f.id AND d.user = '' WHERE f.id = ?"),
+        {user, kAllRights, user, folderRowid});
+    FinishQuery done{q};
+    if (!q.next())
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("The folder no longer exists. Refresh the folder list."));
+    return q.value(0).toInt();
 }
 
 void StoreDb::requireRights(qint64 folderRowid, int needed, qint32 error, const QString &source,

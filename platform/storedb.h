@@ -68,13 +68,6 @@ constexpr int kRightCreateHierarchy = 0x08;
 constexpr int kRightCreateContents = 0x10;
 constexpr int kRightCreateAssociated = 0x20;
 
-// Tags the store keeps in message columns rather than the fields table.
-constexpr PropTag PR_MESSAGE_CLASS = 0x001A001E;
-constexpr PropTag PR_SUBJECT = 0x0037001E;
-constexpr PropTag PR_CREATION_TIME = 0x30070040;
-constexpr PropTag PR_LAST_MODIFICATION_TIME = 0x30080040;
-constexpr PropTag PR_DISPLAY_NAME = 0x3001001E;
-
 using FieldKey = QPair<quint32, QString>; // (tag, "") or (0, name)
 
 // Resets a statement when the reading is done, so that no idle SELECT keeps
@@ -326,7 +319,6 @@ private:
         qint64 rowid;
         QString entryId;
         QString name;
-        QString creator;
         int store;      // index into m_cache->stores
         int parent;     // index, -1 for a root
         int rights;

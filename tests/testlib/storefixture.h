@@ -18,6 +18,7 @@
 // gives them some. Things added after install() need commit().
 #pragma once
 
+#include "platform/mapierror.h"
 #include "platform/proptags.h"
 #include "platform/storebuilder.h"
 
@@ -74,5 +75,18 @@ private:
     QString m_user = kDefaultUser;
     std::unique_ptr<StoreBuilder> m_builder;
 };
+
+// The number of the MapiError that `call` throws, 0 when it throws none:
+//   QCOMPARE(errorOf([&] { events->OpenBoundFolder(folder, true); }), 70);
+template<typename Call>
+qint32 errorOf(Call call)
+{
+    try {
+        call();
+    } catch (const MapiError &e) {
+        return e.number();
+    }
+    return 0;
+}
 
 } // namespace quillon
