@@ -1,0 +1,179 @@
+// Reading and writing the user's settings. Reading never complains: a value
+// that is missing or unreadable counts as empty. Writing reports at most
+// once per save, after trying every value.
+#include "shell/settings.h"
+
+#include "platform/registry.h"
+
+#include <QVariant>
+
+namespace quillon {
+
+namespace {
+
+const QString kPrompt = QStringLiteral("prompt");
+const QString kSave = QStringLiteral("save");
+const QString kDiscard = QStringLiteral("discard");
+const QString kNotepad = QStringLiteral("Notepad");
+const QString kNotApplicable = QStringLiteral("n/a");
+
+// Windows' own ceiling for a font size in points.
+constexpr double kLargestFontSize = 2160.0;
+
+QString yesNo(bool on)
+{
+    return on ? kYes : kNo;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(QString programDir, QString key)
+    : m_programDir(std::move(programDir)), m_key(std::move(key))
+{
+}
+
+QString SettingsStore::readText(const QString &name) const
+{
+    const QVariant value = GetRegValue(HKEY_CURRENT_USER, m_key, name);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+bool SettingsStore::readFirstRun(UserSettings &settings)
+{
+    settings.refreshOnStartup = readText(settingname::RefreshOnStartup);
+    if (!settings.refreshOnStartup.isEmpty())
+        return false;
+
+    settings.refreshOnStartup = kYes;
+    settings.printDialogs = kYes;
+    settings.saveChangesMode = kPrompt;
+    settings.defaultEditor = kNotepad;
+    settings.otherPath = kNotApplicable;
+    settings.locationPath = m_programDir;
+    SaveRegSettings(settings);
+    return true;
+}
+
+void SettingsStore::readRefreshOnStartup(UserSettings &settings) const
+{
+    settings.refreshOnStartup = readText(settingname::RefreshOnStartup) == kYes ? kYes : kNo;
+}
+
+void SettingsStore::readGlobals(UserSettings &settings) const
+{
+    const QString mode = readText(settingname::SaveChangesMode);
+    settings.saveChangesMode = (mode == kSave || mode == kDiscard) ? mode : kPrompt;
+    settings.defaultEditor = readText(settingname::DefaultEditor);
+    settings.otherPath = readText(settingname::OtherPath);
+
+    settings.locationPath = readText(settingname::LocationPath);
+    if (settings.locationPath.isEmpty())
+        settings.locationPath = m_programDir;
+
+    settings.printDialogs = readText(settingname::PrintDialogs);
+    if (settings.printDialogs.isEmpty())
+        settings.printDialogs = kYes;
+}
+
+void SettingsStore::readViews(UserSettings &settings) const
+{
+    settings.viewFolders = readText(settingname::ViewFolders) == kYes;
+    settings.viewPreview = readText(settingname::ViewPreview) == kYes;
+    settings.viewToolbar = readText(settingname::ViewToolbar) == kYes;
+    settings.viewStatusBar = readText(settingname::ViewStatusBar) == kYes;
+}
+
+void SettingsStore::readFont(UserSettings &settings) const
+{
+    const QString name = readText(settingname::FontName);
+    if (!name.isEmpty())
+        settings.font.name = name;
+
+    const auto size = leadingNumber(readText(settingname::FontSize));
+    if (size && *size > 0.0 && *size <= kLargestFontSize)
+        settings.font.size = *size;
+
+    settings.font.bold = readText(settingname::FontBold) == kYes;
+    settings.font.italic = readText(settingname::FontItalic) == kYes;
+}
+
+void SettingsStore::readMaximized(UserSettings &settings) const
+{
+    settings.maximized = readText(settingname::Maximized) == kYes;
+}
+
+bool SettingsStore::SaveRegSettings(UserSettings &settings) const
+{
+    if (settings.printDialogs.isEmpty())
+        settings.printDialogs = kYes;
+    if (settings.locationPath.isEmpty())
+        settings.locationPath = m_programDir;
+
+    const std::pair<const QString &, QString> values[] = {
+        {settingname::FontName, settings.font.name},
+        {settingname::FontSize, fontSizeText(settings.font.size)},
+        {settingname::FontBold, yesNo(settings.font.bold)},
+        {settingname::FontItalic, yesNo(settings.font.italic)},
+        {settingname::Maximized, yesNo(settings.maximized)},
+        {settingname::ViewToolbar, yesNo(settings.viewToolbar)},
+        {settingname::ViewStatusBar, yesNo(settings.viewStatusBar)},
+        {settingname::ViewPreview, yesNo(settings.viewPreview)},
+        {settingname::ViewFolders, yesNo(settings.viewFolders)},
+        {settingname::PrintDialogs, settings.printDialogs},
+        {settingname::RefreshOnStartup, settings.refreshOnStartup},
+        {settingname::SaveChangesMode, settings.saveChangesMode},
+        {settingname::DefaultEditor, settings.defaultEditor},
+        {settingname::OtherPath, settings.otherPath},
+        {settingname::LocationPath, settings.locationPath},
+    };
+
+    // Every value is tried even after one failed; the user hears of it once.
+    bool allStored = true;
+    for (const auto &[name, text] : values) {
+        if (!SetRegValue(HKEY_CURRENT_USER, m_key, name, text, REG_SZ))
+            allStored = false;
+    }
+    if (!allStored)
+        prompter().inform(kSettingsSaveFailed, PromptIcon::Information);
+    return allStored;
+}
+
+QString SettingsStore::fontSizeText(double size)
+{
+    QString text = QString::number(size, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+std::optional<double> SettingsStore::leadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    bool digits = false;
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+        ++i;
+        digits = true;
+    }
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text.at(i) >= QLatin1Char('0')
+               && text.at(i) <= QLatin1Char('9')) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace quillon
