@@ -1,0 +1,732 @@
+// The main window. Its own procedures are the load and shut-down, the pane
+// layout, the View switches, the status bar and the window keys; every other
+// command is wired in by the subsystem that owns it.
+#include "shell/frmmain.h"
+
+#include "browse/appglobals.h"
+#include "browse/browser.h"
+#include "browse/keyedtree.h"
+#include "scripts/linestatus.h"
+#include "shell/artwork.h"
+#include "shell/commandtable.h"
+#include "shell/statustext.h"
+#include "shell/wiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+namespace quillon {
+
+namespace {
+
+const QString kTabAdministration = QStringLiteral("Administration");
+const QString kTabInstallation = QStringLiteral("Installation");
+const QString kCaptionSeparator = QStringLiteral(" - ");
+
+// The View switches and the two toolbar buttons that follow them.
+const QString kViewFolderTree = QStringLiteral("mnuViewFolderTree");
+const QString kViewPreview = QStringLiteral("mnuViewPreview");
+const QString kViewToolbar = QStringLiteral("mnuViewToolbar");
+const QString kViewStatusBar = QStringLiteral("mnuViewStatusBar");
+const QString kFolderButton = QStringLiteral("ViewFolder");
+const QString kPreviewButton = QStringLiteral("ViewPreview");
+
+// The window is designed at this outer size; the first resize snaps its
+// height up to the minimum.
+constexpr int kDesignedWidth = 7440;
+constexpr int kDesignedHeight = 5052;
+constexpr int kTwipsPerInch = 1440;
+
+// A toolbar button that can tell whether a subsystem listens to its clicks,
+// beyond what the toolbar itself connects.
+class ToolButtonAction : public QAction
+{
+public:
+    using QAction::QAction;
+    void noteToolbarConnections() { m_ownListeners = listeners(); }
+    bool wired() const { return listeners() > m_ownListeners; }
+
+private:
+    int listeners() const { return receivers(SIGNAL(triggered(bool))); }
+    int m_ownListeners = 0;
+};
+
+} // namespace
+
+frmMain::frmMain(AppGlobals &globals, QWidget *parent)
+    : QMainWindow(parent),
+      m_globals(globals),
+      m_settingsStore(QCoreApplication::applicationDirPath())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kAppTitle);
+    setWindowIcon(quillonIcon());
+
+    buildMenus();
+    buildClientArea();
+    buildToolbar();
+    connectViewSwitches();
+
+    m_ownPickerTree = std::make_unique<KeyedTree>();
+    m_ownPickerTree->setObjectName(QStringLiteral("treOutl"));
+
+    resize(toPixelsX(kDesignedWidth), toPixelsY(kDesignedHeight));
+    qApp->installEventFilter(this);
+
+    // The subsystems' controllers hang off one owner of their own, so that
+    // they can go before the window stops being a MainView.
+    m_wiring = new QObject(this);
+    m_browser = wireBrowse(*this, m_globals, m_wiring);
+    if (m_browser)
+        wireScripts(*this, m_globals, *m_browser, m_wiring);
+    forwardUnwiredButtons();
+}
+
+frmMain::~frmMain()
+{
+    qApp->removeEventFilter(this);
+    if (prompter().parentWidget() == this)
+        prompter().setParentWidget(nullptr);
+    delete m_wiring;
+    m_browser = nullptr;
+    // The panes go while this is still a MainView: their last focus and
+    // hide events must not reach code that asks the window for them.
+    delete m_client;
+    if (m_waitCursor)
+        SetWaitCursor(false);
+}
+
+// --- building -------------------------------------------------------------
+
+void frmMain::buildMenus()
+{
+    for (const MenuDef &menuDef : mainMenus()) {
+        QMenu *menu = menuBar()->addMenu(menuDef.caption);
+        menu->setObjectName(menuDef.name);
+        menu->menuAction()->setObjectName(menuDef.name);
+        m_menuItems.insert(menuDef.name, menu->menuAction());
+        for (const MenuItemDef &def : menuDef.items) {
+            auto *action = new QAction(this);
+            action->setObjectName(def.name);
+            if (def.separator) {
+                action->setSeparator(true);
+            } else {
+                action->setText(def.caption);
+                action->setShortcut(def.shortcut);
+                action->setCheckable(def.checkable);
+                action->setChecked(def.checkable);
+            }
+            action->setVisible(!def.hidden);
+            menu->addAction(action);
+            m_menuItems.insert(def.name, action);
+        }
+    }
+
+    connect(menuItem(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
+
+    // A hidden menu item's shortcut is dead in Qt; Time/Date keeps Ctrl+T
+    // through a shortcut of the window's own while its item stays hidden.
+    QAction *timeDate = menuItem(QStringLiteral("mnuEditTimeDate"));
+    auto *timeDateKey = new QShortcut(timeDate->shortcut(), this);
+    timeDateKey->setEnabled(!timeDate->isVisible());
+    connect(timeDateKey, &QShortcut::activated, timeDate, &QAction::trigger);
+    connect(timeDate, &QAction::visibleChanged, timeDateKey,
+            [timeDate, timeDateKey] { timeDateKey->setEnabled(!timeDate->isVisible()); });
+}
+
+void frmMain::buildClientArea()
+{
+    // The client area holds the toolbar, the tab control and the status bar
+    // at places Form_Resize computes, as the window's layout rules are
+    // stated for that area.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    m_tbToolBar = new QToolBar(m_client);
+    m_tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_tbToolBar->setMovable(false);
+    m_tbToolBar->setFloatable(false);
+    m_tbToolBar->setIconSize(QSize(16, 16));
+    m_tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    m_SSTab1 = new QTabWidget(m_client);
+    m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *administration = new QWidget;
+    administration->setObjectName(QStringLiteral("tabAdministration"));
+    m_treOutl = new KeyedTree(administration);
+    m_treOutl->setObjectName(QStringLiteral("treOutl"));
+    m_txtPreview = new QPlainTextEdit(administration);
+    m_txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    QFont designed(kDesignedFontName);
+    designed.setPointSizeF(kDesignedFontSize);
+    m_txtPreview->setFont(designed);
+    m_SSTab1->addTab(administration, kTabAdministration);
+    auto *installation = new QWidget;
+    installation->setObjectName(QStringLiteral("tabInstallation"));
+    m_SSTab1->addTab(installation, kTabInstallation);
+    connect(m_SSTab1, &QTabWidget::currentChanged, this, &frmMain::SSTab1_Click);
+
+    m_sbStatusBar = new QStatusBar(m_client);
+    m_sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    m_pnlMessage = new QLabel(m_sbStatusBar);
+    m_pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
+    m_pnlDate = new QLabel(m_sbStatusBar);
+    m_pnlDate->setObjectName(QStringLiteral("pnlDate"));
+    m_pnlTime = new QLabel(m_sbStatusBar);
+    m_pnlTime->setObjectName(QStringLiteral("pnlTime"));
+    m_sbStatusBar->addWidget(m_pnlMessage, 1);
+    m_sbStatusBar->addPermanentWidget(m_pnlDate);
+    m_sbStatusBar->addPermanentWidget(m_pnlTime);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &frmMain::updateClock);
+    m_clock->start();
+    updateClock();
+}
+
+void frmMain::buildToolbar()
+{
+    m_imlIcons = toolbarImageList();
+    for (const ToolButtonDef &def : toolbarButtons()) {
+        if (def.key.isEmpty()) {
+            m_tbToolBar->addSeparator();
+            continue;
+        }
+        auto *button = new ToolButtonAction(m_imlIcons.value(def.imageKey), def.toolTip, this);
+        button->setObjectName(def.key);
+        button->setToolTip(def.toolTip);
+        button->setData(def.imageKey);
+        button->setCheckable(def.twoState);
+        button->setChecked(def.twoState);
+        m_tbToolBar->addAction(button);
+        button->noteToolbarConnections();
+        m_toolButtons.insert(def.key, button);
+    }
+}
+
+void frmMain::forwardUnwiredButtons()
+{
+    for (const ToolButtonDef &def : toolbarButtons()) {
+        if (def.menuItem.isEmpty())
+            continue;
+        auto *button = static_cast<ToolButtonAction *>(toolButton(def.key));
+        // A subsystem that wired the button itself runs its command; one
+        // forwarded as well would run twice.
+        if (button->wired())
+            continue;
+        // The button runs the menu item's procedure: the two are enabled
+        // separately, so it must work while the menu item is disabled (and
+        // trigger() would refuse then).
+        QAction *item = menuItem(def.menuItem);
+        connect(button, &QAction::triggered, item, [item] { Q_EMIT item->triggered(false); });
+    }
+}
+
+void frmMain::connectViewSwitches()
+{
+    // Qt flips a checkable item before it reports the click; the switches
+    // decide from the check mark as it was.
+    const auto wire = [this](const QString &name, void (frmMain::*handler)(bool)) {
+        QAction *item = menuItem(name);
+        connect(item, &QAction::triggered, this,
+                [this, handler](bool checkedNow) { (this->*handler)(!checkedNow); });
+    };
+    wire(kViewFolderTree, &frmMain::mnuViewFolderTree_Click);
+    wire(kViewPreview, &frmMain::mnuViewPreview_Click);
+    wire(kViewToolbar, &frmMain::mnuViewToolbar_Click);
+    wire(kViewStatusBar, &frmMain::mnuViewStatusBar_Click);
+
+    connect(toolButton(kFolderButton), &QAction::triggered, this,
+            [this] { mnuViewFolderTree_Click(isChecked(kViewFolderTree)); });
+    connect(toolButton(kPreviewButton), &QAction::triggered, this,
+            [this] { mnuViewPreview_Click(isChecked(kViewPreview)); });
+}
+
+// --- load and shut-down ---------------------------------------------------
+
+bool frmMain::Form_Load()
+{
+    m_globals.helpFile = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kHelpFileName;
+
+    try {
+        m_globals.gEvents = EventsConfig::create();
+    } catch (const std::exception &) {
+        m_globals.gEvents.reset();
+    }
+    if (!m_globals.gEvents) {
+        prompter().inform(kEventsCreateFailed + QLatin1Char('\r') + kCannotStart,
+                          PromptIcon::Critical);
+        return false;
+    }
+
+    // The later load steps are skipped one by one when they fail.
+    QString user;
+    try {
+        if (m_globals.gSession) {
+            m_globals.gEvents->AttachSession(*m_globals.gSession);
+            user = m_globals.gSession->CurrentUser();
+        }
+    } catch (const std::exception &) {
+    }
+    setCaption(user + kCaptionSeparator + kAppTitle);
+    m_txtPreview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    StatBar(kReady, false);
+    loadSettings();
+    return true;
+}
+
+void frmMain::loadSettings()
+{
+    UserSettings settings = currentSettings();
+    m_settingsStore.readFirstRun(settings);
+    applyGlobals(settings);
+
+    m_settingsStore.readRefreshOnStartup(settings);
+    m_globals.gRefreshOnStartup = settings.refreshOnStartup;
+    if (m_globals.gRefreshOnStartup == kYes && m_browser) {
+        try {
+            m_browser->RefreshFolders();
+        } catch (const std::exception &) {
+        }
+    } else {
+        setStartupCommandState();
+    }
+
+    m_settingsStore.readGlobals(settings);
+    applyGlobals(settings);
+    m_settingsStore.readViews(settings);
+    applyViews(settings);
+    m_settingsStore.readFont(settings);
+    applyFont(settings.font);
+    m_settingsStore.readMaximized(settings);
+    if (settings.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::setStartupCommandState()
+{
+    for (const QString &key : startupDisabledToolButtons())
+        toolButton(key)->setEnabled(false);
+    for (const QString &name : startupDisabledMenuItems())
+        menuItem(name)->setEnabled(false);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing is never refused.
+    Form_QueryUnload();
+    event->accept();
+}
+
+void frmMain::Form_QueryUnload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+
+    SetWaitCursor(true);
+    SaveRegSettings();
+    if (m_picker)
+        m_picker->close();
+    m_globals.gEvents.reset();
+    if (m_globals.gSession) {
+        try {
+            m_globals.gSession->Logoff();
+        } catch (const std::exception &) {
+        }
+    }
+    m_globals.gSession.reset();
+    // The namespace belongs to the application object; it is not logged off.
+    m_globals.gOutlookNS = nullptr;
+    m_globals.gOutlookApp.reset();
+    SetWaitCursor(false);
+    Q_EMIT unloaded();
+}
+
+void frmMain::SaveRegSettings()
+{
+    UserSettings settings = currentSettings();
+    m_settingsStore.SaveRegSettings(settings);
+    // An empty print-dialog or location setting was given its default.
+    m_globals.gPrintDialogs = settings.printDialogs;
+    m_globals.gLocationPath = settings.locationPath;
+}
+
+UserSettings frmMain::currentSettings() const
+{
+    UserSettings s;
+    s.refreshOnStartup = m_globals.gRefreshOnStartup;
+    s.printDialogs = m_globals.gPrintDialogs;
+    s.saveChangesMode = m_globals.gSaveChangesMode;
+    s.defaultEditor = m_globals.gDefaultEditor;
+    s.otherPath = m_globals.gOtherPath;
+    s.locationPath = m_globals.gLocationPath;
+    s.viewFolders = isChecked(kViewFolderTree);
+    s.viewPreview = isChecked(kViewPreview);
+    s.viewToolbar = isChecked(kViewToolbar);
+    s.viewStatusBar = isChecked(kViewStatusBar);
+    const QFont font = m_txtPreview->font();
+    s.font = FontChoice{font.family(), font.pointSizeF(), font.bold(), font.italic()};
+    s.maximized = isMaximized();
+    return s;
+}
+
+void frmMain::applyGlobals(const UserSettings &s)
+{
+    m_globals.gRefreshOnStartup = s.refreshOnStartup;
+    m_globals.gPrintDialogs = s.printDialogs;
+    m_globals.gSaveChangesMode = s.saveChangesMode;
+    m_globals.gDefaultEditor = s.defaultEditor;
+    m_globals.gOtherPath = s.otherPath;
+    m_globals.gLocationPath = s.locationPath;
+}
+
+void frmMain::applyViews(const UserSettings &s)
+{
+    menuItem(kViewFolderTree)->setChecked(s.viewFolders);
+    toolButton(kFolderButton)->setChecked(s.viewFolders);
+    m_treOutl->setVisible(s.viewFolders);
+
+    menuItem(kViewPreview)->setChecked(s.viewPreview);
+    toolButton(kPreviewButton)->setChecked(s.viewPreview);
+    m_txtPreview->setVisible(s.viewPreview);
+
+    menuItem(kViewToolbar)->setChecked(s.viewToolbar);
+    m_tbToolBar->setVisible(s.viewToolbar);
+
+    menuItem(kViewStatusBar)->setChecked(s.viewStatusBar);
+    m_sbStatusBar->setVisible(s.viewStatusBar);
+}
+
+void frmMain::applyFont(const FontChoice &choice)
+{
+    QFont font = m_txtPreview->font();
+    font.setFamily(choice.name);
+    if (choice.size > 0)
+        font.setPointSizeF(choice.size);
+    font.setBold(choice.bold);
+    font.setItalic(choice.italic);
+    m_txtPreview->setFont(font);
+}
+
+// --- View switches and tabs -----------------------------------------------
+
+bool frmMain::isChecked(const QString &menuItemName) const
+{
+    const QAction *item = m_menuItems.value(menuItemName);
+    return item && item->isChecked();
+}
+
+void frmMain::mnuViewFolderTree_Click(bool wasChecked)
+{
+    switchPane(kViewFolderTree, kFolderButton,
+               kViewPreview, m_treOutl, wasChecked);
+}
+
+void frmMain::mnuViewPreview_Click(bool wasChecked)
+{
+    switchPane(kViewPreview, kPreviewButton,
+               kViewFolderTree, m_txtPreview, wasChecked);
+}
+
+void frmMain::switchPane(const QString &itemName, const QString &buttonKey,
+                         const QString &otherItemName, QWidget *pane, bool wasChecked)
+{
+    QAction *item = menuItem(itemName);
+    QAction *button = toolButton(buttonKey);
+    // The tree and the preview are never both hidden.
+    if (wasChecked && !isChecked(otherItemName)) {
+        item->setChecked(true);
+        button->setChecked(true);
+        prompter().beep();
+        return;
+    }
+    item->setChecked(!wasChecked);
+    pane->setVisible(!wasChecked);
+    if (!wasChecked) {
+        if (pane == m_treOutl)
+            m_treOutl->setFocus();
+        // A pane shown again shows the selected node afresh: the preview
+        // reloads the agent's script.
+        if (m_browser)
+            m_browser->treOutl_NodeClick();
+    }
+    button->setChecked(item->isChecked());
+    Form_Resize();
+}
+
+void frmMain::mnuViewToolbar_Click(bool wasChecked)
+{
+    menuItem(kViewToolbar)->setChecked(!wasChecked);
+    m_tbToolBar->setVisible(!wasChecked);
+    Form_Resize();
+}
+
+void frmMain::mnuViewStatusBar_Click(bool wasChecked)
+{
+    menuItem(kViewStatusBar)->setChecked(!wasChecked);
+    m_sbStatusBar->setVisible(!wasChecked);
+    Form_Resize();
+}
+
+void frmMain::SSTab1_Click()
+{
+    const int tab = m_SSTab1->currentIndex();
+    if (tab == 0 || tab == 1)
+        StatBar(kReady, false);
+}
+
+// --- layout ---------------------------------------------------------------
+
+int frmMain::toPixelsX(int twips) const
+{
+    return qRound(twips * logicalDpiX() / double(kTwipsPerInch));
+}
+
+int frmMain::toPixelsY(int twips) const
+{
+    return qRound(twips * logicalDpiY() / double(kTwipsPerInch));
+}
+
+int frmMain::toTwipsX(int pixels) const
+{
+    return qRound(pixels * double(kTwipsPerInch) / logicalDpiX());
+}
+
+int frmMain::toTwipsY(int pixels) const
+{
+    return qRound(pixels * double(kTwipsPerInch) / logicalDpiY());
+}
+
+QRect frmMain::toPixels(const TwipsRect &r) const
+{
+    return QRect(toPixelsX(r.left), toPixelsY(r.top), toPixelsX(r.width), toPixelsY(r.height));
+}
+
+QPoint frmMain::tabPageOffset() const
+{
+    // The pages sit below the tab strip; positions inside the tab control
+    // count from its own top-left corner, so they are moved by this much.
+    const QWidget *stack = m_SSTab1->widget(0)->parentWidget();
+    if (m_SSTab1->isVisible() && stack)
+        return stack->mapTo(m_SSTab1, QPoint(0, 0));
+    return QPoint(0, m_SSTab1->tabBar()->sizeHint().height());
+}
+
+void frmMain::Form_Resize()
+{
+    if (isMinimized())
+        return;
+
+    LayoutInput in;
+    in.innerWidth = toTwipsX(m_client->width());
+    in.innerHeight = toTwipsY(m_client->height());
+    in.statusBarHeight = toTwipsY(m_sbStatusBar->sizeHint().height());
+    in.toolbarHeight = toTwipsY(m_tbToolBar->sizeHint().height());
+    in.tabStripHeight = toTwipsY(tabPageOffset().y());
+    in.viewFolderTree = isChecked(kViewFolderTree);
+    in.viewPreview = isChecked(kViewPreview);
+    in.viewToolbar = isChecked(kViewToolbar);
+    in.viewStatusBar = isChecked(kViewStatusBar);
+    in.tab = m_tabRect;
+    in.tree = m_treeRect;
+    in.preview = m_previewRect;
+
+    const LayoutResult out = computeLayout(in);
+    m_tabRect = out.tab;
+    m_treeRect = out.tree;
+    m_previewRect = out.preview;
+    placeChildren();
+    if ((out.snapWidth || out.snapHeight) && !isMaximized() && !isFullScreen())
+        snapOuterSize(out.snapWidth, out.snapHeight);
+}
+
+void frmMain::snapOuterSize(bool width, bool height)
+{
+    // The snap sizes are outer sizes: take off what the frame adds.
+    const QSize frame = frameGeometry().size() - size();
+    QSize target = size();
+    if (width)
+        target.setWidth(toPixelsX(kSnapOuterWidth) - frame.width());
+    if (height)
+        target.setHeight(toPixelsY(kSnapOuterHeight) - frame.height());
+    if (target != size())
+        resize(target);
+}
+
+void frmMain::placeChildren()
+{
+    const int width = m_client->width();
+    const int toolbarHeight = m_tbToolBar->sizeHint().height();
+    const int statusHeight = m_sbStatusBar->sizeHint().height();
+    m_tbToolBar->setGeometry(0, 0, width, toolbarHeight);
+    m_sbStatusBar->setGeometry(0, m_client->height() - statusHeight, width, statusHeight);
+    m_SSTab1->setGeometry(toPixels(m_tabRect));
+    const QPoint offset = tabPageOffset();
+    m_treOutl->setGeometry(toPixels(m_treeRect).translated(-offset));
+    m_txtPreview->setGeometry(toPixels(m_previewRect).translated(-offset));
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (!isMaximized()) {
+            if (const QScreen *screen = this->screen())
+                move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+        }
+    }
+    Form_Resize();
+}
+
+// --- events ---------------------------------------------------------------
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        Form_Resize();
+        return false;
+    }
+    if (!m_keyPreview
+        || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    return Form_KeyDown(static_cast<QKeyEvent *>(event),
+                        event->type() == QEvent::ShortcutOverride);
+}
+
+bool frmMain::Form_KeyDown(QKeyEvent *event, bool overrideOnly)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+
+    QString command;
+    switch (event->key()) {
+    case Qt::Key_V:
+        break;
+    case Qt::Key_N:
+        command = QStringLiteral("mnuFileNew");
+        break;
+    case Qt::Key_O:
+        command = QStringLiteral("mnuFileOpen");
+        break;
+    case Qt::Key_S:
+        command = QStringLiteral("mnuFileSave");
+        break;
+    default:
+        return false;
+    }
+
+    // These keys are the window's while it previews them: claiming the
+    // shortcut override keeps the menu shortcuts from running the same
+    // command a second time, and the key press that follows does the work.
+    event->accept();
+    if (overrideOnly)
+        return true;
+    if (!command.isEmpty()) {
+        QAction *item = menuItem(command);
+        if (item->isEnabled())
+            item->trigger();
+    }
+    return true;
+}
+
+// --- MainView ---------------------------------------------------------------
+
+KeyedTree *frmMain::tree()
+{
+    return m_treOutl;
+}
+
+KeyedTree *frmMain::pickerTree()
+{
+    return m_pickerTree ? m_pickerTree.data() : m_ownPickerTree.get();
+}
+
+QPlainTextEdit *frmMain::preview()
+{
+    return m_txtPreview;
+}
+
+void frmMain::setPicker(QWidget *pickerWindow, KeyedTree *pickerTree)
+{
+    m_picker = pickerWindow;
+    m_pickerTree = pickerTree;
+}
+
+QAction *frmMain::menuItem(const QString &name)
+{
+    QAction *item = m_menuItems.value(name);
+    Q_ASSERT_X(item, "frmMain::menuItem", qPrintable(name));
+    return item;
+}
+
+QAction *frmMain::toolButton(const QString &key)
+{
+    QAction *button = m_toolButtons.value(key);
+    Q_ASSERT_X(button, "frmMain::toolButton", qPrintable(key));
+    return button;
+}
+
+void frmMain::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void frmMain::StatBar(const QString &text, bool wait)
+{
+    m_pnlMessage->setText(statusMessage(text, wait));
+}
+
+QString frmMain::statusText() const
+{
+    return m_pnlMessage->text();
+}
+
+void frmMain::SetWaitCursor(bool on)
+{
+    // The pointer is a state, not a count: on twice and off once ends it.
+    if (on == m_waitCursor)
+        return;
+    m_waitCursor = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmMain::UpdateStatus()
+{
+    // The caret line display belongs to the preview's editor.
+    quillon::UpdateStatus(*this);
+}
+
+void frmMain::updateClock()
+{
+    const QLocale locale;
+    m_pnlDate->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    m_pnlTime->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+} // namespace quillon

@@ -1,0 +1,135 @@
+// Start-up in its fixed order. Only the checks named here stop the program;
+// every other step runs even when the one before it failed.
+#include "shell/startup.h"
+
+#include "browse/appglobals.h"
+#include "platform/mapierror.h"
+#include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+#include "shell/qtprompter.h"
+
+#include <QApplication>
+
+namespace quillon {
+
+namespace {
+
+const QString kMapiNamespace = QStringLiteral("MAPI");
+
+// Any failure of the start-up programs ends with this code; a cancelled
+// profile choice too, though without a word.
+constexpr int kStartFailed = 1;
+
+} // namespace
+
+StartUp::StartUp(AppGlobals &globals) : m_globals(globals) {}
+
+StartUp::~StartUp() = default;
+
+std::unique_ptr<frmMain> StartUp::fail()
+{
+    m_exitCode = kStartFailed;
+    m_splash.reset();
+    return nullptr;
+}
+
+std::unique_ptr<frmMain> StartUp::run()
+{
+    m_exitCode = 0;
+    try {
+        m_globals.gSession = std::make_unique<Session>();
+        m_globals.gSession->Logon();
+    } catch (const MapiError &error) {
+        if (error.number() != err::UserCancel)
+            prompter().inform(kMapiLogonFailed, PromptIcon::Critical);
+        return fail();
+    } catch (const std::exception &) {
+        prompter().inform(kMapiLogonFailed, PromptIcon::Critical);
+        return fail();
+    }
+
+    m_splash = std::make_unique<frmSplash>();
+    m_splash->showNow();
+
+    if (!LogonOutlook()) {
+        prompter().inform(kOutlookLogonFailed, PromptIcon::Critical);
+        return fail();
+    }
+
+    auto main = std::make_unique<frmMain>(m_globals);
+    if (!main->Form_Load())
+        return fail();
+    m_splash.reset();
+    main->show();
+    prompter().setParentWidget(main.get());
+    return main;
+}
+
+bool StartUp::LogonOutlook()
+{
+    try {
+        m_globals.gOutlookApp = OutlookApplication::create();
+    } catch (const std::exception &) {
+        m_globals.gOutlookApp.reset();
+    }
+    if (!m_globals.gOutlookApp) {
+        prompter().inform(kOutlookCreateFailed, PromptIcon::Critical);
+        return false;
+    }
+
+    try {
+        m_globals.gOutlookNS = m_globals.gOutlookApp->GetNamespace(kMapiNamespace);
+    } catch (const std::exception &) {
+        m_globals.gOutlookNS = nullptr;
+    }
+
+    QString profile;
+    try {
+        profile = m_globals.gSession->profileName();
+    } catch (const std::exception &) {
+    }
+
+    // The quiet log-on fails when the profile needs a password; the second
+    // attempt lets the mail client ask for it.
+    for (const bool showDialog : {false, true}) {
+        try {
+            if (!m_globals.gOutlookNS)
+                return false;
+            m_globals.gOutlookNS->Logon(profile, QString(), showDialog, false);
+            return true;
+        } catch (const std::exception &) {
+        }
+    }
+    return false;
+}
+
+int Main(QApplication &app)
+{
+    QtPrompter qtPrompter;
+    setPrompter(&qtPrompter);
+
+    int exitCode = 0;
+    {
+        StartUp startUp(globals());
+        std::unique_ptr<frmMain> main = startUp.run();
+        if (!main) {
+            exitCode = startUp.exitCode();
+        } else {
+            // The mail client's own windows do not keep the program alive.
+            QObject::connect(main.get(), &frmMain::unloaded, &app, &QCoreApplication::quit,
+                             Qt::QueuedConnection);
+            exitCode = app.exec();
+        }
+    }
+    // Whatever a failed start left behind goes as it would with the process:
+    // released, not logged off.
+    AppGlobals &g = globals();
+    g.gEvents.reset();
+    g.gOutlookNS = nullptr;
+    g.gOutlookApp.reset();
+    g.gSession.reset();
+    setPrompter(nullptr);
+    return exitCode;
+}
+
+} // namespace quillon

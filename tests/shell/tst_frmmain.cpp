@@ -1,0 +1,841 @@
+// The main window on a real store: its menus and toolbar as designed, the
+// settings it loads and writes back, the View switches, the layout applied
+// in pixels, the status bar, the window keys and the shut-down order.
+#include "browse/appglobals.h"
+#include "browse/keyedtree.h"
+#include "platform/faults.h"
+#include "platform/registry.h"
+#include "shell/frmmain.h"
+#include "shell/settings.h"
+#include "tests/testlib/scriptedprompter.h"
+#include "tests/testlib/storefixture.h"
+#include "tests/shell/freshregistry.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
+
+using namespace quillon;
+
+namespace {
+
+QString describe(const QAction *a)
+{
+    if (a->isSeparator())
+        return (a->isVisible() ? QStringLiteral("-") : QStringLiteral("(-)")) + a->objectName();
+    QString d = a->objectName() + QLatin1Char('|') + a->text();
+    if (!a->shortcut().isEmpty())
+        d += QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+    if (a->isCheckable())
+        d += a->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+    if (!a->isVisible())
+        d = QLatin1Char('(') + d + QLatin1Char(')');
+    return d;
+}
+
+QString stored(const QString &name)
+{
+    return GetRegValue(HKEY_CURRENT_USER, kSettingsKey, name).toString();
+}
+
+// A picker window that notes what was still alive when it was closed.
+class PickerProbe : public QWidget
+{
+public:
+    bool closed = false;
+    bool eventsAlive = false;
+    bool sessionLoggedOn = false;
+    bool settingsWritten = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        closed = true;
+        eventsAlive = globals().gEvents != nullptr;
+        sessionLoggedOn = globals().gSession && globals().gSession->loggedOn();
+        settingsWritten = !stored(settingname::LocationPath).isEmpty();
+        QWidget::closeEvent(event);
+    }
+};
+
+} // namespace
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void menusAsDesigned();
+    void toolbarAsDesigned();
+    void toolbarButtonRunsItsMenuCommandEvenWhileTheItemIsDisabled();
+    void separatorsAndFavoriteRunNoMenuCommand();
+    void aToolbarButtonRunsItsCommandOnce();
+    void firstRunShowsEverythingAndWritesTheDefaults();
+    void refreshOnStartupNoGivesTheStartUpCommandState();
+    void deletedViewFoldersHidesTheTreeAndWritesNo();
+    void savedViewsAndFontAreRestored();
+    void viewSwitchRefusesToHideTheLastPane_data();
+    void viewSwitchRefusesToHideTheLastPane();
+    void viewSwitchesHideAndShow();
+    void barsGiveTheirRoomToTheTabControl();
+    void bothPanesShareTheTabControl();
+    void tooSmallSnapsBackToTheMinimum();
+    void statBarTexts_data();
+    void statBarTexts();
+    void tabChangeShowsReady();
+    void waitCursorIsAStateNotACount();
+    void keyPreviewRunsCommandsOnce_data();
+    void keyPreviewRunsCommandsOnce();
+    void keyPreviewSwallowsCtrlV();
+    void hiddenTimeDateKeepsCtrlT();
+    void clockPanelsShowTodayAndNow();
+    void shutDownRunsInOrder_data();
+    void shutDownRunsInOrder();
+    void shutDownSavesSettingsAndRunsOnce();
+
+private:
+    void logOn();
+    frmMain *createWindow();
+    frmMain *openWindow(bool show = true);
+    // Shown, active, the keyboard focus in the tree: where window keys go.
+    frmMain *openWithTreeFocused();
+    void saveDefaults();
+    int pxY(int twips) const;
+    int pxX(int twips) const;
+
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<PrompterInstaller> m_installed;
+    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void tst_frmMain::init()
+{
+    Faults::clearAll();
+    clearUserRegistry();
+    m_prompter.clear();
+    m_installed = std::make_unique<PrompterInstaller>(m_prompter);
+
+    m_fixture = std::make_unique<StoreFixture>();
+    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
+    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
+    m_fixture->folder(pub.rootId, QStringLiteral("Support"));
+    StoreBuilder::BindingSpec agent;
+    agent.name = QStringLiteral("Auto Reply");
+    agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
+    m_fixture->agent(sales, agent);
+    m_fixture->install();
+}
+
+void tst_frmMain::cleanup()
+{
+    m_window.reset();
+    globals() = AppGlobals{};
+    m_fixture.reset();
+    QVERIFY2(m_prompter.unexpected().isEmpty(), qPrintable(m_prompter.unexpected().join('\n')));
+    m_installed.reset();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void tst_frmMain::logOn()
+{
+    AppGlobals &g = globals();
+    g.gSession = std::make_unique<Session>();
+    g.gSession->Logon();
+    g.gOutlookApp = OutlookApplication::create();
+    g.gOutlookNS = g.gOutlookApp->GetNamespace(QStringLiteral("MAPI"));
+    g.gOutlookNS->Logon(g.gSession->profileName(), QString(), false, false);
+}
+
+frmMain *tst_frmMain::createWindow()
+{
+    logOn();
+    m_window = std::make_unique<frmMain>(globals());
+    return m_window.get();
+}
+
+frmMain *tst_frmMain::openWindow(bool show)
+{
+    createWindow();
+    if (!m_window->Form_Load())
+        return nullptr;
+    if (show) {
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+    }
+    return m_window.get();
+}
+
+frmMain *tst_frmMain::openWithTreeFocused()
+{
+    frmMain *w = openWindow();
+    if (!w)
+        return nullptr;
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        return nullptr;
+    w->tree()->setFocus();
+    return QTest::qWaitFor([w] { return w->tree()->hasFocus(); }) ? w : nullptr;
+}
+
+void tst_frmMain::saveDefaults()
+{
+    SettingsStore settingsStore(QCoreApplication::applicationDirPath());
+    UserSettings s;
+    s.refreshOnStartup = kYes;
+    s.font = FontChoice{kDesignedFontName, kDesignedFontSize, false, false};
+    QVERIFY(settingsStore.SaveRegSettings(s));
+}
+
+int tst_frmMain::pxX(int twips) const
+{
+    return qRound(twips * m_window->logicalDpiX() / 1440.0);
+}
+
+int tst_frmMain::pxY(int twips) const
+{
+    return qRound(twips * m_window->logicalDpiY() / 1440.0);
+}
+
+void tst_frmMain::menusAsDesigned()
+{
+    // As designed: before loading, which may build the tree and retitle
+    // the folder item after the selected node.
+    frmMain *w = createWindow();
+    QVERIFY(w);
+
+    QStringList titles;
+    for (QAction *a : w->menuBar()->actions())
+        titles << a->objectName() + QLatin1Char('|') + a->text();
+    QCOMPARE(titles, QStringList({"mnuFile|&File", "mnuEdit|&Edit", "mnuView|&View",
+                                  "mnuHelp|&Help"}));
+
+    const QHash<QString, QStringList> expected = {
+        {"mnuFile",
+         {"mnuFileNew|&New Script...|Ctrl+N", "mnuFileOpen|&Open Script|Ctrl+O",
+          "mnuFileOpenFolder|Open &Folder|F3", "-mnuFileBar1", "mnuFileSave|&Save Script|Ctrl+S",
+          "mnuFileSaveAs|Save Script &As...", "-mnuFileBar2", "mnuFileDelete|Dele&te Agent|Del",
+          "-mnuFileBar3", "mnuFileAgentLog|Agent &Log|F2",
+          "mnuFileAgentProperties|Agent P&roperties|F8",
+          "mnuFolderProperties|Folder Propert&ies|F4", "-mnuFileBar4",
+          "mnuFileRouteMap|Route &Map|F11", "mnuFileProcInst|Process Instan&ces...|F12",
+          "-mnuFileBar5", "mnuFileExport|&Export Agent List...",
+          "mnuFileInstalledAgents|I&nstalled Agents", "-mnuFileBar6", "mnuFileSend|Sen&d...",
+          "-mnuFileBar7", "mnuFileExit|E&xit"}},
+        {"mnuEdit",
+         {"mnuEditUndo|&Undo|Ctrl+Z", "-mnuEditBar1", "mnuEditCut|Cu&t|Ctrl+X",
+          "mnuEditCopy|&Copy|Ctrl+C", "mnuEditPaste|&Paste|Ctrl+V",
+          "mnuEditSelectAll|Select &All|Ctrl+A", "(-)mnuEditBar2",
+          "(mnuEditTimeDate|Time/&Date|Ctrl+T)", "(-)mnuEditBar3", "(mnuEditFind|&Find...)",
+          "(mnuEditReplace|&Replace...)"}},
+        {"mnuView",
+         {"mnuViewFolderTree|&Folder Tree [x]", "mnuViewPreview|Script Pre&view [x]",
+          "mnuViewToolbar|&Toolbar [x]", "mnuViewStatusBar|Status &Bar [x]", "-mnuViewBar1",
+          "mnuViewSetFont|Set &Font...", "mnuViewDecrease|&Decrease Font Size |F6",
+          "mnuViewIncrease|&Increase Font Size|F7", "-mnuViewBar2",
+          "mnuViewFavorite|Set Fa&vorite Folder|F9", "mnuViewRefresh|&Refresh Folder List|F5",
+          "mnuViewOptions|&Options..."}},
+        {"mnuHelp",
+         {"mnuHelpContents|&Contents", "mnuHelpSearch|&Search For Help On...",
+          "mnuHelpTechSupport|&Technical Support", "-mnuHelpBar1",
+          "mnuHelpAbout|&About Quillon"}},
+    };
+    for (QAction *menuAction : w->menuBar()->actions()) {
+        QStringList items;
+        for (QAction *a : menuAction->menu()->actions())
+            items << describe(a);
+        QCOMPARE(items, expected.value(menuAction->objectName()));
+    }
+
+    // Every item is reachable by its name, the menus themselves too.
+    QCOMPARE(w->menuItem("mnuFileBar7")->isSeparator(), true);
+    QVERIFY(w->menuItem("mnuEdit")->menu());
+}
+
+void tst_frmMain::toolbarAsDesigned()
+{
+    frmMain *w = createWindow();
+    QVERIFY(w);
+    auto *toolbar = w->findChild<QToolBar *>("tbToolBar");
+    QVERIFY(toolbar);
+
+    QStringList entries;
+    for (QAction *a : toolbar->actions()) {
+        if (a->isSeparator()) {
+            entries << "-";
+            continue;
+        }
+        QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+        QVERIFY(w->imlIcons().contains(a->data().toString()));
+        QCOMPARE(w->toolButton(a->objectName()), a);
+        entries << a->objectName() + '|' + a->toolTip() + '|' + a->data().toString()
+                       + (a->isCheckable() ? (a->isChecked() ? " [down]" : " [up]") : "");
+    }
+    QCOMPARE(entries,
+             QStringList({"New|New Script|New", "Open|Open Script in Editor|OpenScript",
+                          "Save|Save Script|Save", "Delete|Delete Agent|Delete", "-",
+                          "Properties|Folder Properties|Properties",
+                          "Agent Properties|Agent Properties|ScriptProperties",
+                          "Log|Agent Log|Question", "-", "Send|Send Script|Send",
+                          "Installed|Installed Agents|Grid", "-", "Cut|Edit Cut|Cut",
+                          "Copy|Edit Copy|Copy", "Paste|Edit Paste|Paste", "-",
+                          "DateTime|Insert Date/Time|TimeDate", "-",
+                          "ViewFolder|View Folder List|Folder [down]",
+                          "ViewPreview|View Script Preview|Script [down]", "-",
+                          "Favorite|Go to Favorite Folder|Favorite"}));
+    QCOMPARE(entries.size(), 22);
+
+    // The menu items and the buttons are separate commands.
+    QVERIFY(w->toolButton("Save") != w->menuItem("mnuFileSave"));
+}
+
+void tst_frmMain::toolbarButtonRunsItsMenuCommandEvenWhileTheItemIsDisabled()
+{
+    frmMain *w = createWindow();
+    QVERIFY(w);
+    QAction *item = w->menuItem("mnuFileAgentLog");
+    // Only the routing is looked at here, not the command behind it.
+    item->disconnect();
+    QSignalSpy ran(item, &QAction::triggered);
+
+    item->setEnabled(false);
+    QVERIFY(w->toolButton("Log")->isEnabled());
+    w->toolButton("Log")->trigger();
+    QCOMPARE(ran.size(), 1);
+
+    // And enabling one leaves the other as it was.
+    w->toolButton("Log")->setEnabled(false);
+    QVERIFY(!item->isEnabled());
+    item->setEnabled(true);
+    QVERIFY(!w->toolButton("Log")->isEnabled());
+}
+
+void tst_frmMain::separatorsAndFavoriteRunNoMenuCommand()
+{
+    frmMain *w = openWindow(false);
+    QVERIFY(w);
+    QList<QSignalSpy *> spies;
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileDelete",
+                                "mnuFolderProperties", "mnuFileAgentProperties",
+                                "mnuFileAgentLog", "mnuFileSend", "mnuFileInstalledAgents",
+                                "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuEditTimeDate",
+                                "mnuViewFavorite"})
+        spies << new QSignalSpy(w->menuItem(name), &QAction::triggered);
+
+    auto *toolbar = w->findChild<QToolBar *>("tbToolBar");
+    m_prompter.expectMessage(PromptAnswer::Ok); // the favourite's "none set", if it is wired
+    for (QAction *a : toolbar->actions()) {
+        if (a->isSeparator())
+            a->trigger();
+    }
+    w->toolButton("Favorite")->trigger();
+    for (QSignalSpy *spy : spies)
+        QCOMPARE(spy->size(), 0);
+    qDeleteAll(spies);
+    m_prompter.clear();
+}
+
+void tst_frmMain::aToolbarButtonRunsItsCommandOnce()
+{
+    // Cut twice would leave an empty clipboard: the second cut finds
+    // nothing selected.
+    frmMain *w = createWindow();
+    QVERIFY(w);
+    w->preview()->setReadOnly(false);
+    w->preview()->setPlainText(QStringLiteral("abc"));
+    w->preview()->selectAll();
+    w->toolButton("Cut")->trigger();
+    QCOMPARE(w->preview()->toPlainText(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+}
+
+void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+
+    for (const char *name : {"mnuViewFolderTree", "mnuViewPreview", "mnuViewToolbar",
+                             "mnuViewStatusBar"})
+        QVERIFY2(w->menuItem(name)->isChecked(), name);
+    QVERIFY(w->tree()->isVisible());
+    QVERIFY(w->preview()->isVisible());
+    QVERIFY(w->findChild<QToolBar *>("tbToolBar")->isVisible());
+    QVERIFY(w->findChild<QStatusBar *>("sbStatusBar")->isVisible());
+    QVERIFY(!w->isMaximized());
+
+    // The tree was built while loading.
+    QVERIFY(w->tree()->count() > 0);
+    QCOMPARE(stored(settingname::RefreshOnStartup), kYes);
+    QCOMPARE(stored(settingname::FontName), kDesignedFontName);
+    QCOMPARE(stored(settingname::FontSize), QStringLiteral("10"));
+    QCOMPARE(stored(settingname::LocationPath), QCoreApplication::applicationDirPath());
+    QCOMPARE(globals().gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().helpFile, QCoreApplication::applicationDirPath() + "/quillon.hlp");
+    QCOMPARE(w->preview()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(globals().gEvents);
+}
+
+void tst_frmMain::refreshOnStartupNoGivesTheStartUpCommandState()
+{
+    saveDefaults();
+    QVERIFY(SetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::RefreshOnStartup, "no",
+                        REG_SZ));
+    frmMain *w = openWindow();
+    QVERIFY(w);
+
+    QCOMPARE(w->tree()->count(), 0);
+    QCOMPARE(w->windowTitle(), StoreFixture::kDefaultUser + " - Quillon");
+    QCOMPARE(w->statusText(), QStringLiteral("Ready"));
+
+    for (const char *key : {"New", "Open", "Save", "Send", "Delete", "Properties",
+                            "Agent Properties"})
+        QVERIFY2(!w->toolButton(key)->isEnabled(), key);
+    for (const char *name :
+         {"mnuFileNew", "mnuFileOpen", "mnuFileSaveAs", "mnuFileSave", "mnuFileDelete",
+          "mnuFileSend", "mnuEditFind", "mnuEditReplace", "mnuFolderProperties",
+          "mnuFileAgentProperties", "mnuFileAgentLog", "mnuFileProcInst", "mnuFileRouteMap",
+          "mnuFileExport", "mnuFileInstalledAgents"})
+        QVERIFY2(!w->menuItem(name)->isEnabled(), name);
+    // What the list leaves out stays usable: the tree can still be built.
+    for (const char *name : {"mnuViewRefresh", "mnuFileOpenFolder", "mnuFileExit"})
+        QVERIFY2(w->menuItem(name)->isEnabled(), name);
+    QVERIFY(w->toolButton("Log")->isEnabled());
+
+    w->close();
+    QCOMPARE(stored(settingname::RefreshOnStartup), kNo);
+}
+
+void tst_frmMain::deletedViewFoldersHidesTheTreeAndWritesNo()
+{
+    saveDefaults();
+    QVERIFY(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::ViewFolders));
+    frmMain *w = openWindow();
+    QVERIFY(w);
+
+    QVERIFY(!w->menuItem("mnuViewFolderTree")->isChecked());
+    QVERIFY(!w->toolButton("ViewFolder")->isChecked());
+    QVERIFY(!w->tree()->isVisible());
+    QVERIFY(w->preview()->isVisible());
+    // The preview has the tab control to itself.
+    auto *tab = w->findChild<QTabWidget *>("SSTab1");
+    QVERIFY(w->preview()->height() > tab->height() / 2 + pxY(600));
+
+    w->close();
+    QCOMPARE(stored(settingname::ViewFolders), kNo);
+    QCOMPARE(stored(settingname::ViewPreview), kYes);
+}
+
+void tst_frmMain::savedViewsAndFontAreRestored()
+{
+    saveDefaults();
+    const auto put = [](const QString &name, const char *text) {
+        QVERIFY(SetRegValue(HKEY_CURRENT_USER, kSettingsKey, name, text, REG_SZ));
+    };
+    put(settingname::ViewToolbar, "no");
+    put(settingname::ViewStatusBar, "no");
+    put(settingname::FontName, "DejaVu Serif");
+    put(settingname::FontSize, "13.5");
+    put(settingname::FontBold, "yes");
+    put(settingname::FontItalic, "yes");
+    put(settingname::Maximized, "yes");
+    put(settingname::SaveChangesMode, "Save");
+    frmMain *w = openWindow();
+    QVERIFY(w);
+
+    QVERIFY(!w->findChild<QToolBar *>("tbToolBar")->isVisible());
+    QVERIFY(!w->findChild<QStatusBar *>("sbStatusBar")->isVisible());
+    QVERIFY(!w->menuItem("mnuViewToolbar")->isChecked());
+    QVERIFY(!w->menuItem("mnuViewStatusBar")->isChecked());
+    const QFont font = w->preview()->font();
+    QCOMPARE(font.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(font.pointSizeF(), 13.5);
+    QVERIFY(font.bold());
+    QVERIFY(font.italic());
+    QVERIFY(w->windowState() & Qt::WindowMaximized);
+    QCOMPARE(globals().gSaveChangesMode, QStringLiteral("prompt"));
+
+    // Without a toolbar the tab control starts at the top.
+    QCOMPARE(w->findChild<QTabWidget *>("SSTab1")->y(), 0);
+
+    w->close();
+    QCOMPARE(stored(settingname::FontSize), QStringLiteral("13.5"));
+    QCOMPARE(stored(settingname::FontBold), kYes);
+    QCOMPARE(stored(settingname::Maximized), kYes);
+    QCOMPARE(stored(settingname::ViewToolbar), kNo);
+    QCOMPARE(stored(settingname::SaveChangesMode), QStringLiteral("prompt"));
+}
+
+void tst_frmMain::viewSwitchRefusesToHideTheLastPane_data()
+{
+    QTest::addColumn<QString>("hiddenFirst");
+    QTest::addColumn<QString>("lastPane");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fromButton");
+
+    QTest::newRow("tree alone, menu") << "mnuViewPreview" << "mnuViewFolderTree" << "ViewFolder"
+                                      << false;
+    QTest::newRow("tree alone, button") << "mnuViewPreview" << "mnuViewFolderTree"
+                                        << "ViewFolder" << true;
+    QTest::newRow("preview alone, menu") << "mnuViewFolderTree" << "mnuViewPreview"
+                                         << "ViewPreview" << false;
+    QTest::newRow("preview alone, button") << "mnuViewFolderTree" << "mnuViewPreview"
+                                           << "ViewPreview" << true;
+}
+
+void tst_frmMain::viewSwitchRefusesToHideTheLastPane()
+{
+    QFETCH(QString, hiddenFirst);
+    QFETCH(QString, lastPane);
+    QFETCH(QString, button);
+    QFETCH(bool, fromButton);
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    QWidget *pane = lastPane == "mnuViewFolderTree" ? static_cast<QWidget *>(w->tree())
+                                                    : w->preview();
+
+    w->menuItem(hiddenFirst)->trigger();
+    QVERIFY(!w->menuItem(hiddenFirst)->isChecked());
+    const QRect before = pane->geometry();
+    QCOMPARE(m_prompter.beeps(), 0);
+
+    if (fromButton)
+        w->toolButton(button)->trigger();
+    else
+        w->menuItem(lastPane)->trigger();
+
+    QCOMPARE(m_prompter.beeps(), 1);
+    QVERIFY(w->menuItem(lastPane)->isChecked());
+    QVERIFY(w->toolButton(button)->isChecked());
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->geometry(), before);
+}
+
+void tst_frmMain::viewSwitchesHideAndShow()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    const int bothTreeHeight = w->tree()->height();
+
+    w->toolButton("ViewPreview")->trigger();
+    QVERIFY(!w->menuItem("mnuViewPreview")->isChecked());
+    QVERIFY(!w->toolButton("ViewPreview")->isChecked());
+    QVERIFY(!w->preview()->isVisible());
+    QVERIFY(w->tree()->height() > bothTreeHeight);
+
+    w->menuItem("mnuViewPreview")->trigger();
+    QVERIFY(w->menuItem("mnuViewPreview")->isChecked());
+    QVERIFY(w->toolButton("ViewPreview")->isChecked());
+    QVERIFY(w->preview()->isVisible());
+    QCOMPARE(w->tree()->height(), bothTreeHeight);
+
+    w->menuItem("mnuViewFolderTree")->trigger();
+    QVERIFY(!w->tree()->isVisible());
+    QVERIFY(!w->toolButton("ViewFolder")->isChecked());
+    w->toolButton("ViewFolder")->trigger();
+    QVERIFY(w->tree()->isVisible());
+    QVERIFY(w->menuItem("mnuViewFolderTree")->isChecked());
+    QVERIFY(w->toolButton("ViewFolder")->isChecked());
+    QCOMPARE(m_prompter.beeps(), 0);
+}
+
+void tst_frmMain::barsGiveTheirRoomToTheTabControl()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    auto *tab = w->findChild<QTabWidget *>("SSTab1");
+    auto *toolbar = w->findChild<QToolBar *>("tbToolBar");
+    auto *status = w->findChild<QStatusBar *>("sbStatusBar");
+    QCOMPARE(tab->y(), toolbar->height());
+    QCOMPARE(tab->geometry().bottom() + 1, status->y());
+    const int full = tab->height();
+
+    w->menuItem("mnuViewToolbar")->trigger();
+    QVERIFY(!toolbar->isVisible());
+    QCOMPARE(tab->y(), 0);
+    QCOMPARE(tab->height(), full + toolbar->height());
+
+    w->menuItem("mnuViewStatusBar")->trigger();
+    QVERIFY(!status->isVisible());
+    QCOMPARE(tab->height(), w->centralWidget()->height());
+
+    w->menuItem("mnuViewToolbar")->trigger();
+    w->menuItem("mnuViewStatusBar")->trigger();
+    QVERIFY(toolbar->isVisible() && status->isVisible());
+    QCOMPARE(tab->height(), full);
+    QCOMPARE(m_prompter.beeps(), 0);
+}
+
+void tst_frmMain::bothPanesShareTheTabControl()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    w->resize(pxX(9000), pxY(8000));
+    auto *tab = w->findChild<QTabWidget *>("SSTab1");
+    QTRY_COMPARE(w->width(), pxX(9000));
+
+    // In pixels, within the rounding of the conversion: the tree takes half
+    // the tab control less 120 twips; the preview starts 60 twips below it.
+    const int tabTwips = qRound(tab->height() * 1440.0 / w->logicalDpiY());
+    QVERIFY(qAbs(w->tree()->height() - pxY(tabTwips / 2 - 120)) <= 1);
+    const int gap = w->preview()->y() - w->tree()->geometry().bottom() - 1;
+    QVERIFY(qAbs(gap - pxY(60)) <= 1);
+    QVERIFY(qAbs(w->tree()->width() - pxX(9000 - 120)) <= 1);
+    QVERIFY(qAbs(w->preview()->width() - pxX(9000 - 110)) <= 1);
+    // The preview ends inside the tab control, 60 twips above its bottom.
+    const QPoint bottom = w->preview()->mapTo(tab, QPoint(0, w->preview()->height()));
+    QVERIFY(qAbs(tab->height() - bottom.y() - pxY(60)) <= 2);
+}
+
+void tst_frmMain::tooSmallSnapsBackToTheMinimum()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    const QSize frame = w->frameGeometry().size() - w->size();
+
+    w->resize(200, 150);
+    QTRY_COMPARE(w->frameGeometry().width(), pxX(7536));
+    QTRY_COMPARE(w->frameGeometry().height(), pxY(6060));
+
+    // Only the dimension that is too small snaps.
+    w->resize(pxX(9000) - frame.width(), 150);
+    QTRY_COMPARE(w->frameGeometry().height(), pxY(6060));
+    QCOMPARE(w->frameGeometry().width(), pxX(9000));
+}
+
+void tst_frmMain::statBarTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << "" << false << "Ready";
+    QTest::newRow("empty, waiting") << "" << true << "Ready, please wait...";
+    QTest::newRow("text") << "Agent saved." << false << "Agent saved.";
+    QTest::newRow("text, waiting") << "Retrieving script" << true
+                                   << "Retrieving script, please wait...";
+}
+
+void tst_frmMain::statBarTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wait);
+    frmMain *w = openWindow(false);
+    QVERIFY(w);
+    w->StatBar(text, wait);
+    QTEST(w->findChild<QLabel *>("pnlMessage")->text(), "shown");
+}
+
+void tst_frmMain::tabChangeShowsReady()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    auto *tab = w->findChild<QTabWidget *>("SSTab1");
+    QCOMPARE(tab->count(), 2);
+    QCOMPARE(tab->tabText(0), QStringLiteral("Administration"));
+    QCOMPARE(tab->tabText(1), QStringLiteral("Installation"));
+    QCOMPARE(tab->widget(1)->objectName(), QStringLiteral("tabInstallation"));
+    QCOMPARE(w->tree()->parentWidget(), tab->widget(0));
+    QCOMPARE(w->preview()->parentWidget(), tab->widget(0));
+
+    w->StatBar("Working", true);
+    tab->setCurrentIndex(1);
+    QCOMPARE(w->statusText(), QStringLiteral("Ready"));
+    w->StatBar("Working", true);
+    tab->setCurrentIndex(0);
+    QCOMPARE(w->statusText(), QStringLiteral("Ready"));
+}
+
+void tst_frmMain::waitCursorIsAStateNotACount()
+{
+    frmMain *w = openWindow(false);
+    QVERIFY(w);
+    QVERIFY(!QApplication::overrideCursor());
+    w->SetWaitCursor(true);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w->SetWaitCursor(true);
+    w->SetWaitCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+    w->SetWaitCursor(false);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_frmMain::keyPreviewRunsCommandsOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("Ctrl+N previewed") << int(Qt::Key_N) << "mnuFileNew" << true << true << 1;
+    QTest::newRow("Ctrl+O previewed") << int(Qt::Key_O) << "mnuFileOpen" << true << true << 1;
+    QTest::newRow("Ctrl+S previewed") << int(Qt::Key_S) << "mnuFileSave" << true << true << 1;
+    QTest::newRow("Ctrl+S previewed, disabled") << int(Qt::Key_S) << "mnuFileSave" << false
+                                                << true << 0;
+    QTest::newRow("Ctrl+S as a plain shortcut") << int(Qt::Key_S) << "mnuFileSave" << true
+                                                << false << 1;
+    QTest::newRow("Ctrl+N disabled, no preview") << int(Qt::Key_N) << "mnuFileNew" << false
+                                                 << false << 0;
+}
+
+void tst_frmMain::keyPreviewRunsCommandsOnce()
+{
+    QFETCH(int, key);
+    QFETCH(QString, command);
+    QFETCH(bool, enabled);
+    QFETCH(bool, preview);
+    frmMain *w = openWithTreeFocused();
+    QVERIFY(w);
+
+    QAction *item = w->menuItem(command);
+    item->setEnabled(enabled);
+    // Only how often the command is reached counts here.
+    item->disconnect();
+    QSignalSpy ran(item, &QAction::triggered);
+    // The tree's own focus handling may switch the preview on; the test
+    // sets it as the row says after the focus has arrived.
+    w->setKeyPreview(preview);
+    QTest::keyClick(w->tree(), Qt::Key(key), Qt::ControlModifier);
+    QTEST(int(ran.size()), "runs");
+}
+
+void tst_frmMain::keyPreviewSwallowsCtrlV()
+{
+    frmMain *w = openWithTreeFocused();
+    QVERIFY(w);
+    w->menuItem("mnuEditPaste")->disconnect();
+    QSignalSpy pasted(w->menuItem("mnuEditPaste"), &QAction::triggered);
+
+    w->setKeyPreview(true);
+    QTest::keyClick(w->tree(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pasted.size(), 0);
+
+    // Without the preview the key is the Paste command's shortcut.
+    w->setKeyPreview(false);
+    QTest::keyClick(w->tree(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pasted.size(), 1);
+}
+
+void tst_frmMain::hiddenTimeDateKeepsCtrlT()
+{
+    frmMain *w = openWithTreeFocused();
+    QVERIFY(w);
+    w->menuItem("mnuEditTimeDate")->disconnect();
+    QSignalSpy ran(w->menuItem("mnuEditTimeDate"), &QAction::triggered);
+    QVERIFY(!w->menuItem("mnuEditTimeDate")->isVisible());
+    QTest::keyClick(w->tree(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(ran.size(), 1);
+}
+
+void tst_frmMain::clockPanelsShowTodayAndNow()
+{
+    frmMain *w = openWindow(false);
+    QVERIFY(w);
+    const QLocale locale;
+    QCOMPARE(w->findChild<QLabel *>("pnlDate")->text(),
+             locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    // Kept current: within a second or two of the clock.
+    QTRY_COMPARE(w->findChild<QLabel *>("pnlTime")->text(),
+                 locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void tst_frmMain::shutDownRunsInOrder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close box") << "close box";
+    QTest::newRow("E&xit") << "exit";
+}
+
+void tst_frmMain::shutDownRunsInOrder()
+{
+    QFETCH(QString, how);
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    PickerProbe picker;
+    picker.show();
+    w->setPicker(&picker, nullptr);
+    QSignalSpy unloaded(w, &frmMain::unloaded);
+
+    // A registry that refuses every value makes the save speak up; what is
+    // alive at that moment shows where in the order the save runs.
+    QFile::remove(registryFile(HKEY_CURRENT_USER));
+    QVERIFY(QDir().mkpath(registryFile(HKEY_CURRENT_USER)));
+    bool waitCursorDuringSave = false;
+    bool sessionDuringSave = false;
+    bool eventsDuringSave = false;
+    bool pickerOpenDuringSave = false;
+    m_prompter.expectMessage([&](const MessagePrompt &) {
+        waitCursorDuringSave = QApplication::overrideCursor()
+                               && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        sessionDuringSave = globals().gSession && globals().gSession->loggedOn();
+        eventsDuringSave = globals().gEvents != nullptr;
+        pickerOpenDuringSave = picker.isVisible();
+        return PromptAnswer::Ok;
+    });
+
+    if (how == "exit")
+        w->menuItem("mnuFileExit")->trigger();
+    else
+        w->windowHandle()->close();
+
+    QCOMPARE(m_prompter.messageTexts(), QStringList{kSettingsSaveFailed});
+    QVERIFY(waitCursorDuringSave);
+    QVERIFY(sessionDuringSave);
+    QVERIFY(eventsDuringSave);
+    QVERIFY(pickerOpenDuringSave);
+
+    // The picker went next, while the events object and the session lived.
+    QVERIFY(picker.closed);
+    QVERIFY(picker.eventsAlive);
+    QVERIFY(picker.sessionLoggedOn);
+
+    QVERIFY(!globals().gEvents);
+    QVERIFY(!globals().gSession);
+    QVERIFY(!globals().gOutlookNS);
+    QVERIFY(!globals().gOutlookApp);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(unloaded.size(), 1);
+}
+
+void tst_frmMain::shutDownSavesSettingsAndRunsOnce()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    PickerProbe picker;
+    w->setPicker(&picker, nullptr);
+    QSignalSpy unloaded(w, &frmMain::unloaded);
+    globals().gDefaultEditor = QStringLiteral("Wordpad");
+    w->menuItem("mnuViewStatusBar")->trigger();
+
+    w->close();
+    QCOMPARE(stored(settingname::DefaultEditor), QStringLiteral("Wordpad"));
+    QCOMPARE(stored(settingname::ViewStatusBar), kNo);
+    QVERIFY(picker.closed);
+    QVERIFY(picker.settingsWritten);
+    QVERIFY(!globals().gSession);
+
+    // A second close finds nothing left to do.
+    w->show();
+    w->close();
+    QCOMPARE(unloaded.size(), 1);
+    QVERIFY(m_prompter.prompts().isEmpty());
+}
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"

@@ -1,0 +1,288 @@
+// The start-up sequence as the program runs it: each way it can fail, with
+// its messages in order, and the real start on the first-run demo profile.
+#include "browse/appglobals.h"
+#include "browse/keyedtree.h"
+#include "platform/faults.h"
+#include "platform/mapierror.h"
+#include "platform/registry.h"
+#include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "tests/testlib/scriptedprompter.h"
+#include "tests/testlib/storefixture.h"
+#include "tests/shell/freshregistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using namespace quillon;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+bool splashShowing()
+{
+    QWidget *splash = topLevel(QStringLiteral("frmSplash"));
+    return splash && splash->isVisible();
+}
+
+bool settingsWritten()
+{
+    return GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::RefreshOnStartup).isValid();
+}
+
+} // namespace
+
+class tst_StartUp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void sessionLogonFailure_data();
+    void sessionLogonFailure();
+    void outlookThatCannotStartGivesBothMessagesInOrder();
+    void secondOutlookLogonAsksForThePassword_data();
+    void secondOutlookLogonAsksForThePassword();
+    void eventsObjectFailureEndsWithTwoLines();
+    void splashShowsTitleAndVersion();
+    void realStartUpOnTheFirstRunProfileOpensTheMainWindow();
+    void mainRunsUntilTheWindowCloses();
+
+private:
+    void installFixture(const QString &password = {});
+
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<PrompterInstaller> m_installed;
+    std::unique_ptr<StoreFixture> m_fixture;
+};
+
+void tst_StartUp::init()
+{
+    Faults::clearAll();
+    clearUserRegistry();
+    m_prompter.clear();
+    m_installed = std::make_unique<PrompterInstaller>(m_prompter);
+}
+
+void tst_StartUp::cleanup()
+{
+    Faults::clearAll();
+    globals() = AppGlobals{};
+    m_fixture.reset();
+    QVERIFY2(m_prompter.unexpected().isEmpty(), qPrintable(m_prompter.unexpected().join('\n')));
+    m_installed.reset();
+}
+
+void tst_StartUp::installFixture(const QString &password)
+{
+    m_fixture = std::make_unique<StoreFixture>();
+    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
+    m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
+    m_fixture->install(StoreFixture::kProfileName, password);
+}
+
+void tst_StartUp::sessionLogonFailure_data()
+{
+    QTest::addColumn<qint32>("error");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("profile choice cancelled: no word") << err::UserCancel << QStringList();
+    QTest::newRow("log-on failed") << err::LogonFailed << QStringList{kMapiLogonFailed};
+    QTest::newRow("store file unusable") << err::DiskError << QStringList{kMapiLogonFailed};
+}
+
+void tst_StartUp::sessionLogonFailure()
+{
+    QFETCH(qint32, error);
+    QFETCH(QStringList, messages);
+    installFixture();
+    Faults::set(QStringLiteral("Session.Logon"),
+                MapiError(error, QStringLiteral("Session"), QStringLiteral("refused")));
+    bool splashDuringMessage = true;
+    for (int i = 0; i < messages.size(); ++i)
+        m_prompter.expectMessage([&](const MessagePrompt &) {
+            splashDuringMessage = splashShowing();
+            return PromptAnswer::Ok;
+        });
+
+    StartUp startUp(globals());
+    QVERIFY(!startUp.run());
+    QCOMPARE(startUp.exitCode(), 1);
+    QCOMPARE(m_prompter.messageTexts(), messages);
+    for (const RecordedPrompt &p : m_prompter.prompts()) {
+        QCOMPARE(p.icon, PromptIcon::Critical);
+        QCOMPARE(p.buttons, PromptButtons::Ok);
+        QCOMPARE(p.title, QStringLiteral("Quillon"));
+    }
+    if (!messages.isEmpty())
+        QVERIFY(!splashDuringMessage);
+    QVERIFY(!topLevel(QStringLiteral("frmMain")));
+    QVERIFY(!settingsWritten());
+}
+
+void tst_StartUp::outlookThatCannotStartGivesBothMessagesInOrder()
+{
+    installFixture();
+    Faults::set(QStringLiteral("Outlook.Application.Create"),
+                MapiError(err::CannotCreateObject, QStringLiteral("Outlook"),
+                          QStringLiteral("cannot create")));
+    bool splashDuringFirst = false;
+    m_prompter.expectMessage([&](const MessagePrompt &) {
+        splashDuringFirst = splashShowing();
+        return PromptAnswer::Ok;
+    });
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    StartUp startUp(globals());
+    QVERIFY(!startUp.run());
+    QCOMPARE(startUp.exitCode(), 1);
+    QCOMPARE(m_prompter.messageTexts(),
+             QStringList({QStringLiteral("Could not create Outlook Application object!"),
+                          QStringLiteral("Could not logon to Outlook namespace!")}));
+    QCOMPARE(m_prompter.prompts().at(0).icon, PromptIcon::Critical);
+    QCOMPARE(m_prompter.prompts().at(1).icon, PromptIcon::Critical);
+    QVERIFY(splashDuringFirst);
+    QVERIFY(!splashShowing());
+    // The program ends from where it stood: nothing written, no log-off.
+    QVERIFY(!settingsWritten());
+    QVERIFY(globals().gSession && globals().gSession->loggedOn());
+}
+
+void tst_StartUp::secondOutlookLogonAsksForThePassword_data()
+{
+    QTest::addColumn<std::optional<QString>>("outlookAnswer");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("right password") << std::optional<QString>(QStringLiteral("s3cret")) << true;
+    QTest::newRow("wrong password") << std::optional<QString>(QStringLiteral("guess")) << false;
+    QTest::newRow("dialog cancelled") << std::optional<QString>() << false;
+}
+
+void tst_StartUp::secondOutlookLogonAsksForThePassword()
+{
+    QFETCH(std::optional<QString>, outlookAnswer);
+    QFETCH(bool, opens);
+    installFixture(QStringLiteral("s3cret"));
+    m_prompter.expectInput(QStringLiteral("s3cret")); // the session's own log-on
+    m_prompter.expectInput(outlookAnswer);
+    if (!opens)
+        m_prompter.expectMessage(PromptAnswer::Ok);
+
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+    QCOMPARE(bool(window), opens);
+
+    // The first Outlook log-on is the quiet one: it asked nothing, so there
+    // are just the session's prompt and the second attempt's dialog.
+    QStringList kinds;
+    for (const RecordedPrompt &p : m_prompter.prompts())
+        kinds << kindName(p.kind);
+    if (opens) {
+        QCOMPARE(kinds.size(), 2);
+        QVERIFY(window->isVisible());
+        QVERIFY(globals().gOutlookNS && globals().gOutlookNS->loggedOn());
+        window->close();
+    } else {
+        QCOMPARE(kinds.size(), 3);
+        QCOMPARE(m_prompter.messageTexts(), QStringList{kOutlookLogonFailed});
+        QCOMPARE(m_prompter.last().icon, PromptIcon::Critical);
+        QCOMPARE(startUp.exitCode(), 1);
+    }
+}
+
+void tst_StartUp::eventsObjectFailureEndsWithTwoLines()
+{
+    installFixture();
+    Faults::set(QStringLiteral("EventsConfig.Create"),
+                MapiError(err::CannotCreateObject, QStringLiteral("MSExchange.Events"),
+                          QStringLiteral("cannot create")));
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    StartUp startUp(globals());
+    QVERIFY(!startUp.run());
+    QCOMPARE(startUp.exitCode(), 1);
+    QCOMPARE(m_prompter.messageTexts(),
+             QStringList{QStringLiteral("Could not create Microsoft Exchange Events "
+                                        "Configuration Object Library!\rCannot start Quillon.")});
+    QCOMPARE(m_prompter.last().icon, PromptIcon::Critical);
+    QVERIFY(!settingsWritten());
+    QVERIFY(!splashShowing());
+    QVERIFY(!topLevel(QStringLiteral("frmMain")));
+}
+
+void tst_StartUp::splashShowsTitleAndVersion()
+{
+    frmSplash splash;
+    splash.showNow();
+    QVERIFY(splash.isVisible());
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash.findChild<QLabel *>("lblProductName")->text(),
+             QStringLiteral("Quillon for Microsoft Exchange"));
+    QCOMPARE(splash.findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 5.5.1139"));
+    QVERIFY(!splash.findChild<QLabel *>("imgPicture")->pixmap().isNull());
+    QCOMPARE(splash.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void tst_StartUp::realStartUpOnTheFirstRunProfileOpensTheMainWindow()
+{
+    // No profile at all: the session creates the default one and its demo
+    // store, as on a fresh machine.
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+    QVERIFY(window);
+    QCOMPARE(startUp.exitCode(), 0);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
+    QVERIFY(!splashShowing());
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - Quillon")));
+    QVERIFY(window->tree()->count() > 0);
+    QVERIFY(settingsWritten());
+    QVERIFY(m_prompter.prompts().isEmpty());
+
+    window->close();
+    QVERIFY(!globals().gSession);
+}
+
+void tst_StartUp::mainRunsUntilTheWindowCloses()
+{
+    installFixture();
+    bool seen = false;
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&] {
+        if (QWidget *w = topLevel(QStringLiteral("frmMain")); w && w->isVisible()) {
+            seen = true;
+            poll->stop();
+            w->close();
+        }
+    });
+    poll->start(50);
+
+    const int code = Main(*qApp);
+    delete poll;
+    QVERIFY(seen);
+    QCOMPARE(code, 0);
+    QVERIFY(!globals().gSession);
+    // Main put its own prompter up and took it down again.
+    setPrompter(&m_prompter);
+}
+
+QTEST_MAIN(tst_StartUp)
+#include "tst_startup.moc"
