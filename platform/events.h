@@ -67,9 +67,13 @@ public:
     // without full rights, ObjectChanged when the binding was removed
     // elsewhere. Fault switch: "Binding.SaveChanges".
     void SaveChanges();
-    // Takes the caller's binding message; the message is handed back fresh.
-    // Fault switch: "Binding.SaveCustomChanges".
+    // Takes the caller's binding message (this binding's, else
+    // InvalidParameter) and commits its pending changes, with the binding's
+    // own when it has any, in one transaction; the message is handed back
+    // fresh. Fault switch: "Binding.SaveCustomChanges".
     void SaveCustomChanges(Message &message);
+    // Re-reads an unchanged binding and re-checks the rights before a save;
+    // ObjectChanged when the binding was removed elsewhere.
     void PrepareSave();
 
 private:
@@ -82,10 +86,14 @@ private:
 class Bindings
 {
 public:
+    // Re-read from the store at every call, so a binding removed by someone
+    // else is no longer counted; bindings added and not saved count too.
     int Count() const;
     Binding Item(qint16 index) const; // 1-based
     Binding Add();
-    // Removes the binding only; the caller deletes its messages.
+    // Removes the binding only; the caller deletes its messages. NotFound
+    // when someone else removed it first. Fault switch:
+    // "Bindings.RemoveBinding".
     void RemoveBinding(const Binding &binding);
 
 private:
@@ -129,6 +137,8 @@ public:
 
     void AttachSession(const Session &session);
     // Throws PermissionDenied (70) unless the user holds all six rights.
+    // Every folder can hold bindings, so `create` changes nothing. Fault
+    // switch: "EventsConfig.OpenBoundFolder".
     BoundFolder OpenBoundFolder(const Folder &folder, bool create);
     QList<EventHost> EventHosts() const;
 

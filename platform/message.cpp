@@ -559,7 +559,7 @@ QList<QPair<QString, QByteArray>> StoreDb::attachments(const MessageData &m)
     return out;
 }
 
-void StoreDb::writeMessage(MessageData &m, const QString &source)
+void StoreDb::writeMessage(MessageData &m, const QString &source, const QString &faultName)
 {
     requireStored(m);
     const qint64 stamp = now();
@@ -615,7 +615,8 @@ void StoreDb::writeMessage(MessageData &m, const QString &source)
     }
     // A test can make the write fail here, half done, to show that nothing
     // of it stays.
-    Faults::check(QStringLiteral("Message.Update"));
+    if (!faultName.isEmpty())
+        Faults::check(faultName);
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         const FieldKey &key = it.key();
         if (it->isNull()) {
@@ -644,7 +645,7 @@ void StoreDb::updateMessage(MessageData &m)
     {
         Transaction t(*this);
         try {
-            writeMessage(m, kStoreSource);
+            writeMessage(m, kStoreSource, QStringLiteral("Message.Update"));
             t.commit();
         } catch (...) {
             if (isNew) {

@@ -24,8 +24,11 @@ class Field
 public:
     // Throws MapiError NotFound when the message has no such field.
     QVariant Value() const;
-    // Takes effect at the message's Update. Text fields take QString, integer
-    // fields qint32, time fields QDateTime.
+    // Takes effect at the message's Update (Value() shows it at once). Text
+    // fields take QString, integer fields qint32, time fields QDateTime; a
+    // named field takes its type from the value. A null QVariant removes the
+    // field. InvalidParameter for a value that does not suit the type,
+    // Computed for PR_CREATOR_NAME and the other fields the store keeps.
     void SetValue(const QVariant &value);
     bool exists() const;
 
@@ -70,11 +73,17 @@ public:
     void addAttachment(const QString &displayName, const QByteArray &bytes);
     QList<QPair<QString, QByteArray>> attachments() const;
 
-    // Commits every change since the message was opened or last updated. The
-    // store stamps the last-modified time and modifier. Throws ObjectChanged
-    // when someone else deleted the message meanwhile, PermissionDenied when
-    // the user may not write binding messages in this folder.
+    // Commits every change since the message was opened or last updated, in
+    // one transaction. The store stamps the last-modified time and modifier
+    // (and, for a new message, its entry ID, creator and creation time).
+    // Throws ObjectChanged when someone else deleted or changed the message
+    // since it was read, PermissionDenied (70) for a binding or companion
+    // message in a folder without all six rights, NoAccess when the folder's
+    // rights do not allow the change. Fault switch "Message.Update" fails it
+    // half-way, after the message row was written.
     void Update();
+    // Throws NotFound when it is already gone; rights as for Update.
+    // Fault switch: "Message.Delete".
     void Delete();
 
 private:

@@ -279,8 +279,10 @@ public:
     QList<QPair<QString, QByteArray>> attachments(const MessageData &message);
     void updateMessage(MessageData &message);
     void deleteMessage(MessageData &message);
-    // Inside an open transaction: writes the message's pending changes.
-    void writeMessage(MessageData &message, const QString &source);
+    // Inside an open transaction: writes the message's pending changes;
+    // `faultName`, when set, is the fault switch checked half-way.
+    void writeMessage(MessageData &message, const QString &source,
+                      const QString &faultName = QString());
     static Message wrap(std::shared_ptr<MessageData> d) { return Message(std::move(d)); }
 
     // --- bindings ----------------------------------------------------------
