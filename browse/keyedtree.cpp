@@ -414,6 +414,7 @@ void KeyedTree::focusInEvent(QFocusEvent *event)
 
 void KeyedTree::focusOutEvent(QFocusEvent *event)
 {
+    m_pressedKeys.clear(); // their releases will go elsewhere
     QTreeView::focusOutEvent(event);
     Q_EMIT focusChanged(false);
 }

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void agentsGetTheirImageByHandler();
     void agentNodesAreInTheMainTreeOnly();
     void buildEndsOnTheFirstStoreAndSortsByText();
+    void storesOfOneNameShareTheirNode();
 
     void selectionSetsPreviewCommandsAndIds_data();
     void selectionSetsPreviewCommandsAndIds();
@@ -340,6 +341,24 @@ void tst_Browser::buildEndsOnTheFirstStoreAndSortsByText()
     // The build ends with the node selection of the store it selected.
     QCOMPARE(m_view->selection().strEntryID, kMailbox);
     QCOMPARE(m_view->preview()->toPlainText(), kHelpStore);
+}
+
+void tst_Browser::storesOfOneNameShareTheirNode()
+{
+    StoreFixture::Store first, second;
+    QString a, b;
+    start([&](StoreFixture &f) {
+        first = f.store("Public Folders");
+        second = f.store("Public Folders");
+        a = f.folder(first.rootId, "From the first");
+        b = f.folder(second.rootId, "From the second");
+    });
+    m_view->browser().RefreshFolders();
+    KeyedTree *tree = m_view->tree();
+    QCOMPARE(tree->childKeys(kRootKey), QStringList({"Public Folders"}));
+    QCOMPARE(tree->tag("Public Folders"), first.id);
+    QCOMPARE(tree->childKeys("Public Folders"), QStringList({a, b}));
+    QCOMPARE(tree->tag(b), second.id); // its folders keep their own store's ID
 }
 
 // --- node selection --------------------------------------------------------

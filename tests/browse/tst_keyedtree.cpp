@@ -28,6 +28,7 @@ private Q_SLOTS:
     void ensureNodeVisibleOpensACollapsedBranch();
     void selectedKeysFollowTheListedOrder();
     void selectByProgramIsNoClick();
+    void keypadKeysKeepTheirTreeMeaning();
     void ctrlVNeverReachesTheTree();
     void releaseReportedOnlyForKeysTheTreeReceived();
     void imageListHasTheKeysOfTheRoles_data();
@@ -224,6 +225,24 @@ void tst_KeyedTree::selectByProgramIsNoClick()
     QTest::keyClick(&tree, Qt::Key_Up);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().first().toString(), QString("F2")); // "archive" is listed above "Beta"
+}
+
+void tst_KeyedTree::keypadKeysKeepTheirTreeMeaning()
+{
+    KeyedTree tree;
+    fill(tree);
+    tree.setExpanded("F1", false);
+    tree.select("S");
+    QTest::keyClick(&tree, Qt::Key_Plus, Qt::KeypadModifier);
+    QVERIFY(tree.isNodeExpanded("S"));
+    QVERIFY(!tree.isExpanded(tree.indexOfKey("F1")));
+    QTest::keyClick(&tree, Qt::Key_Minus, Qt::KeypadModifier);
+    QVERIFY(!tree.isNodeExpanded("S"));
+    QTest::keyClick(&tree, Qt::Key_Asterisk, Qt::KeypadModifier); // everything below
+    QVERIFY(tree.isNodeExpanded("S"));
+    QVERIFY(tree.isNodeExpanded("F1"));
+    QVERIFY(tree.isExpanded(tree.indexOfKey("F1")));
+    QVERIFY(tree.isNodeShown("F4"));
 }
 
 void tst_KeyedTree::ctrlVNeverReachesTheTree()
