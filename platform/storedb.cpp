@@ -254,6 +254,24 @@ void StoreDb::fail(const QSqlQuery &query, const QString &what) const
                         .arg(what, errorText(error), m_path));
 }
 
+StoreDb::ReadSnapshot::ReadSnapshot(StoreDb &db)
+    : m_db(db)
+    , m_own(!db.m_inTransaction)
+{
+    if (m_own) {
+        m_db.run(QStringLiteral("BEGIN"));
+        m_db.m_inTransaction = true;
+    }
+}
+
+StoreDb::ReadSnapshot::~ReadSnapshot()
+{
+    if (m_own) {
+        m_db.statement(QStringLiteral("COMMIT")).exec();
+        m_db.m_inTransaction = false;
+    }
+}
+
 StoreDb::Transaction::Transaction(StoreDb &db)
     : m_db(db)
 {
@@ -262,6 +280,7 @@ StoreDb::Transaction::Transaction(StoreDb &db)
     QSqlQuery &q = m_db.statement(QStringLiteral("BEGIN IMMEDIATE"));
     if (!q.exec())
         m_db.fail(q, QStringLiteral("The store could not start a change"));
+    m_db.m_inTransaction = true;
 }
 
 StoreDb::Transaction::~Transaction()
@@ -269,6 +288,7 @@ StoreDb::Transaction::~Transaction()
     if (!m_done) {
         QSqlQuery &q = m_db.statement(QStringLiteral("ROLLBACK"));
         q.exec();
+        m_db.m_inTransaction = false;
     }
 }
 
@@ -278,6 +298,7 @@ void StoreDb::Transaction::commit()
     if (!q.exec())
         m_db.fail(q, QStringLiteral("The store could not save the change"));
     m_done = true;
+    m_db.m_inTransaction = false;
 }
 
 // --- identifiers and times -------------------------------------------------
@@ -416,8 +437,15 @@ StoreDb::Cache &StoreDb::cache()
 
 void StoreDb::loadCache()
 {
-    if (m_dataVersion == -1)
-        checkForOutsideChanges();
+    // One snapshot for all the reads below, so another program's commit
+    // cannot fall between them; the change counter is read in it too.
+    ReadSnapshot snapshot(*this);
+    {
+        QSqlQuery &q = run(QStringLiteral("PRAGMA data_version"));
+        FinishQuery done{q};
+        if (q.next())
+            m_dataVersion = q.value(0).toLongLong();
+    }
     auto c = std::make_unique<Cache>();
     std::unordered_map<qint64, int> storeIndex;
     {
@@ -482,6 +510,7 @@ void StoreDb::loadCache()
 void StoreDb::loadSummaries()
 {
     Cache &c = cache();
+    ReadSnapshot snapshot(*this);
     for (FolderRec &rec : c.folders) {
         rec.summaryKnown = true;
         rec.hiddenCount = 0;

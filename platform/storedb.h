@@ -236,6 +236,21 @@ public:
         bool m_done = false;
     };
 
+    // A read transaction: several queries see one state of the file. Does
+    // nothing inside a transaction already open.
+    class ReadSnapshot
+    {
+    public:
+        explicit ReadSnapshot(StoreDb &db);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot &) = delete;
+        ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+    private:
+        StoreDb &m_db;
+        bool m_own;
+    };
+
     QString newEntryId();
     // Seeds the entry-ID generator, for reproducible synthetic stores.
     void seedEntryIds(quint64 seed);
@@ -356,6 +371,7 @@ private:
     quint64 m_generation = 0;
     bool m_summariesLoaded = false;
     qint64 m_dataVersion = -1;
+    bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
     QString m_hostName;
     QRandomGenerator64 m_seeded;
     bool m_useSeed = false;
