@@ -26,8 +26,13 @@ public:
     Folders SubFolders() const;
     Messages messages() const;      // ordinary messages
     Messages HiddenMessages() const; // folder-associated messages
-    // Folder properties by tag; PR_ACCESS gives the current user's rights.
-    // Throws NotFound for a property the folder does not have.
+    // Folder properties by tag: PR_ACCESS gives the current user's rights
+    // (the user's own entry, else the folder's default entry, else all six
+    // for the folder's creator and none for others), PR_DISPLAY_NAME the
+    // name. Throws NotFound for a property the folder does not have.
+    // Folders are read from a per-session cache of the whole hierarchy,
+    // refreshed when another program changed the store (seen at
+    // Session::InfoStores and GetFolder) and after this session's writes.
     QVariant Fields(PropTag tag) const;
 
 private:

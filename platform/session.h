@@ -35,7 +35,8 @@ public:
     // demo store. Fault switch: "Session.Logon".
     void Logon();
     // Logs on to a named profile, asking for its password through the
-    // prompter when it needs one.
+    // prompter when it needs one (cancel: UserCancel; wrong: LogonFailed).
+    // A missing or unusable store file fails with LogonFailed, naming it.
     void Logon(const QString &profileName);
     void Logoff();
     bool loggedOn() const;
