@@ -11,14 +11,16 @@ namespace quillon {
 
 namespace {
 
+// Hands out the next queued answer. An out-parameter rather than an
+// optional, because several queues hold optionals themselves.
 template <typename T>
-std::optional<T> take(std::deque<T> &queue)
+bool take(std::deque<T> &queue, T &out)
 {
     if (queue.empty())
-        return std::nullopt;
-    T value = std::move(queue.front());
+        return false;
+    out = std::move(queue.front());
     queue.pop_front();
-    return value;
+    return true;
 }
 
 RecordedPrompt fileRecord(RecordedPrompt::Kind kind, const FileDialogSpec &spec)
@@ -186,12 +188,12 @@ PromptAnswer ScriptedPrompter::message(const MessagePrompt &prompt)
     r.defaultButton = prompt.defaultButton;
     r.message = prompt;
     m_prompts << r;
-    const auto answer = take(m_messages);
-    if (!answer) {
+    decltype(m_messages)::value_type answer;
+    if (!take(m_messages, answer)) {
         failUnexpected(r);
         return dismissedAnswer(prompt.buttons);
     }
-    return (*answer)(prompt);
+    return answer(prompt);
 }
 
 std::optional<QString> ScriptedPrompter::input(const InputPrompt &prompt)
@@ -202,34 +204,34 @@ std::optional<QString> ScriptedPrompter::input(const InputPrompt &prompt)
     r.title = prompt.title;
     r.input = prompt;
     m_prompts << r;
-    const auto answer = take(m_inputs);
-    if (!answer) {
+    decltype(m_inputs)::value_type answer;
+    if (!take(m_inputs, answer)) {
         failUnexpected(r);
         return std::nullopt;
     }
-    return *answer;
+    return answer;
 }
 
 std::optional<QString> ScriptedPrompter::openFile(const FileDialogSpec &spec)
 {
     m_prompts << fileRecord(RecordedPrompt::Kind::OpenFile, spec);
-    const auto answer = take(m_openFiles);
-    if (!answer) {
+    decltype(m_openFiles)::value_type answer;
+    if (!take(m_openFiles, answer)) {
         failUnexpected(m_prompts.last());
         return std::nullopt;
     }
-    return *answer;
+    return answer;
 }
 
 std::optional<QString> ScriptedPrompter::saveFile(const FileDialogSpec &spec)
 {
     m_prompts << fileRecord(RecordedPrompt::Kind::SaveFile, spec);
-    const auto answer = take(m_saveFiles);
-    if (!answer) {
+    decltype(m_saveFiles)::value_type answer;
+    if (!take(m_saveFiles, answer)) {
         failUnexpected(m_prompts.last());
         return std::nullopt;
     }
-    return *answer;
+    return answer;
 }
 
 std::optional<FontChoice> ScriptedPrompter::font(const FontChoice &preset)
@@ -239,12 +241,12 @@ std::optional<FontChoice> ScriptedPrompter::font(const FontChoice &preset)
     r.text = preset.name;
     r.font = preset;
     m_prompts << r;
-    const auto answer = take(m_fonts);
-    if (!answer) {
+    decltype(m_fonts)::value_type answer;
+    if (!take(m_fonts, answer)) {
         failUnexpected(r);
         return std::nullopt;
     }
-    return *answer;
+    return answer;
 }
 
 std::optional<int> ScriptedPrompter::choose(const ChoicePrompt &prompt)
@@ -255,12 +257,12 @@ std::optional<int> ScriptedPrompter::choose(const ChoicePrompt &prompt)
     r.title = prompt.title;
     r.choice = prompt;
     m_prompts << r;
-    const auto answer = take(m_choices);
-    if (!answer) {
+    decltype(m_choices)::value_type answer;
+    if (!take(m_choices, answer)) {
         failUnexpected(r);
         return std::nullopt;
     }
-    return *answer;
+    return answer;
 }
 
 bool ScriptedPrompter::printDialog(QPrinter &)
@@ -268,12 +270,12 @@ bool ScriptedPrompter::printDialog(QPrinter &)
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::Print;
     m_prompts << r;
-    const auto answer = take(m_prints);
-    if (!answer) {
+    decltype(m_prints)::value_type answer;
+    if (!take(m_prints, answer)) {
         failUnexpected(r);
         return false;
     }
-    return *answer;
+    return answer;
 }
 
 bool ScriptedPrompter::pageSetup(QPrinter &)
@@ -281,12 +283,12 @@ bool ScriptedPrompter::pageSetup(QPrinter &)
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::PageSetup;
     m_prompts << r;
-    const auto answer = take(m_pageSetups);
-    if (!answer) {
+    decltype(m_pageSetups)::value_type answer;
+    if (!take(m_pageSetups, answer)) {
         failUnexpected(r);
         return false;
     }
-    return *answer;
+    return answer;
 }
 
 PrompterInstaller::PrompterInstaller(Prompter &prompter)
