@@ -42,11 +42,12 @@ struct Layout
 };
 
 // The commands the selection switches. "&Find..." and "&Replace..." are
-// switched too, but as hidden items they always read as disabled.
+// hidden items, which read as disabled; the selection test shows them so
+// their switch can be seen.
 const QStringList kMenus = {
     "mnuFileNew", "mnuFileOpen", "mnuFileOpenFolder", "mnuFileSave", "mnuFileSaveAs",
     "mnuFileDelete", "mnuFileSend", "mnuFileAgentProperties", "mnuFileAgentLog",
-    "mnuFolderProperties", "mnuFileProcInst", "mnuFileRouteMap",
+    "mnuFolderProperties", "mnuFileProcInst", "mnuFileRouteMap", "mnuEditFind", "mnuEditReplace",
 };
 const QStringList kTools = {"New", "Open", "Save", "Agent Properties", "Log", "Delete",
                             "Send", "DateTime", "Properties"};
@@ -238,21 +239,26 @@ void tst_Browser::foldersGetTheirImageByRightsAndBindings_data()
     QTest::newRow("fewer rights") << "locked" << node::FolderNoRights;
     QTest::newRow("no rights") << "favorites" << node::FolderNoRights;
     QTest::newRow("more than all six: asked no further") << "owned" << node::FolderNoAgents;
+    QTest::newRow("hidden messages, none a binding") << "hidden-no-binding" << node::FolderNoAgents;
 }
 
 void tst_Browser::foldersGetTheirImageByRightsAndBindings()
 {
     QFETCH(QString, folder);
     QFETCH(int, image);
-    QString plainInbox;
+    QString plainInbox, hiddenOnly;
     start([&](StoreFixture &f) {
         m_ids = build(f);
         plainInbox = f.folder(m_ids.mailbox.rootId, "Drafts");
+        hiddenOnly = f.folder(m_ids.mailbox.rootId, "Journal");
+        f.message(hiddenOnly, "Companion", kCompanionClass, true);
+        f.message(hiddenOnly, "Form", QStringLiteral("IPM.Microsoft.FolderDesign.FormsDescription"), true);
     });
     m_view->browser().RefreshFolders();
     const QHash<QString, QString> keys{{"inbox-without-bindings", plainInbox}, {"sales", m_ids.sales},
                                        {"inbox", m_ids.inbox}, {"locked", m_ids.locked},
-                                       {"favorites", m_ids.favorites}, {"owned", m_ids.owned}};
+                                       {"favorites", m_ids.favorites}, {"owned", m_ids.owned},
+                                       {"hidden-no-binding", hiddenOnly}};
     QCOMPARE(m_view->tree()->image(keys[folder]), image);
     QCOMPARE(m_view->pickerTree()->image(keys[folder]), image);
 }
@@ -399,10 +405,12 @@ void tst_Browser::selectionSetsPreviewCommandsAndIds_data()
         << "favGrey"
         << QString("Cannot view agents under Favorites.\r\nNavigate to the source folder to view agents.")
         << false << folderIds << QStringList({"Properties"});
-    QTest::newRow("script agent") << "script" << kScriptText << true << agentMenus << agentTools;
-    QTest::newRow("routing agent") << "routing" << kScriptText << true
-                                   << agentMenus + QStringList({"mnuFileProcInst", "mnuFileRouteMap"})
-                                   << agentTools;
+    const QStringList search{"mnuEditFind", "mnuEditReplace"};
+    QTest::newRow("script agent") << "script" << kScriptText << true << agentMenus + search
+                                  << agentTools;
+    QTest::newRow("routing agent")
+        << "routing" << kScriptText << true
+        << agentMenus + QStringList({"mnuFileProcInst", "mnuFileRouteMap"}) + search << agentTools;
 }
 
 void tst_Browser::selectionSetsPreviewCommandsAndIds()
@@ -420,6 +428,8 @@ void tst_Browser::selectionSetsPreviewCommandsAndIds()
         {"favGrey", m_ids.favGrey}, {"script", m_ids.scriptAgent}, {"routing", m_ids.routingAgent}};
     const QString key = keys[node];
 
+    m_view->menuItem("mnuEditFind")->setVisible(true);
+    m_view->menuItem("mnuEditReplace")->setVisible(true);
     // Every command starts the other way round, so a missed switch shows.
     for (const QString &name : kMenus)
         m_view->menuItem(name)->setEnabled(!menus.contains(name));

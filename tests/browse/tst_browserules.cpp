@@ -1,9 +1,11 @@
 // The browsing rules that need no window: the help texts by node kind and
 // path, the folder display path, and the mail client's folder path.
 #include "browse/folderpaths.h"
+#include "browse/nodeimages.h"
 #include "browse/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "platform/outlook/outlook.h"
+#include "platform/proptags.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QTest>
@@ -23,6 +25,8 @@ class tst_BrowseRules : public QObject
 private Q_SLOTS:
     void helpTextByKindAndPath_data();
     void helpTextByKindAndPath();
+    void agentImageByHandlerField_data();
+    void agentImageByHandlerField();
     void stripUserPrefix_data();
     void stripUserPrefix();
     void outlookFolderPathRunsFromTheTopFolder();
@@ -70,6 +74,25 @@ void tst_BrowseRules::helpTextByKindAndPath()
     QFETCH(QString, text);
     const std::optional<QString> help = helpText(image, path, kUser, treeChecked);
     QCOMPARE(help.value_or("(unchanged)"), text);
+}
+
+void tst_BrowseRules::agentImageByHandlerField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("image");
+    QTest::newRow("script handler") << kScriptHandlerHex << int(node::ScriptAgent);
+    QTest::newRow("routing handler") << kRoutingHandlerHex << int(node::RoutingAgent);
+    QTest::newRow("script handler in lower case") << kScriptHandlerHex.toLower() << int(node::OtherAgent);
+    QTest::newRow("class ID in its braced form")
+        << QString("{69E54151-B371-11D0-BCD9-00AA00C1AB1C}") << int(node::OtherAgent);
+    QTest::newRow("empty field") << QString() << int(node::OtherAgent);
+}
+
+void tst_BrowseRules::agentImageByHandlerField()
+{
+    QFETCH(QString, field);
+    QFETCH(int, image);
+    QCOMPARE(agentImageForHandler(field), image);
 }
 
 void tst_BrowseRules::stripUserPrefix_data()
