@@ -13,6 +13,7 @@
 #include "platform/storebuilder.h"
 
 #include "platform/mapierror.h"
+#include "platform/storedb.h"
 
 #include <QDir>
 #include <QFile>
@@ -436,6 +437,7 @@ void StoreBuilder::createDemo(const QString &path, const QString &userName)
     // interrupted build never leaves a half-filled demo that a later log-on
     // would keep.
     const QString partial = path + QStringLiteral(".building");
+    StoreDb::refuseNonFile(path);
     {
         StoreBuilder b(partial);
         buildDemo(b, userName);

@@ -94,8 +94,21 @@ StoreDb::~StoreDb()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void StoreDb::refuseNonFile(const QString &path)
+{
+    // Removing a device such as /dev/null in place of a store file would
+    // damage the system, and opening one reads nothing.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw MapiError(err::DiskError, kStoreSource,
+                        QStringLiteral("\"%1\" is a folder or device, not a store file. Name a "
+                                       "store file.")
+                            .arg(path));
+}
+
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
 {
+    refuseNonFile(path);
     if (!QFileInfo(path).isFile())
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The store file \"%1\" does not exist. Check the profile's "
@@ -104,6 +117,9 @@ std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
     std::shared_ptr<StoreDb> db(new StoreDb(path, user));
     db->openConnection(true);
     db->verifySchema();
+    // Only now, once the file is known to be a store: switching the journal
+    // writes to the file, and a foreign or empty file must stay as it was.
+    db->useWriteAheadLog();
     return db;
 }
 
@@ -112,6 +128,7 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
                                   QStringLiteral("-journal")}) {
         const QString file = path + suffix;
+        refuseNonFile(file);
         if (QFileInfo::exists(file) && !QFile::remove(file))
             throw MapiError(err::DiskError, kStoreSource,
                             QStringLiteral("The file \"%1\" cannot be replaced. Check that it is "
@@ -120,6 +137,7 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
     }
     std::shared_ptr<StoreDb> db(new StoreDb(path, QString()));
     db->openConnection(false);
+    db->useWriteAheadLog();
     db->createSchema(hostName);
     db->verifySchema();
     return db;
@@ -138,10 +156,6 @@ void StoreDb::openConnection(bool mustExist)
         // A file that is no SQLite database fails at its first read here.
         exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
         exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
-            fail(q, QStringLiteral("Switching the store to write-ahead logging"));
-        q.finish();
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         if (mustExist) {
             QSqlQuery probe(m_db);
@@ -153,6 +167,15 @@ void StoreDb::openConnection(bool mustExist)
                         QStringLiteral("\"%1\" is not a usable Quillon store file (%2).")
                             .arg(m_path, e.description()));
     }
+}
+
+void StoreDb::useWriteAheadLog()
+{
+    // Readers and one writer at a time, from several programs at once.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+        fail(q, QStringLiteral("Switching the store to write-ahead logging"));
+    q.finish();
 }
 
 void StoreDb::createSchema(const QString &hostName)

@@ -192,11 +192,15 @@ class StoreDb : public std::enable_shared_from_this<StoreDb>
 {
 public:
     // An existing store, for `user` (whose rights apply and who is stamped
-    // as creator and modifier). Throws LogonFailed for a missing file,
-    // DiskError for one that is no store or cannot be opened.
+    // as creator and modifier). Throws NotFound for a missing file,
+    // DiskError for one that is no store or cannot be opened; a file that
+    // is no store is left exactly as it was.
     static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
     // A new, empty store: an existing file (and its journal) is replaced.
     static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
+    // DiskError when `path` exists and is no plain file (a folder, a
+    // device): neither is opened or replaced as a store.
+    static void refuseNonFile(const QString &path);
     ~StoreDb();
     StoreDb(const StoreDb &) = delete;
     StoreDb &operator=(const StoreDb &) = delete;
@@ -318,6 +322,7 @@ public:
 private:
     StoreDb(QString path, QString user);
     void openConnection(bool mustExist);
+    void useWriteAheadLog();
     void createSchema(const QString &hostName);
     void verifySchema();
 

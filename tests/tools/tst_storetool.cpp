@@ -6,12 +6,16 @@
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/storetool.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void checkPassesOnGenerated();
     void generateIsDeterministic();
     void refusesToReplaceWithoutForce();
+    void neverReplacesWhatIsNoFile_data();
+    void neverReplacesWhatIsNoFile();
     void checkFailsOnDamage_data();
     void checkFailsOnDamage();
     void filesThatAreNoStore_data();
@@ -231,6 +237,39 @@ void TestStoreTool::refusesToReplaceWithoutForce()
     QCOMPARE(r.code, storetool::kExitOk);
 }
 
+void TestStoreTool::neverReplacesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("command");
+    const QStringList create{QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")};
+    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--folders"), QStringLiteral("3"),
+                               QStringLiteral("--agents"), QStringLiteral("1"), QStringLiteral("--force")};
+    // A device such as /dev/null stands for what a FIFO shows here.
+    QTest::newRow("create over a FIFO") << "fifo" << create;
+    QTest::newRow("generate over a FIFO") << "fifo" << generate;
+    QTest::newRow("create over a folder") << "folder" << create;
+    QTest::newRow("generate over a folder") << "folder" << generate;
+}
+
+void TestStoreTool::neverReplacesWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, command);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString path = file(QStringLiteral("target-") + tag);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+    const Result r = tool(command << path);
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+    const QFileInfo after(path);
+    QVERIFY(after.exists());
+    QVERIFY(!after.isFile());
+    QCOMPARE(after.isDir(), kind == QLatin1String("folder"));
+}
+
 void TestStoreTool::checkFailsOnDamage_data()
 {
     QTest::addColumn<QString>("sql");
@@ -321,11 +360,20 @@ void TestStoreTool::filesThatAreNoStore()
         }
     }
 
+    const auto contents = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
     for (const QString &command : {QStringLiteral("check"), QStringLiteral("dump")}) {
         const Result r = tool({command, path});
         QVERIFY2(r.code == storetool::kExitFailed, qPrintable(command + ": " + r.out + r.err));
         QVERIFY2(oneErrorLine(r), qPrintable(command + ": " + r.err));
     }
+    // Looking at a file that is no store never changes it, nor makes one.
+    QCOMPARE(contents(), before);
+    QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
 void TestStoreTool::dumpListsBySortedPath()
