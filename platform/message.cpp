@@ -711,6 +711,16 @@ void StoreDb::deleteMessage(MessageData &m)
             requireRights(m.folderRowid, kRightDelete, err::NoAccess, kStoreSource,
                           QStringLiteral("You may not delete messages in this folder. Ask its "
                                          "owner for the right to delete items."));
+        // The store keeps its own rule that a binding has its binding
+        // message and a companion ID names a message: deleting either kind
+        // (also when RemoveBinding failed first) takes what refers to it along.
+        if (messageClass == kBindingClass)
+            run(QStringLiteral("DELETE FROM bindings WHERE entry_id = ? AND folder = ?"),
+                {m.entryId, m.folderRowid});
+        else if (messageClass == kCompanionClass)
+            run(QStringLiteral("UPDATE bindings SET companion_id = '' WHERE companion_id = ? "
+                               "AND folder = ?"),
+                {m.entryId, m.folderRowid});
         run(QStringLiteral("DELETE FROM messages WHERE id = ?"), {m.rowid});
         t.commit();
     }

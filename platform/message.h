@@ -83,7 +83,9 @@ public:
     // half-way, after the message row was written.
     void Update();
     // Throws NotFound when it is already gone; rights as for Update.
-    // Fault switch: "Message.Delete".
+    // Deleting a binding message removes a binding still bound to it, and
+    // deleting a companion message empties the CompanionMessageID naming
+    // it. Fault switch: "Message.Delete".
     void Delete();
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/faults.h"
 #include "platform/profiles.h"
 #include "platform/session.h"
+#include "platform/storedb.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QTest>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void renameReachesTheSubject();
     void changeKeepsWhatWasNotSet();
     void removeBindingLeavesTheMessages();
+    void deletionLeavesTheStoreConsistent_data();
+    void deletionLeavesTheStoreConsistent();
     void bindingsFromTheBuilder();
     void openBoundFolderNeedsAllRights_data();
     void openBoundFolderNeedsAllRights();
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void changedBySecondSessionLosesTheRace();
     void ownWritesAreSeenAtOnce();
     void outsideWritesAreSeenAtTheNextWalk();
+    void outsideChangesReachTheNextWalk_data();
+    void outsideChangesReachTheNextWalk();
     void badHandlerClassIsRefused();
     void eventHostsAndHostName();
     void faultSwitches_data();
@@ -160,6 +165,8 @@ void TestStoreEvents::installLifeCycle()
     const Message stored = other.GetMessage(b.EntryID());
     QCOMPARE(stored.fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
     QCOMPARE(stored.Subject(), QStringLiteral("Hourly Check"));
+    // What `quillon-store check` runs.
+    QCOMPARE(other.handle()->integrityReport(), QStringList());
 }
 
 void TestStoreEvents::savedBindingMessage_data()
@@ -297,6 +304,48 @@ void TestStoreEvents::removeBindingLeavesTheMessages()
     companion.Delete();
     QCOMPARE(sales().HiddenMessages().Count(), 0);
     QCOMPARE(errorOf([&] { bindings.RemoveBinding(b); }), err::ObjectChanged);
+}
+
+void TestStoreEvents::deletionLeavesTheStoreConsistent_data()
+{
+    QTest::addColumn<bool>("removeRefused");
+    QTest::addColumn<bool>("deleteBindingMessage");
+    QTest::newRow("remove, then both messages") << false << true;
+    // The delete command deletes the messages even when RemoveBinding failed.
+    QTest::newRow("remove refused, both messages") << true << true;
+    QTest::newRow("companion message only") << true << false;
+}
+
+void TestStoreEvents::deletionLeavesTheStoreConsistent()
+{
+    QFETCH(bool, removeRefused);
+    QFETCH(bool, deleteBindingMessage);
+    StoreFixture f;
+    build(f);
+    const QString other = f.agent(m_setup.sales, {.name = "Other", .log = "other log"});
+    f.commit();
+    Bindings bindings = m_events->OpenBoundFolder(sales(), true).bindings();
+    const Binding b = findBinding(bindings, m_setup.agentId);
+    const QString companionId = b.CompanionMessageID();
+    if (removeRefused)
+        Faults::set("Bindings.RemoveBinding", MapiError(err::CallFailed, "Test", "refused"));
+    const qint32 removed = errorOf([&] { bindings.RemoveBinding(b); });
+    QCOMPARE(removed, removeRefused ? err::CallFailed : 0);
+    if (deleteBindingMessage)
+        m_session.GetMessage(m_setup.agentId).Delete();
+    m_session.GetMessage(companionId).Delete();
+
+    QCOMPARE(m_session.handle()->integrityReport(), QStringList());
+    const Bindings now = m_events->OpenBoundFolder(sales(), true).bindings();
+    const Binding kept = findBinding(now, m_setup.agentId);
+    QCOMPARE(kept.isNull(), deleteBindingMessage);
+    if (!kept.isNull())
+        QCOMPARE(kept.CompanionMessageID(), QString());
+    // The other agent and its log are untouched.
+    const Binding untouched = findBinding(now, other);
+    QVERIFY(!untouched.isNull());
+    QCOMPARE(m_session.GetMessage(untouched.CompanionMessageID()).fields().Item(PR_EVENT_LOG).Value(),
+             QVariant("other log"));
 }
 
 void TestStoreEvents::bindingsFromTheBuilder()
@@ -471,6 +520,69 @@ void TestStoreEvents::outsideWritesAreSeenAtTheNextWalk()
     b.SetHandlerClassID(kScriptHandlerClassId);
     b.SaveChanges();
     QCOMPARE(agentsInWalk(), (QStringList{"Auto Reply", "Installed Elsewhere"}));
+}
+
+void TestStoreEvents::outsideChangesReachTheNextWalk_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("rights taken away") << "rights" << QStringList{"Sales 2 -"};
+    QTest::newRow("agent renamed") << "rename" << QStringList{"Sales 63 Renamed Elsewhere"};
+    QTest::newRow("agent deleted") << "delete" << QStringList{"Sales 63"};
+    QTest::newRow("folder added") << "folder" << QStringList{"Sales 63 Auto Reply", "West 63"};
+}
+
+// The walk the folder tree makes, after another program changed the file
+// while this session had its cache filled.
+void TestStoreEvents::outsideChangesReachTheNextWalk()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, after);
+    StoreFixture f;
+    build(f);
+    const auto walk = [this] {
+        QStringList lines;
+        const Folders top = m_session.InfoStores().first().RootFolder().SubFolders();
+        for (int i = 1; i <= top.Count(); ++i) {
+            const Folder folder = top.Item(i);
+            QString line = folder.Name() + ' ' + QString::number(folder.Fields(PR_ACCESS).toInt());
+            if (errorOf([&] { m_events->OpenBoundFolder(folder, true); }) != 0) {
+                line += " -";
+            } else {
+                Messages hidden = folder.HiddenMessages();
+                hidden.Filter(kBindingClass);
+                for (const Message m : hidden)
+                    line += ' ' + m.Subject();
+            }
+            lines << line;
+        }
+        return lines;
+    };
+    QCOMPARE(walk(), QStringList{"Sales 63 Auto Reply"});
+
+    Session second;
+    second.Logon();
+    auto events = EventsConfig::create();
+    events->AttachSession(second);
+    Bindings theirs = events->OpenBoundFolder(second.GetFolder(m_setup.sales, {}), true).bindings();
+    if (change == "rights") {
+        f.builder().setAccess(m_setup.sales, f.userName(), 2);
+        f.commit();
+    } else if (change == "rename") {
+        Binding b = findBinding(theirs, m_setup.agentId);
+        b.SetName("Renamed Elsewhere");
+        b.SaveChanges();
+    } else if (change == "delete") {
+        const Binding b = findBinding(theirs, m_setup.agentId);
+        const QString companion = b.CompanionMessageID();
+        theirs.RemoveBinding(b);
+        second.GetMessage(m_setup.agentId).Delete();
+        second.GetMessage(companion).Delete();
+    } else {
+        f.folder(second.InfoStores().first().rootFolderId, "West");
+        f.commit();
+    }
+    QCOMPARE(walk(), after);
 }
 
 void TestStoreEvents::badHandlerClassIsRefused()
