@@ -18,7 +18,8 @@ namespace {
 const QString kTitle = QStringLiteral("Untitled - Message");
 const QString kTitleSuffix = QStringLiteral(" - Message");
 const QString kToCaption = QStringLiteral("&To:");
-const QString kSubjectCaption = QStringLiteral("&Subject:");
+// Alt+S belongs to Send, so the subject takes Alt+U.
+const QString kSubjectCaption = QStringLiteral("S&ubject:");
 const QString kAttachmentsCaption = QStringLiteral("Attachments:");
 const QString kSendCaption = QStringLiteral("&Send");
 const QString kCloseCaption = QStringLiteral("&Close");
@@ -65,6 +66,13 @@ ComposeWindow::ComposeWindow(QWidget *parent)
     layout->addLayout(buttons);
     layout->addLayout(form);
     layout->addWidget(m_body, 1);
+    // Tab follows the boxes as they stand on screen; the body keeps Tab for
+    // itself, so Send and Close are reached by Alt+S and Alt+C.
+    setTabOrder(m_to, m_subject);
+    setTabOrder(m_subject, m_attachments);
+    setTabOrder(m_attachments, m_body);
+    setTabOrder(m_body, send);
+    setTabOrder(send, close);
     resize(600, 450);
 }
 

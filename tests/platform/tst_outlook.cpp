@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace quillon;
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void displayListsItemsNewestFirst();
     void displayAgainRaisesOneWindow();
     void windowsCloseWithTheClient();
+    void folderWindowClosesWithEscape();
 
     void folderPropertiesThroughControl2502();
     void folderPropertiesWithoutRights();
@@ -144,6 +146,7 @@ private Q_SLOTS:
     void sentMailLandsInSentItems();
     void closedComposeStoresNothing();
     void sendWithoutRecipientStaysOpen();
+    void composeByKeyboard();
     void attachmentErrors();
 };
 
@@ -385,6 +388,19 @@ void TestOutlook::windowsCloseWithTheClient()
     QVERIFY(folderWindows().isEmpty());
 }
 
+void TestOutlook::folderWindowClosesWithEscape()
+{
+    Server server;
+    auto app = loggedOnClient();
+    app->GetNamespace(QStringLiteral("MAPI"))->GetFolderFromID(server.inbox, server.mailbox.id).Display();
+    QCOMPARE(folderWindows().size(), 1);
+    QWidget *window = folderWindows().first();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+    QTRY_VERIFY(folderWindows().isEmpty());
+}
+
 void TestOutlook::folderPropertiesThroughControl2502()
 {
     Server server;
@@ -552,6 +568,41 @@ void TestOutlook::sendWithoutRecipientStaysOpen()
     QVERIFY(prompts.verifyAllConsumed());
 
     QCOMPARE(server.sentCount(), 0);
+}
+
+void TestOutlook::composeByKeyboard()
+{
+    // Tab walks the boxes in the order they stand on screen, and Alt+S
+    // sends: no other control of the window may claim that key.
+    Server server;
+    auto app = loggedOnClient();
+    const QString source = server.fixture.dir() + QStringLiteral("/a.txt");
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    MailItem mail = app->CreateItem(0);
+    mail.Subject = QStringLiteral("Auto Reply");
+    mail.AddAttachment(source, 1, 1, QStringLiteral("Auto Reply"));
+
+    QStringList order;
+    auto step = ModalDriver::whenModal([&](QWidget *w) {
+        // Sent or not, the test must not hang on the window.
+        QTimer::singleShot(2000, w, [w] { ModalDriver::reject(w); });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (int i = 0; i < 4 && QApplication::focusWidget(); ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        w->findChild<QLineEdit *>("txtTo")->setText(QStringLiteral("Ann Admin"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    });
+    QVERIFY(mail.Display(true));
+    QVERIFY(step->ran);
+    QCOMPARE(order, QStringList({"txtTo", "txtSubject", "lstAttachments", "txtBody"}));
+    QCOMPARE(server.sentCount(), 1);
 }
 
 void TestOutlook::attachmentErrors()
