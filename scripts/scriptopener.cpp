@@ -8,6 +8,7 @@
 #include "platform/osversion.h"
 #include "platform/prompter.h"
 #include "scripts/editorcommand.h"
+#include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
 #include "scripts/scriptsaver.h"
 #include "scripts/scriptvalidity.h"
@@ -31,7 +32,7 @@ void ScriptOpener::OpenScript()
         return;
 
     QPlainTextEdit *pane = m_view.preview();
-    const QString oldText = pane->toPlainText();
+    const QString oldText = paneText(*pane);
     const QString path = QFileInfo(roundTripFilePath(tree->text(node))).absoluteFilePath();
     // Without the file the editor would open nothing, or a copy an earlier
     // round trip left behind, whose text could then overwrite the agent.

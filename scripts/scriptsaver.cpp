@@ -8,6 +8,7 @@
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "platform/proptags.h"
+#include "scripts/panetext.h"
 #include "scripts/scriptvalidity.h"
 
 #include <QPlainTextEdit>
@@ -101,7 +102,7 @@ void ScriptSaver::save()
 
     WaitCursor wait(m_view);
     try {
-        if (!containsValidityMarker(m_view.preview()->toPlainText())
+        if (!containsValidityMarker(paneText(*m_view.preview()))
             && !prompter().askYesNo(kInvalidAgentScriptQuestion, PromptAnswer::No)) {
             return;
         }
@@ -133,7 +134,7 @@ void ScriptSaver::save()
         }
 
         binding.PrepareSave();
-        message.fields().Item(PR_EVENT_SCRIPT).SetValue(m_view.preview()->toPlainText());
+        message.fields().Item(PR_EVENT_SCRIPT).SetValue(paneText(*m_view.preview()));
         message.Update();
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;

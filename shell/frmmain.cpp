@@ -277,14 +277,18 @@ bool frmMain::Form_Load()
         return false;
     }
 
-    // The later load steps are skipped one by one when they fail.
+    // The later load steps are skipped one by one when they fail: a session
+    // the events object refuses still names its user in the caption.
     QString user;
-    try {
-        if (m_globals.gSession) {
+    if (m_globals.gSession) {
+        try {
             m_globals.gEvents->AttachSession(*m_globals.gSession);
-            user = m_globals.gSession->CurrentUser();
+        } catch (const std::exception &) {
         }
-    } catch (const std::exception &) {
+        try {
+            user = m_globals.gSession->CurrentUser();
+        } catch (const std::exception &) {
+        }
     }
     setCaption(user + kCaptionSeparator + kAppTitle);
     m_txtPreview->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -227,30 +227,66 @@ private Q_SLOTS:
         QCOMPARE(h.pane().font().pointSizeF(), 14.0);
     }
 
-    void paneKeyReleaseSteps_data()
+    // The pane's own rule when F6 or F7 comes up alone, and a whole stroke
+    // in the focused pane, which runs both rules: the menu command when the
+    // key goes down, then the pane's own step when it comes up.
+    void paneKeySteps_data()
     {
+        QTest::addColumn<bool>("stroke");
         QTest::addColumn<int>("key");
         QTest::addColumn<double>("size");
         QTest::addColumn<double>("expected");
-        QTest::newRow("F6 at 10 gives 9") << int(Qt::Key_F6) << 10.0 << 9.0;
-        QTest::newRow("F6 at 9 gives 8") << int(Qt::Key_F6) << 9.0 << 8.0;
-        QTest::newRow("F6 at 8 stays") << int(Qt::Key_F6) << 8.0 << 8.0;
-        QTest::newRow("F7 at 8 gives 9") << int(Qt::Key_F7) << 8.0 << 9.0;
-        QTest::newRow("F7 at 10 gives 12") << int(Qt::Key_F7) << 10.0 << 12.0;
-        QTest::newRow("F7 at 26 stays") << int(Qt::Key_F7) << 26.0 << 26.0;
-        QTest::newRow("other keys leave it") << int(Qt::Key_F5) << 10.0 << 10.0;
+        const int f6 = Qt::Key_F6;
+        const int f7 = Qt::Key_F7;
+        QTest::newRow("released: F6 at 10 gives 9") << false << f6 << 10.0 << 9.0;
+        QTest::newRow("released: F6 at 9 gives 8") << false << f6 << 9.0 << 8.0;
+        QTest::newRow("released: F6 at 8 stays") << false << f6 << 8.0 << 8.0;
+        QTest::newRow("released: F7 at 8 gives 9") << false << f7 << 8.0 << 9.0;
+        QTest::newRow("released: F7 at 10 gives 12") << false << f7 << 10.0 << 12.0;
+        QTest::newRow("released: F7 at 26 stays") << false << f7 << 26.0 << 26.0;
+        QTest::newRow("released: other keys leave it") << false << int(Qt::Key_F5) << 10.0 << 10.0;
+        QTest::newRow("stroke: F6 at 12 gives 10, then 9") << true << f6 << 12.0 << 9.0;
+        QTest::newRow("stroke: F6 at 11 gives 9, then 8") << true << f6 << 11.0 << 8.0;
+        QTest::newRow("stroke: F6 at 9, menu stays, then 8") << true << f6 << 9.0 << 8.0;
+        QTest::newRow("stroke: F6 at 8, both stay") << true << f6 << 8.0 << 8.0;
+        QTest::newRow("stroke: F7 at 8 gives 10, then 12") << true << f7 << 8.0 << 12.0;
+        QTest::newRow("stroke: F7 at 22 gives 24, then 26") << true << f7 << 22.0 << 26.0;
+        QTest::newRow("stroke: F7 at 24, menu stays, then 26") << true << f7 << 24.0 << 26.0;
+        QTest::newRow("stroke: F7 at 26, both stay") << true << f7 << 26.0 << 26.0;
     }
 
-    void paneKeyReleaseSteps()
+    void paneKeySteps()
     {
+        QFETCH(bool, stroke);
         QFETCH(int, key);
         QFETCH(double, size);
         QFETCH(double, expected);
         ScriptHarness h;
         START_HARNESS(h);
+        if (stroke) {
+            // Menu shortcuts reach only the active window.
+            h.window().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+            h.pane().setFocus();
+            QTRY_VERIFY(h.pane().hasFocus());
+        }
         setFontSize(h.pane(), size);
-        QTest::keyRelease(&h.pane(), Qt::Key(key));
+        if (stroke)
+            QTest::keyClick(&h.pane(), Qt::Key(key));
+        else
+            QTest::keyRelease(&h.pane(), Qt::Key(key));
         QCOMPARE(h.pane().font().pointSizeF(), expected);
+    }
+
+    // The toolbar's Paste button pastes once.
+    void toolbarPastePastesOnce()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        clipboard().setText(QStringLiteral("' note\n"));
+        h.pane().moveCursor(QTextCursor::Start);
+        h.window().toolButton(QStringLiteral("Paste"))->trigger();
+        QCOMPARE(h.pane().toPlainText(), QStringLiteral("' note\n") + kStored);
     }
 
     void focusRulesForAnAgent()

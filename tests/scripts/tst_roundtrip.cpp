@@ -20,6 +20,7 @@
 using namespace quillon;
 
 Q_DECLARE_METATYPE(quillon::PromptAnswer)
+Q_DECLARE_METATYPE(QList<quillon::PromptAnswer>)
 
 namespace {
 
@@ -129,35 +130,62 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
 
-    // A text without the marker is questioned, also an emptied file. No
-    // keeps the old text; Yes on an empty file keeps it too, since there
-    // is nothing to take.
+    // A text without the marker is questioned, also an emptied file and a
+    // text the editor left as it was. No keeps the old text; Yes on an
+    // empty file keeps it too, since there is nothing to take; Yes on a
+    // changed text goes on to the save, which asks its own question.
     void invalidTextComesBack_data()
     {
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<PromptAnswer>("answer");
+        QTest::addColumn<QList<PromptAnswer>>("answers");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QString>("after");
+
+        const QString saveQuestion =
+            QStringLiteral("This agent does not appear to contain a valid script. Continue?");
+        const QString unmarked = QStringLiteral("Sub X\n");
+        using A = QList<PromptAnswer>;
         QTest::newRow("marker removed, answered No")
-            << QStringLiteral("printf 'Sub X\\n' > \"$1\"") << PromptAnswer::No;
-        QTest::newRow("file emptied, answered Yes") << QStringLiteral(": > \"$1\"") << PromptAnswer::Yes;
+            << kStored << QStringLiteral("printf 'Sub X\\n' > \"$1\"") << A{PromptAnswer::No}
+            << QStringList{kInvalidQuestion} << kStored;
+        QTest::newRow("file emptied, answered Yes")
+            << kStored << QStringLiteral(": > \"$1\"") << A{PromptAnswer::Yes}
+            << QStringList{kInvalidQuestion} << kStored;
+        QTest::newRow("marker removed, answered Yes twice, saved")
+            << kStored << QStringLiteral("printf 'Sub X\\n' > \"$1\"")
+            << A{PromptAnswer::Yes, PromptAnswer::Yes}
+            << QStringList{kInvalidQuestion, saveQuestion} << unmarked;
+        QTest::newRow("unchanged text without marker is asked about too, No")
+            << unmarked << QStringLiteral("true") << A{PromptAnswer::No}
+            << QStringList{kInvalidQuestion} << unmarked;
+        QTest::newRow("unchanged text without marker is asked about too, Yes")
+            << unmarked << QStringLiteral("true") << A{PromptAnswer::Yes}
+            << QStringList{kInvalidQuestion} << unmarked;
     }
 
     void invalidTextComesBack()
     {
+        QFETCH(QString, stored);
         QFETCH(QString, edit);
-        QFETCH(PromptAnswer, answer);
-        ScriptHarness h;
+        QFETCH(QList<PromptAnswer>, answers);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, after);
+        ScriptHarness h(stored);
         START_HARNESS(h);
         useOther(h, editor(h, QStringLiteral("editor"), edit));
         h.globals().gSaveChangesMode = QStringLiteral("save");
-        h.prompts().expectMessage(answer);
+        for (PromptAnswer answer : answers)
+            h.prompts().expectMessage(answer);
 
         openScript(h);
 
-        QCOMPARE(h.prompts().messageTexts(), QStringList{kInvalidQuestion});
-        QCOMPARE(h.prompts().last().defaultButton, PromptAnswer::No);
-        QCOMPARE(h.prompts().last().icon, PromptIcon::Question);
-        QCOMPARE(h.pane().toPlainText(), kStored);
-        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QCOMPARE(h.prompts().messageTexts(), prompts);
+        QVERIFY(h.prompts().verifyAllConsumed());
+        QCOMPARE(h.prompts().prompts().first().defaultButton, PromptAnswer::No);
+        QCOMPARE(h.prompts().prompts().first().icon, PromptIcon::Question);
+        QCOMPARE(h.pane().toPlainText(), after);
+        QCOMPARE(h.storedScript(h.agentId()), after);
         QVERIFY(!h.window().selection().blnPreviewDirty);
         QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
@@ -226,6 +254,8 @@ private Q_SLOTS:
         QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
         QVERIFY(h.commands().opener().lastCommandLine().isEmpty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
+        // Nothing was started, so the file stays for the next round trip.
+        QVERIFY(QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
 
     // The file name keeps the agent name's quotes and blanks; the editor
@@ -303,6 +333,28 @@ private Q_SLOTS:
         QVERIFY(h.prompts().prompts().isEmpty());
         QVERIFY(h.commands().opener().lastCommandLine().isEmpty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QVERIFY(QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
+    }
+
+    // The toolbar's Open button and the menu item start the editor once
+    // each, and the edit is saved once.
+    void toolbarOpenRunsTheEditorOnce()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString counter = editor(h, QStringLiteral("counter"),
+                                       QStringLiteral("echo run >> \"$0.runs\"; "
+                                                      "sed -i 's/Hello/Goodbye/' \"$1\""));
+        useOther(h, counter);
+        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.prompts().expectMessage(PromptAnswer::Yes);
+
+        h.window().toolButton(QStringLiteral("Open"))->trigger();
+
+        QCOMPARE(recordedArguments(counter + QStringLiteral(".runs")), QStringList{QStringLiteral("run")});
+        QCOMPARE(h.prompts().messageTexts().size(), 1);
+        QVERIFY(h.prompts().verifyAllConsumed());
+        QCOMPARE(h.storedScript(h.agentId()), StoreFixture::script(QStringLiteral("Sub Goodbye\nEnd Sub")));
     }
 
     // A text that goes out and comes back untouched equals what went out,

@@ -247,6 +247,22 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), kStored);
     }
 
+    // What is saved is the text as the user sees it: a non-breaking space
+    // in a string literal stays one, lines stay lines.
+    void savedTextKeepsEveryCharacter()
+    {
+        const QString script = StoreFixture::script(
+            QStringLiteral("Sub Hello\n    Reply \"Merci\u00a0!\"\tdone\nEnd Sub"));
+        ScriptHarness h(script);
+        START_HARNESS(h);
+        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.pane().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
+        h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(h.prompts().prompts().isEmpty());
+        QCOMPARE(h.storedScript(h.agentId()), script + QStringLiteral("' x"));
+    }
+
     // The toolbar button and the menu item run one save, not two.
     void toolbarSaveRunsOnce()
     {

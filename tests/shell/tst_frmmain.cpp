@@ -2,9 +2,11 @@
 // settings it loads and writes back, the View switches, the layout applied
 // in pixels, the status bar, the window keys and the shut-down order.
 #include "browse/appglobals.h"
+#include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
 #include "platform/registry.h"
+#include "shell/commandtable.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
 #include "tests/testlib/scriptedprompter.h"
@@ -84,6 +86,9 @@ private Q_SLOTS:
     void toolbarButtonRunsItsMenuCommandEvenWhileTheItemIsDisabled();
     void separatorsAndFavoriteRunNoMenuCommand();
     void aToolbarButtonRunsItsCommandOnce();
+    void clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled_data();
+    void clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled();
+    void clickingFavoriteOrAViewButtonActsOnce();
     void firstRunShowsEverythingAndWritesTheDefaults();
     void refreshOnStartupNoGivesTheStartUpCommandState();
     void deletedViewFoldersHidesTheTreeAndWritesNo();
@@ -91,6 +96,8 @@ private Q_SLOTS:
     void viewSwitchRefusesToHideTheLastPane_data();
     void viewSwitchRefusesToHideTheLastPane();
     void viewSwitchesHideAndShow();
+    void showingAPaneAgainReselectsTheNode_data();
+    void showingAPaneAgainReselectsTheNode();
     void barsGiveTheirRoomToTheTabControl();
     void bothPanesShareTheTabControl();
     void tooSmallSnapsBackToTheMinimum();
@@ -121,6 +128,8 @@ private:
     std::unique_ptr<PrompterInstaller> m_installed;
     std::unique_ptr<StoreFixture> m_fixture;
     std::unique_ptr<frmMain> m_window;
+    QString m_agentId;
+    QString m_agentScript;
 };
 
 void tst_frmMain::init()
@@ -137,7 +146,8 @@ void tst_frmMain::init()
     StoreBuilder::BindingSpec agent;
     agent.name = QStringLiteral("Auto Reply");
     agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
-    m_fixture->agent(sales, agent);
+    m_agentScript = agent.script;
+    m_agentId = m_fixture->agent(sales, agent);
     m_fixture->install();
 }
 
@@ -365,6 +375,77 @@ void tst_frmMain::aToolbarButtonRunsItsCommandOnce()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
 }
 
+void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("item");
+    for (const ToolButtonDef &def : toolbarButtons()) {
+        if (!def.menuItem.isEmpty())
+            QTest::newRow(qPrintable(def.key)) << def.key << def.menuItem;
+    }
+}
+
+void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, item);
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    QAction *button = w->toolButton(key);
+    QWidget *widget = w->findChild<QToolBar *>("tbToolBar")->widgetForAction(button);
+    QVERIFY(widget);
+    QAction *menu = w->menuItem(item);
+    // Only how often the command is reached counts here.
+    menu->disconnect();
+    QSignalSpy ran(menu, &QAction::triggered);
+
+    // A real click, with the menu item off: the button is its own command.
+    button->setEnabled(true);
+    menu->setEnabled(false);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QCOMPARE(ran.size(), 1);
+
+    // A disabled button runs nothing, whatever the menu item's state.
+    button->setEnabled(false);
+    menu->setEnabled(true);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QCOMPARE(ran.size(), 1);
+}
+
+void tst_frmMain::clickingFavoriteOrAViewButtonActsOnce()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    auto *toolbar = w->findChild<QToolBar *>("tbToolBar");
+    const auto click = [&](const char *key) {
+        QTest::mouseClick(toolbar->widgetForAction(w->toolButton(key)), Qt::LeftButton);
+    };
+
+    // No favourite is set: one click, one message.
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    click("Favorite");
+    QCOMPARE(m_prompter.messageTexts().size(), 1);
+
+    // Run twice, the switch would show the preview again at once.
+    QAction *previewButton = w->toolButton("ViewPreview");
+    click("ViewPreview");
+    QVERIFY(!w->menuItem("mnuViewPreview")->isChecked());
+    QVERIFY(!previewButton->isChecked());
+    QVERIFY(!w->preview()->isVisible());
+
+    previewButton->setEnabled(false);
+    click("ViewPreview");
+    QVERIFY(!w->menuItem("mnuViewPreview")->isChecked());
+    QVERIFY(!w->preview()->isVisible());
+
+    previewButton->setEnabled(true);
+    click("ViewPreview");
+    QVERIFY(w->menuItem("mnuViewPreview")->isChecked());
+    QVERIFY(previewButton->isChecked());
+    QVERIFY(w->preview()->isVisible());
+    QCOMPARE(m_prompter.beeps(), 0);
+}
+
 void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
 {
     frmMain *w = openWindow();
@@ -403,19 +484,32 @@ void tst_frmMain::refreshOnStartupNoGivesTheStartUpCommandState()
     QCOMPARE(w->windowTitle(), StoreFixture::kDefaultUser + " - Quillon");
     QCOMPARE(w->statusText(), QStringLiteral("Ready"));
 
-    for (const char *key : {"New", "Open", "Save", "Send", "Delete", "Properties",
-                            "Agent Properties"})
-        QVERIFY2(!w->toolButton(key)->isEnabled(), key);
-    for (const char *name :
-         {"mnuFileNew", "mnuFileOpen", "mnuFileSaveAs", "mnuFileSave", "mnuFileDelete",
-          "mnuFileSend", "mnuEditFind", "mnuEditReplace", "mnuFolderProperties",
-          "mnuFileAgentProperties", "mnuFileAgentLog", "mnuFileProcInst", "mnuFileRouteMap",
-          "mnuFileExport", "mnuFileInstalledAgents"})
+    // Exactly these are off, no more: the tree can still be built.
+    QStringList offButtons;
+    for (const ToolButtonDef &def : toolbarButtons()) {
+        if (!def.key.isEmpty() && !w->toolButton(def.key)->isEnabled())
+            offButtons << def.key;
+    }
+    QCOMPARE(offButtons, QStringList({"New", "Open", "Save", "Delete", "Properties",
+                                      "Agent Properties", "Send"}));
+    // Qt counts a hidden item as disabled, so the hidden Find and Replace
+    // are looked at apart from the rest.
+    QStringList offItems;
+    for (const MenuDef &menu : mainMenus()) {
+        for (const MenuItemDef &def : menu.items) {
+            if (!def.separator && !def.hidden && !w->menuItem(def.name)->isEnabled())
+                offItems << def.name;
+        }
+    }
+    QCOMPARE(offItems,
+             QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
+                          "mnuFileDelete", "mnuFileAgentLog", "mnuFileAgentProperties",
+                          "mnuFolderProperties", "mnuFileRouteMap", "mnuFileProcInst",
+                          "mnuFileExport", "mnuFileInstalledAgents", "mnuFileSend"}));
+    for (const char *name : {"mnuEditFind", "mnuEditReplace"}) {
+        w->menuItem(name)->setVisible(true);
         QVERIFY2(!w->menuItem(name)->isEnabled(), name);
-    // What the list leaves out stays usable: the tree can still be built.
-    for (const char *name : {"mnuViewRefresh", "mnuFileOpenFolder", "mnuFileExit"})
-        QVERIFY2(w->menuItem(name)->isEnabled(), name);
-    QVERIFY(w->toolButton("Log")->isEnabled());
+    }
 
     w->close();
     QCOMPARE(stored(settingname::RefreshOnStartup), kNo);
@@ -551,6 +645,39 @@ void tst_frmMain::viewSwitchesHideAndShow()
     QVERIFY(w->tree()->isVisible());
     QVERIFY(w->menuItem("mnuViewFolderTree")->isChecked());
     QVERIFY(w->toolButton("ViewFolder")->isChecked());
+    QCOMPARE(m_prompter.beeps(), 0);
+}
+
+void tst_frmMain::showingAPaneAgainReselectsTheNode_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("preview") << "mnuViewPreview" << "ViewPreview";
+    QTest::newRow("tree") << "mnuViewFolderTree" << "ViewFolder";
+}
+
+void tst_frmMain::showingAPaneAgainReselectsTheNode()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, button);
+    frmMain *w = openWithTreeFocused();
+    QVERIFY(w);
+    w->tree()->select(m_agentId);
+    w->browser()->treOutl_NodeClick();
+    QCOMPARE(w->preview()->toPlainText(), m_agentScript);
+
+    w->menuItem(item)->trigger();
+    QVERIFY(!w->menuItem(item)->isChecked());
+    // What the pane shows while hidden is not the agent's script any more.
+    w->preview()->setPlainText(QStringLiteral("stale"));
+    w->selection().blnPreviewDirty = false;
+
+    w->toolButton(button)->trigger();
+    QVERIFY(w->menuItem(item)->isChecked());
+    QCOMPARE(w->preview()->toPlainText(), m_agentScript);
+    QCOMPARE(w->selection().strEntryID, m_agentId);
+    if (item == "mnuViewFolderTree")
+        QTRY_VERIFY(w->tree()->hasFocus());
     QCOMPARE(m_prompter.beeps(), 0);
 }
 

@@ -1,0 +1,25 @@
+// The preview's text, unchanged but for its line ends.
+#include "scripts/panetext.h"
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace quillon {
+
+QString paneText(const QPlainTextEdit &pane)
+{
+    QString text = pane.document()->toRawText();
+    for (QChar &ch : text) {
+        switch (ch.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            ch = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace quillon
