@@ -20,6 +20,10 @@ struct SelectionState
     QString strEntryID;
     QString strStoreID;
     bool blnPreviewDirty = false;
+    // The loaded script separated its lines by CR LF. The pane keeps line
+    // feeds only, so writers put CR LF back; a save never rewrites the line
+    // ends of a script it did not otherwise change.
+    bool previewCrLf = false;
 };
 
 class MainView

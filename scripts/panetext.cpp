@@ -6,7 +6,7 @@
 
 namespace quillon {
 
-QString paneText(const QPlainTextEdit &pane)
+QString paneText(const QPlainTextEdit &pane, bool crLf)
 {
     QString text = pane.document()->toRawText();
     for (QChar &ch : text) {
@@ -19,6 +19,8 @@ QString paneText(const QPlainTextEdit &pane)
             break;
         }
     }
+    if (crLf)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
 

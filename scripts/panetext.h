@@ -10,7 +10,7 @@ class QPlainTextEdit;
 namespace quillon {
 
 // The pane's whole text, every character as the user sees it, lines
-// separated by line feeds.
-QString paneText(const QPlainTextEdit &pane);
+// separated by line feeds, or by CR LF when `crLf` is set.
+QString paneText(const QPlainTextEdit &pane, bool crLf = false);
 
 } // namespace quillon

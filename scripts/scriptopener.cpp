@@ -32,7 +32,7 @@ void ScriptOpener::OpenScript()
         return;
 
     QPlainTextEdit *pane = m_view.preview();
-    const QString oldText = paneText(*pane);
+    const QString oldText = paneText(*pane, m_view.selection().previewCrLf);
     const QString path = QFileInfo(roundTripFilePath(tree->text(node))).absoluteFilePath();
     // Without the file the editor would open nothing, or a copy an earlier
     // round trip left behind, whose text could then overwrite the agent.

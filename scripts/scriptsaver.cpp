@@ -134,7 +134,8 @@ void ScriptSaver::save()
         }
 
         binding.PrepareSave();
-        message.fields().Item(PR_EVENT_SCRIPT).SetValue(paneText(*m_view.preview()));
+        message.fields().Item(PR_EVENT_SCRIPT)
+            .SetValue(paneText(*m_view.preview(), m_view.selection().previewCrLf));
         message.Update();
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;

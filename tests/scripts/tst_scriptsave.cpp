@@ -263,6 +263,30 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), script + QStringLiteral("' x"));
     }
 
+    // The pane keeps line feeds only; a script stored with CR LF keeps them
+    // when an edit elsewhere is saved.
+    void savedTextKeepsLineEnds_data()
+    {
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("LF") << QStringLiteral("\n");
+    }
+
+    void savedTextKeepsLineEnds()
+    {
+        QFETCH(QString, lineEnd);
+        const QString script = StoreFixture::script(QStringLiteral("Sub Hello\n    Reply\nEnd Sub"))
+                                   .split(QLatin1Char('\n'))
+                                   .join(lineEnd);
+        ScriptHarness h(script);
+        START_HARNESS(h);
+        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.pane().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
+        h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        QCOMPARE(h.storedScript(h.agentId()), script + QStringLiteral("' x"));
+    }
+
     // The toolbar button and the menu item run one save, not two.
     void toolbarSaveRunsOnce()
     {
