@@ -20,7 +20,7 @@ Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner)
     auto *picker = new frmFolder(view.window());
     view.setPicker(picker, picker->tree());
 
-    const auto onAction = [&view, browser](QAction *action, void (Browser::*command)()) {
+    const auto onAction = [browser](QAction *action, void (Browser::*command)()) {
         if (action)
             QObject::connect(action, &QAction::triggered, browser, command);
     };
