@@ -598,6 +598,15 @@ void frmMain::showEvent(QShowEvent *event)
             if (const QScreen *screen = this->screen())
                 move(screen->availableGeometry().center() - frameGeometry().center() + pos());
         }
+        // The window opens with the keyboard in the tree, where the arrows
+        // and the keypad keys walk it; left to itself Qt would give the
+        // focus to the tab strip. With the tree hidden the preview takes it.
+        if (!focusWidget()) {
+            if (isChecked(kViewFolderTree))
+                m_treOutl->setFocus();
+            else
+                m_txtPreview->setFocus();
+        }
     }
     Form_Resize();
 }
@@ -701,6 +710,10 @@ void frmMain::setCaption(const QString &caption)
 void frmMain::StatBar(const QString &text, bool wait)
 {
     m_pnlMessage->setText(statusMessage(text, wait));
+    // Long operations block the event loop right after this; the text must
+    // reach the screen now, not when they are over.
+    if (m_pnlMessage->isVisible())
+        m_pnlMessage->repaint();
 }
 
 QString frmMain::statusText() const

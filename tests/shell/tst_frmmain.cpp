@@ -71,6 +71,21 @@ protected:
     }
 };
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_frmMain : public QObject
@@ -103,6 +118,9 @@ private Q_SLOTS:
     void tooSmallSnapsBackToTheMinimum();
     void statBarTexts_data();
     void statBarTexts();
+    void statBarPaintsBeforeTheEventLoopRuns();
+    void theKeyboardStartsInTheTree_data();
+    void theKeyboardStartsInTheTree();
     void tabChangeShowsReady();
     void waitCursorIsAStateNotACount();
     void keyPreviewRunsCommandsOnce_data();
@@ -765,6 +783,47 @@ void tst_frmMain::statBarTexts()
     QVERIFY(w);
     w->StatBar(text, wait);
     QTEST(w->findChild<QLabel *>("pnlMessage")->text(), "shown");
+}
+
+void tst_frmMain::statBarPaintsBeforeTheEventLoopRuns()
+{
+    // A long operation sets its text and then blocks: the text is on the
+    // screen only if the panel painted before the call returned.
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    auto *panel = w->findChild<QLabel *>("pnlMessage");
+    QVERIFY(panel);
+    PaintCounter paints;
+    panel->installEventFilter(&paints);
+    w->StatBar(QStringLiteral("Refreshing folder tree"), true);
+    QVERIFY(paints.count > 0);
+}
+
+void tst_frmMain::theKeyboardStartsInTheTree_data()
+{
+    QTest::addColumn<bool>("treeShown");
+    QTest::newRow("tree shown") << true;
+    QTest::newRow("tree hidden") << false;
+}
+
+void tst_frmMain::theKeyboardStartsInTheTree()
+{
+    QFETCH(bool, treeShown);
+    saveDefaults();
+    if (!treeShown)
+        QVERIFY(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::ViewFolders));
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget *expected = treeShown ? static_cast<QWidget *>(w->tree()) : w->preview();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    if (treeShown) {
+        // The arrows walk the tree at once.
+        const QString before = w->tree()->selectedKey();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(w->tree()->selectedKey() != before);
+    }
 }
 
 void tst_frmMain::tabChangeShowsReady()
