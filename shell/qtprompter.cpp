@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -149,6 +150,20 @@ std::optional<FontChoice> QtPrompter::font(const FontChoice &preset)
         initial.setPointSizeF(preset.size);
     initial.setBold(preset.bold);
     initial.setItalic(preset.italic);
+    // The dialog finds the preset's style by its name and takes the first
+    // style of the family when the name is not there. Families that call
+    // their upright style "Book" would then come up oblique, and OK would
+    // turn the pane's font italic although the user changed nothing.
+    // (QFontDatabase::italic() does not count oblique styles, so each style
+    // is asked through the font it gives.)
+    const QStringList styles = QFontDatabase::styles(preset.name);
+    for (const QString &style : styles) {
+        const QFont candidate = QFontDatabase::font(preset.name, style, 10);
+        if (candidate.bold() == preset.bold && candidate.italic() == preset.italic) {
+            initial.setStyleName(style);
+            break;
+        }
+    }
 
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, parentWidget());

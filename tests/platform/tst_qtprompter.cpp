@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void inputBox();
     void openFileDialogSettings();
     void chooseReturnsTheIndexPicked();
+    void fontDialogOkKeepsThePresetStyle_data();
+    void fontDialogOkKeepsThePresetStyle();
 
 private:
     QtPrompter m_prompter;
@@ -224,6 +228,42 @@ void TestQtPrompter::chooseReturnsTheIndexPicked()
     });
     QCOMPARE(m_prompter.choose(prompt), std::optional<int>(2));
     QCOMPARE(preset, 1);
+}
+
+void TestQtPrompter::fontDialogOkKeepsThePresetStyle_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("upright") << false << false;
+    QTest::newRow("bold") << true << false;
+    QTest::newRow("italic") << false << true;
+    QTest::newRow("bold italic") << true << true;
+}
+
+void TestQtPrompter::fontDialogOkKeepsThePresetStyle()
+{
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    // The preview's designed font: its upright style is called "Book".
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    if (!QFontDatabase::families().contains(family))
+        QSKIP("DejaVu Sans Mono is not installed");
+
+    FontChoice preset;
+    preset.name = family;
+    preset.size = 10;
+    preset.bold = bold;
+    preset.italic = italic;
+    ModalDriver::whenModal([](QWidget *w) {
+        QVERIFY(qobject_cast<QFontDialog *>(w));
+        ModalDriver::accept(w);
+    });
+    const auto chosen = m_prompter.font(preset);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->name, family);
+    QCOMPARE(chosen->bold, bold);
+    QCOMPARE(chosen->italic, italic);
+    QCOMPARE(chosen->size, 10.0);
 }
 
 QTEST_MAIN(TestQtPrompter)
