@@ -51,7 +51,10 @@ void ScriptOpener::OpenScript()
         return;
 
     m_lastCommandLine = editorCommandLine(command.command, path);
+    // The window is blocked until the editor ends; the pointer says so.
+    m_view.SetWaitCursor(true);
     runEditor(command, path);
+    m_view.SetWaitCursor(false);
 
     const QString newText = readScriptFile(path);
     if (!containsValidityMarker(newText)
