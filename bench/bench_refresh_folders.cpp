@@ -92,14 +92,14 @@ void generate(const QString &path, int folders)
         if (made % 20 == 7)
             builder.setAccess(id, kUser, 31);
         if (made % 10 == 3) {
-            StoreBuilder::BindingSpec spec;
-            spec.name = QStringLiteral("Agent %1").arg(made);
-            spec.script = script;
+            StoreBuilder::BindingDef def;
+            def.name = QStringLiteral("Agent %1").arg(made);
+            def.script = script;
             if (made % 100 == 13)
-                spec.handlerClassId = kRoutingHandlerClassId;
+                def.handlerClassId = kRoutingHandlerClassId;
             else if (made % 100 == 53)
-                spec.handlerClassId = kOtherHandler;
-            builder.addBinding(id, spec, kUser);
+                def.handlerClassId = kOtherHandler;
+            builder.addBinding(id, def, kUser);
         }
     }
     builder.commit();

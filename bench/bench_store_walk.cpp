@@ -224,11 +224,11 @@ int argValue(int argc, char **argv, const char *name, int fallback)
 
 int main(int argc, char **argv)
 {
-    SyntheticSpec spec;
-    spec.folders = argValue(argc, argv, "--folders", 100000);
-    spec.agents = argValue(argc, argv, "--agents", 10000);
-    spec.depth = argValue(argc, argv, "--depth", 3);
-    spec.user = kUser;
+    SyntheticShape shape;
+    shape.folders = argValue(argc, argv, "--folders", 100000);
+    shape.agents = argValue(argc, argv, "--agents", 10000);
+    shape.depth = argValue(argc, argv, "--depth", 3);
+    shape.user = kUser;
 
     // Profiles and settings go to a home of the benchmark's own.
     QTemporaryDir home;
@@ -248,7 +248,7 @@ int main(int argc, char **argv)
     if (child == 0) {
         QCoreApplication app(argc, argv);
         try {
-            generateSyntheticStore(storePath, spec);
+            generateSyntheticStore(storePath, shape);
         } catch (const MapiError &e) {
             std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
             _exit(1);
@@ -262,7 +262,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("generated %d folders, %d agents (depth %d) in %lld ms, peak %ld MB\n",
-                spec.folders, spec.agents, spec.depth, (long long)timer.elapsed(),
+                shape.folders, shape.agents, shape.depth, (long long)timer.elapsed(),
                 peakKb(RUSAGE_CHILDREN) / 1024);
 
     QCoreApplication app(argc, argv);

@@ -236,9 +236,9 @@ QString logLines(const QDateTime &base, const QStringList &entries)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-StoreBuilder::BindingSpec agent(const QString &name, const char *script, qint16 mask)
+StoreBuilder::BindingDef agent(const QString &name, const char *script, qint16 mask)
 {
-    StoreBuilder::BindingSpec s;
+    StoreBuilder::BindingDef s;
     s.name = name;
     s.script = serverScript(QString::fromUtf8(script));
     s.eventMask = mask;

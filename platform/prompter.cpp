@@ -22,14 +22,14 @@ public:
         warn("input box", prompt.prompt);
         return std::nullopt;
     }
-    std::optional<QString> openFile(const FileDialogSpec &spec) override
+    std::optional<QString> openFile(const FileDialogSetup &setup) override
     {
-        warn("open-file dialog", spec.title);
+        warn("open-file dialog", setup.title);
         return std::nullopt;
     }
-    std::optional<QString> saveFile(const FileDialogSpec &spec) override
+    std::optional<QString> saveFile(const FileDialogSetup &setup) override
     {
-        warn("save-file dialog", spec.title);
+        warn("save-file dialog", setup.title);
         return std::nullopt;
     }
     std::optional<FontChoice> font(const FontChoice &) override

@@ -38,7 +38,7 @@ struct InputPrompt
 
 // A file dialog as the program's common dialog describes it. `filter` keeps
 // the "Description|pattern|Description|pattern" form; `filterIndex` is 1-based.
-struct FileDialogSpec
+struct FileDialogSetup
 {
     QString title;
     QString filter;
@@ -74,8 +74,8 @@ public:
     virtual PromptAnswer message(const MessagePrompt &prompt) = 0;
     // nullopt when the user cancelled.
     virtual std::optional<QString> input(const InputPrompt &prompt) = 0;
-    virtual std::optional<QString> openFile(const FileDialogSpec &spec) = 0;
-    virtual std::optional<QString> saveFile(const FileDialogSpec &spec) = 0;
+    virtual std::optional<QString> openFile(const FileDialogSetup &setup) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogSetup &setup) = 0;
     virtual std::optional<FontChoice> font(const FontChoice &preset) = 0;
     virtual std::optional<int> choose(const ChoicePrompt &prompt) = 0;
     // Print and page-setup dialogs act on the printer; false when cancelled.

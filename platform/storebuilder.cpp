@@ -209,36 +209,36 @@ void StoreBuilder::setNamedField(const QString &messageId, const QString &name,
     insertField(messageRow(messageId), 0, name, value);
 }
 
-QString StoreBuilder::addBinding(const QString &folderId, const BindingSpec &spec,
+QString StoreBuilder::addBinding(const QString &folderId, const BindingDef &def,
                                  const QString &creator)
 {
-    const QString handlerHex = classIdToMemoryHex(spec.handlerClassId);
+    const QString handlerHex = classIdToMemoryHex(def.handlerClassId);
     if (handlerHex.isEmpty())
         throw MapiError(err::InvalidParameter, kEventsSource,
                         QStringLiteral("The handler class ID \"%1\" of the agent \"%2\" is not a "
                                        "class ID.")
-                            .arg(spec.handlerClassId, spec.name));
+                            .arg(def.handlerClassId, def.name));
     begin();
     const qint64 folder = folderRow(folderId).rowid;
     qint64 messageRowid = 0;
-    const QString entryId = insertMessage(folder, kBindingClass, spec.name, true, creator,
+    const QString entryId = insertMessage(folder, kBindingClass, def.name, true, creator,
                                           &messageRowid);
-    insertField(messageRowid, PR_EVENT_SCRIPT, QString(), sqlText(spec.script));
+    insertField(messageRowid, PR_EVENT_SCRIPT, QString(), sqlText(def.script));
     insertField(messageRowid, PR_EVENT_HANDLER_CLASS, QString(), handlerHex);
     QString companionId;
-    if (!spec.log.isEmpty()) {
+    if (!def.log.isEmpty()) {
         qint64 companionRow = 0;
-        companionId = insertMessage(folder, kCompanionClass, spec.name, true, creator, &companionRow);
-        insertField(companionRow, PR_EVENT_LOG, QString(), spec.log);
+        companionId = insertMessage(folder, kCompanionClass, def.name, true, creator, &companionRow);
+        insertField(companionRow, PR_EVENT_LOG, QString(), def.log);
     }
     m_db->run(QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, event_mask, "
                              "handler_class, companion_id, schedule_type, schedule_interval, "
                              "schedule_days, schedule_at, schedule_start, schedule_end, version) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-              {folder, entryId, sqlText(spec.name), spec.active ? 1 : 0, int(spec.eventMask),
-               spec.handlerClassId, sqlText(companionId),
-               int(spec.scheduleType), int(spec.interval), int(spec.days), StoreDb::toStoreTimeOrNull(spec.at),
-               StoreDb::toStoreTimeOrNull(spec.startTime), StoreDb::toStoreTimeOrNull(spec.endTime)});
+              {folder, entryId, sqlText(def.name), def.active ? 1 : 0, int(def.eventMask),
+               def.handlerClassId, sqlText(companionId),
+               int(def.scheduleType), int(def.interval), int(def.days), StoreDb::toStoreTimeOrNull(def.at),
+               StoreDb::toStoreTimeOrNull(def.startTime), StoreDb::toStoreTimeOrNull(def.endTime)});
     return entryId;
 }
 

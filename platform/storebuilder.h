@@ -54,7 +54,7 @@ public:
 
     // Every member has a default, so `{.name = "Auto Reply", .script = ...}`
     // names only what a caller needs.
-    struct BindingSpec
+    struct BindingDef
     {
         QString name{};
         QString handlerClassId = kScriptHandlerClassId;
@@ -71,7 +71,7 @@ public:
     };
     // Adds a binding with its binding message (and companion message when
     // `log` is set); returns the binding message's entry ID.
-    QString addBinding(const QString &folderId, const BindingSpec &spec,
+    QString addBinding(const QString &folderId, const BindingDef &def,
                        const QString &creator = {});
 
     // Adds a handler to the event host, or renames the one of that class.

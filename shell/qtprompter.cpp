@@ -67,27 +67,27 @@ QMessageBox::StandardButton qtButton(PromptAnswer answer)
     return QMessageBox::NoButton;
 }
 
-std::optional<QString> runFileDialog(QWidget *parent, const FileDialogSpec &spec,
+std::optional<QString> runFileDialog(QWidget *parent, const FileDialogSetup &setup,
                                      QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, spec.title);
+    QFileDialog dialog(parent, setup.title);
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
-        dialog.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     else
         dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
 
-    const QStringList filters = nameFiltersFromDialogFilter(spec.filter);
+    const QStringList filters = nameFiltersFromDialogFilter(setup.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const int index = spec.filterIndex - 1;
+        const int index = setup.filterIndex - 1;
         dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
     }
-    if (!spec.initialDir.isEmpty())
-        dialog.setDirectory(spec.initialDir);
-    if (!spec.fileName.isEmpty())
-        dialog.selectFile(spec.fileName);
+    if (!setup.initialDir.isEmpty())
+        dialog.setDirectory(setup.initialDir);
+    if (!setup.fileName.isEmpty())
+        dialog.selectFile(setup.fileName);
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -133,14 +133,14 @@ std::optional<QString> QtPrompter::input(const InputPrompt &prompt)
     return dialog.textValue();
 }
 
-std::optional<QString> QtPrompter::openFile(const FileDialogSpec &spec)
+std::optional<QString> QtPrompter::openFile(const FileDialogSetup &setup)
 {
-    return runFileDialog(parentWidget(), spec, QFileDialog::AcceptOpen);
+    return runFileDialog(parentWidget(), setup, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> QtPrompter::saveFile(const FileDialogSpec &spec)
+std::optional<QString> QtPrompter::saveFile(const FileDialogSetup &setup)
 {
-    return runFileDialog(parentWidget(), spec, QFileDialog::AcceptSave);
+    return runFileDialog(parentWidget(), setup, QFileDialog::AcceptSave);
 }
 
 std::optional<FontChoice> QtPrompter::font(const FontChoice &preset)

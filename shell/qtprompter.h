@@ -11,8 +11,8 @@ class QtPrompter : public Prompter
 public:
     PromptAnswer message(const MessagePrompt &prompt) override;
     std::optional<QString> input(const InputPrompt &prompt) override;
-    std::optional<QString> openFile(const FileDialogSpec &spec) override;
-    std::optional<QString> saveFile(const FileDialogSpec &spec) override;
+    std::optional<QString> openFile(const FileDialogSetup &setup) override;
+    std::optional<QString> saveFile(const FileDialogSetup &setup) override;
     std::optional<FontChoice> font(const FontChoice &preset) override;
     std::optional<int> choose(const ChoicePrompt &prompt) override;
     bool printDialog(QPrinter &printer) override;

@@ -59,14 +59,14 @@ QString shown(const QString &text)
     return QString(text).replace("\r\n", "\n");
 }
 
-StoreBuilder::BindingSpec agentSpec(const QString &name, const QString &handler = kScriptHandlerClassId,
+StoreBuilder::BindingDef agentDef(const QString &name, const QString &handler = kScriptHandlerClassId,
                                     const QString &script = {})
 {
-    StoreBuilder::BindingSpec spec;
-    spec.name = name;
-    spec.handlerClassId = handler;
-    spec.script = script;
-    return spec;
+    StoreBuilder::BindingDef def;
+    def.name = name;
+    def.handlerClassId = handler;
+    def.script = script;
+    return def;
 }
 
 } // namespace
@@ -145,15 +145,15 @@ Layout tst_Browser::build(StoreFixture &f)
     ids.archive = f.folder(ids.sales, "Sales Archive");
     ids.locked = f.folder(ids.mailbox.rootId, "Locked", 31);
     ids.owned = f.folder(ids.mailbox.rootId, "Owned", 127);
-    ids.scriptAgent = f.agent(ids.sales, agentSpec("Auto Reply", kScriptHandlerClassId, kScriptText));
-    ids.routingAgent = f.agent(ids.sales, agentSpec("Approval", kRoutingHandlerClassId, kScriptText));
-    ids.otherAgent = f.agent(ids.sales, agentSpec("Custom", kOtherHandler));
-    ids.ownedAgent = f.agent(ids.owned, agentSpec("Never Shown"));
+    ids.scriptAgent = f.agent(ids.sales, agentDef("Auto Reply", kScriptHandlerClassId, kScriptText));
+    ids.routingAgent = f.agent(ids.sales, agentDef("Approval", kRoutingHandlerClassId, kScriptText));
+    ids.otherAgent = f.agent(ids.sales, agentDef("Custom", kOtherHandler));
+    ids.ownedAgent = f.agent(ids.owned, agentDef("Never Shown"));
     ids.bareBinding = f.message(ids.inbox, "Bare Binding", kBindingClass, true);
 
     ids.favorites = f.folder(ids.pub.rootId, "Favorites", 0);
     ids.favLink = f.folder(ids.favorites, "Linked Sales");
-    ids.favAgent = f.agent(ids.favLink, agentSpec("Linked Agent"));
+    ids.favAgent = f.agent(ids.favLink, agentDef("Linked Agent"));
     ids.favGrey = f.folder(ids.favorites, "Linked HR", 0);
     return ids;
 }
@@ -541,7 +541,7 @@ void tst_Browser::emptyScriptGivesAnEmptyEditablePane()
     QString emptyAgent;
     start([&](StoreFixture &f) {
         m_ids = build(f);
-        emptyAgent = f.agent(m_ids.inbox, agentSpec("Empty"));
+        emptyAgent = f.agent(m_ids.inbox, agentDef("Empty"));
         f.builder().setField(emptyAgent, PR_EVENT_SCRIPT, QString());
     });
     m_view->browser().RefreshFolders();

@@ -59,7 +59,7 @@ void tst_MainWindow::init()
     const auto pub = m_fixture->store("Public Folders");
     m_sales = m_fixture->folder(pub.rootId, "Sales");
     m_fixture->folder(m_sales, "Orders");
-    StoreBuilder::BindingSpec agent;
+    StoreBuilder::BindingDef agent;
     agent.name = "Auto Reply";
     agent.script = StoreFixture::script("Sub Folder_OnMessageCreated\nEnd Sub");
     m_agent = m_fixture->agent(m_sales, agent);

@@ -58,11 +58,11 @@ struct Server
         east = fixture.folder(sales, QStringLiteral("East"));
         boston = fixture.folder(east, QStringLiteral("Boston"));
         secret = fixture.folder(allPublic, QStringLiteral("Board"), 0);
-        StoreBuilder::BindingSpec autoReply;
+        StoreBuilder::BindingDef autoReply;
         autoReply.name = QStringLiteral("Auto Reply");
         autoReply.script = StoreFixture::script(QStringLiteral("Sub A\nEnd Sub"));
         fixture.agent(sales, autoReply);
-        StoreBuilder::BindingSpec router;
+        StoreBuilder::BindingDef router;
         router.name = QStringLiteral("Sales: Daily");
         router.handlerClassId = kRoutingHandlerClassId;
         fixture.agent(sales, router);

@@ -18,7 +18,7 @@ private Q_SLOTS:
     void conveniencesRecordTheirShape_data();
     void conveniencesRecordTheirShape();
     void answersHandedOutInOrderPerKind();
-    void recordsDialogSpecs();
+    void recordsDialogSetups();
     void unexpectedPromptFailsTheTest_data();
     void unexpectedPromptFailsTheTest();
     void leftoverAnswerFailsVerification();
@@ -123,7 +123,7 @@ void TestPrompter::answersHandedOutInOrderPerKind()
     QVERIFY(scripted.verifyAllConsumed());
 }
 
-void TestPrompter::recordsDialogSpecs()
+void TestPrompter::recordsDialogSetups()
 {
     ScriptedPrompter scripted;
     PrompterInstaller installed(scripted);
@@ -134,7 +134,7 @@ void TestPrompter::recordsDialogSpecs()
     scripted.expectPrint(true);
     scripted.expectPageSetup(false);
 
-    FileDialogSpec open;
+    FileDialogSetup open;
     open.title = QStringLiteral("Open Exchange Scripting Agent");
     open.filter = QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs");
     open.filterIndex = 2;
@@ -143,7 +143,7 @@ void TestPrompter::recordsDialogSpecs()
     open.mustExist = true;
     QCOMPARE(prompter().openFile(open),
              std::optional<QString>(QStringLiteral("/tmp/New Agent.vbs")));
-    FileDialogSpec save;
+    FileDialogSetup save;
     save.fileName = QStringLiteral("agents.csv");
     QCOMPARE(prompter().saveFile(save), std::optional<QString>());
     QCOMPARE(prompter().font(FontChoice{QStringLiteral("Arial"), 8.25, false, true}),
@@ -205,7 +205,7 @@ void TestPrompter::unexpectedPromptFailsTheTest()
         QCOMPARE(prompter().input(InputPrompt{}), std::optional<QString>());
         break;
     case RecordedPrompt::Kind::OpenFile:
-        QCOMPARE(prompter().openFile(FileDialogSpec{}), std::optional<QString>());
+        QCOMPARE(prompter().openFile(FileDialogSetup{}), std::optional<QString>());
         break;
     default: {
         QPrinter printer;

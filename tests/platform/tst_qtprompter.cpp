@@ -175,14 +175,14 @@ void TestQtPrompter::openFileDialogSettings()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Open Exchange Scripting Agent");
-    spec.filter = QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|"
+    FileDialogSetup setup;
+    setup.title = QStringLiteral("Open Exchange Scripting Agent");
+    setup.filter = QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|"
                                  "All Files (*.*)|*.*");
-    spec.filterIndex = 2;
-    spec.fileName = QStringLiteral("New Agent.vbs");
-    spec.initialDir = dir.path();
-    spec.mustExist = true;
+    setup.filterIndex = 2;
+    setup.fileName = QStringLiteral("New Agent.vbs");
+    setup.initialDir = dir.path();
+    setup.mustExist = true;
 
     QString title, selectedFilter, directory;
     QStringList filters;
@@ -199,8 +199,8 @@ void TestQtPrompter::openFileDialogSettings()
         accept = dialog->acceptMode();
         ModalDriver::accept(dialog);
     });
-    const auto chosen = m_prompter.openFile(spec);
-    QCOMPARE(title, spec.title);
+    const auto chosen = m_prompter.openFile(setup);
+    QCOMPARE(title, setup.title);
     QCOMPARE(filters, (QStringList{QStringLiteral("Text Files (*.txt)"),
                                    QStringLiteral("VBScript Files (*.vbs)"),
                                    QStringLiteral("All Files (*)")}));

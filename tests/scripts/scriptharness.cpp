@@ -38,10 +38,10 @@ ScriptHarness::~ScriptHarness()
 
 QString ScriptHarness::addAgent(const QString &name, const QString &script)
 {
-    StoreBuilder::BindingSpec spec;
-    spec.name = name;
-    spec.script = script;
-    return m_store.agent(m_salesId, spec);
+    StoreBuilder::BindingDef def;
+    def.name = name;
+    def.script = script;
+    return m_store.agent(m_salesId, def);
 }
 
 void ScriptHarness::start()

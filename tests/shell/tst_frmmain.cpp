@@ -161,7 +161,7 @@ void tst_frmMain::init()
     const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
     const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
     m_fixture->folder(pub.rootId, QStringLiteral("Support"));
-    StoreBuilder::BindingSpec agent;
+    StoreBuilder::BindingDef agent;
     agent.name = QStringLiteral("Auto Reply");
     agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
     m_agentScript = agent.script;

@@ -23,13 +23,13 @@ bool take(std::deque<T> &queue, T &out)
     return true;
 }
 
-RecordedPrompt fileRecord(RecordedPrompt::Kind kind, const FileDialogSpec &spec)
+RecordedPrompt fileRecord(RecordedPrompt::Kind kind, const FileDialogSetup &setup)
 {
     RecordedPrompt r;
     r.kind = kind;
-    r.text = spec.title;
-    r.title = spec.title;
-    r.file = spec;
+    r.text = setup.title;
+    r.title = setup.title;
+    r.file = setup;
     return r;
 }
 
@@ -212,9 +212,9 @@ std::optional<QString> ScriptedPrompter::input(const InputPrompt &prompt)
     return answer;
 }
 
-std::optional<QString> ScriptedPrompter::openFile(const FileDialogSpec &spec)
+std::optional<QString> ScriptedPrompter::openFile(const FileDialogSetup &setup)
 {
-    m_prompts << fileRecord(RecordedPrompt::Kind::OpenFile, spec);
+    m_prompts << fileRecord(RecordedPrompt::Kind::OpenFile, setup);
     decltype(m_openFiles)::value_type answer;
     if (!take(m_openFiles, answer)) {
         failUnexpected(m_prompts.last());
@@ -223,9 +223,9 @@ std::optional<QString> ScriptedPrompter::openFile(const FileDialogSpec &spec)
     return answer;
 }
 
-std::optional<QString> ScriptedPrompter::saveFile(const FileDialogSpec &spec)
+std::optional<QString> ScriptedPrompter::saveFile(const FileDialogSetup &setup)
 {
-    m_prompts << fileRecord(RecordedPrompt::Kind::SaveFile, spec);
+    m_prompts << fileRecord(RecordedPrompt::Kind::SaveFile, setup);
     decltype(m_saveFiles)::value_type answer;
     if (!take(m_saveFiles, answer)) {
         failUnexpected(m_prompts.last());

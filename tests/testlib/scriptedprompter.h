@@ -28,7 +28,7 @@ struct RecordedPrompt
 
     MessagePrompt message;
     InputPrompt input;
-    FileDialogSpec file;
+    FileDialogSetup file;
     FontChoice font;
     ChoicePrompt choice;
 };
@@ -70,8 +70,8 @@ public:
 
     PromptAnswer message(const MessagePrompt &prompt) override;
     std::optional<QString> input(const InputPrompt &prompt) override;
-    std::optional<QString> openFile(const FileDialogSpec &spec) override;
-    std::optional<QString> saveFile(const FileDialogSpec &spec) override;
+    std::optional<QString> openFile(const FileDialogSetup &setup) override;
+    std::optional<QString> saveFile(const FileDialogSetup &setup) override;
     std::optional<FontChoice> font(const FontChoice &preset) override;
     std::optional<int> choose(const ChoicePrompt &prompt) override;
     bool printDialog(QPrinter &printer) override;

@@ -34,9 +34,9 @@ QString StoreFixture::folder(const QString &parentId, const QString &name, int r
     return id;
 }
 
-QString StoreFixture::agent(const QString &folderId, const StoreBuilder::BindingSpec &spec)
+QString StoreFixture::agent(const QString &folderId, const StoreBuilder::BindingDef &def)
 {
-    return m_builder->addBinding(folderId, spec, m_user);
+    return m_builder->addBinding(folderId, def, m_user);
 }
 
 QString StoreFixture::message(const QString &folderId, const QString &subject,

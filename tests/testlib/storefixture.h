@@ -51,8 +51,8 @@ public:
     Store store(const QString &name, const QString &provider = kExchangeProvider);
     QString folder(const QString &parentId, const QString &name, int rights = kAllRights);
     // An agent with its binding message (and companion message when
-    // spec.log is set); returns the binding message's entry ID.
-    QString agent(const QString &folderId, const StoreBuilder::BindingSpec &spec);
+    // def.log is set); returns the binding message's entry ID.
+    QString agent(const QString &folderId, const StoreBuilder::BindingDef &def);
     QString message(const QString &folderId, const QString &subject,
                     const QString &messageClass = QStringLiteral("IPM.Note"), bool hidden = false,
                     const QString &sender = {}, const QDateTime &delivered = {});

@@ -57,14 +57,14 @@ void damage(const QString &path, const QString &sql, const QVariantList &values 
     QSqlDatabase::removeDatabase(QStringLiteral("damage"));
 }
 
-StoreBuilder::BindingSpec agent(const QString &name, const QString &handler = kScriptHandlerClassId,
+StoreBuilder::BindingDef agent(const QString &name, const QString &handler = kScriptHandlerClassId,
                                 const QString &log = {})
 {
-    StoreBuilder::BindingSpec spec;
-    spec.name = name;
-    spec.handlerClassId = handler;
-    spec.log = log;
-    return spec;
+    StoreBuilder::BindingDef def;
+    def.name = name;
+    def.handlerClassId = handler;
+    def.log = log;
+    return def;
 }
 
 bool oneErrorLine(const Result &r)

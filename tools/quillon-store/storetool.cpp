@@ -173,21 +173,21 @@ int generate(const QStringList &args, QTextStream &out)
     if (!parser.isSet(folders) || !parser.isSet(agents))
         usage(QStringLiteral("generate needs --folders and --agents."));
 
-    SyntheticSpec spec;
-    spec.folders = int(number(parser, folders, 1, std::numeric_limits<int>::max(), 0));
-    spec.agents = int(number(parser, agents, 0, std::numeric_limits<int>::max(), 0));
-    spec.depth = int(number(parser, depth, 1, std::numeric_limits<int>::max(), spec.depth));
-    spec.seed = quint64(number(parser, seed, 0, std::numeric_limits<qint64>::max(), qint64(spec.seed)));
+    SyntheticShape shape;
+    shape.folders = int(number(parser, folders, 1, std::numeric_limits<int>::max(), 0));
+    shape.agents = int(number(parser, agents, 0, std::numeric_limits<int>::max(), 0));
+    shape.depth = int(number(parser, depth, 1, std::numeric_limits<int>::max(), shape.depth));
+    shape.seed = quint64(number(parser, seed, 0, std::numeric_limits<qint64>::max(), qint64(shape.seed)));
     if (parser.isSet(user))
-        spec.user = parser.value(user).trimmed();
-    const QString problem = syntheticSpecProblem(spec);
+        shape.user = parser.value(user).trimmed();
+    const QString problem = syntheticShapeProblem(shape);
     if (!problem.isEmpty())
         usage(problem);
     refuseToReplace(file, parser.isSet(forceOption()));
 
     QElapsedTimer timer;
     timer.start();
-    const SyntheticSummary summary = generateSyntheticStore(file, spec);
+    const SyntheticSummary summary = generateSyntheticStore(file, shape);
     out << file << ": " << summary.folders << " public folders (" << summary.restricted
         << " without full rights), " << summary.agents << " agents (" << summary.companions
         << " with a log) in " << timer.elapsed() << " ms\n";

@@ -1,7 +1,7 @@
 // Builds a synthetic server breadth first: every level of the public folder
 // tree is filled before the next one starts, so `folders` and `depth` fix
 // the shape and the seed decides names, rights and where the agents go.
-// The clock and the entry IDs are fixed too, so the same spec gives the
+// The clock and the entry IDs are fixed too, so the same shape gives the
 // same store, byte for byte in its dump.
 #include "tools/quillon-store/syntheticstore.h"
 
@@ -64,34 +64,34 @@ QString agentScript(const QString &name, int number)
 
 } // namespace
 
-QString syntheticSpecProblem(const SyntheticSpec &spec)
+QString syntheticShapeProblem(const SyntheticShape &shape)
 {
-    if (spec.folders < 1 || spec.folders > kMaxFolders)
+    if (shape.folders < 1 || shape.folders > kMaxFolders)
         return QStringLiteral("--folders must be between 1 and %1.").arg(kMaxFolders);
-    if (spec.agents < 0 || spec.agents > kMaxAgents)
+    if (shape.agents < 0 || shape.agents > kMaxAgents)
         return QStringLiteral("--agents must be between 0 and %1.").arg(kMaxAgents);
-    if (spec.depth < 1 || spec.depth > kMaxDepth)
+    if (shape.depth < 1 || shape.depth > kMaxDepth)
         return QStringLiteral("--depth must be between 1 and %1.").arg(kMaxDepth);
-    if (spec.user.trimmed().isEmpty())
+    if (shape.user.trimmed().isEmpty())
         return QStringLiteral("--user must not be empty.");
     return {};
 }
 
-SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec &spec)
+SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticShape &shape)
 {
-    const QString problem = syntheticSpecProblem(spec);
+    const QString problem = syntheticShapeProblem(shape);
     if (!problem.isEmpty())
         throw MapiError(err::InvalidParameter, QStringLiteral("quillon-store"), problem);
 
-    QRandomGenerator random(quint32(spec.seed ^ (spec.seed >> 32)));
-    StoreBuilder builder(path, spec.hostName);
-    builder.seedEntryIds(spec.seed);
+    QRandomGenerator random(quint32(shape.seed ^ (shape.seed >> 32)));
+    StoreBuilder builder(path, shape.hostName);
+    builder.seedEntryIds(shape.seed);
     builder.setClock(kClock);
-    builder.setCreator(spec.user);
+    builder.setCreator(shape.user);
     builder.addEventHandler(kOtherHandlerName, kOtherHandlerClassId);
 
     QString mailboxRoot;
-    builder.addStore(QStringLiteral("Mailbox - ") + spec.user, kExchangeProvider, &mailboxRoot);
+    builder.addStore(QStringLiteral("Mailbox - ") + shape.user, kExchangeProvider, &mailboxRoot);
     for (const QString &name : kMailboxFolders)
         builder.addFolder(mailboxRoot, name);
 
@@ -100,18 +100,18 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec
 
     SyntheticSummary summary;
     std::vector<QString> fullRights; // where agents may go
-    fullRights.reserve(size_t(spec.folders));
+    fullRights.reserve(size_t(shape.folders));
 
     const QString top = builder.addFolder(publicRoot, QStringLiteral("All Public Folders"));
     summary.folders = 1;
     fullRights.push_back(top);
 
     // The smallest fan-out whose `depth` levels hold all the folders.
-    const qint64 wanted = spec.folders - 1;
+    const qint64 wanted = shape.folders - 1;
     int fanOut = 1;
     for (;; ++fanOut) {
         qint64 total = 0, level = 1;
-        for (int d = 0; d < spec.depth && total < wanted; ++d) {
+        for (int d = 0; d < shape.depth && total < wanted; ++d) {
             level *= fanOut;
             total += level;
         }
@@ -125,28 +125,28 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec
         int level;
     };
     std::deque<Pending> parents{{top, 0}};
-    while (summary.folders < spec.folders && !parents.empty()) {
+    while (summary.folders < shape.folders && !parents.empty()) {
         const Pending parent = parents.front();
         parents.pop_front();
-        for (int child = 1; child <= fanOut && summary.folders < spec.folders; ++child) {
+        for (int child = 1; child <= fanOut && summary.folders < shape.folders; ++child) {
             const QString &word = kFolderWords[random.bounded(int(kFolderWords.size()))];
             const QString id = builder.addFolder(parent.id, QStringLiteral("%1 %2").arg(word).arg(child));
             ++summary.folders;
             // About one folder in twelve keeps the user from managing agents.
             if (random.bounded(12) == 0) {
-                builder.setAccess(id, spec.user, kRestrictedRights[random.bounded(4)]);
+                builder.setAccess(id, shape.user, kRestrictedRights[random.bounded(4)]);
                 ++summary.restricted;
             } else {
                 fullRights.push_back(id);
             }
-            if (parent.level + 1 < spec.depth)
+            if (parent.level + 1 < shape.depth)
                 parents.push_back({id, parent.level + 1});
         }
     }
 
-    for (int n = 1; n <= spec.agents; ++n) {
+    for (int n = 1; n <= shape.agents; ++n) {
         const QString &folder = fullRights[random.bounded(quint32(fullRights.size()))];
-        StoreBuilder::BindingSpec agent;
+        StoreBuilder::BindingDef agent;
         agent.name = QStringLiteral("%1 %2").arg(kAgentWords[random.bounded(int(kAgentWords.size()))]).arg(n);
         const int kind = random.bounded(100);
         agent.handlerClassId = kind < 80 ? kScriptHandlerClassId
@@ -165,7 +165,7 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec
             agent.log = QStringLiteral("2024-01-08 06:00:00 %1: ran without errors\r\n").arg(agent.name);
             ++summary.companions;
         }
-        builder.addBinding(folder, agent, spec.user);
+        builder.addBinding(folder, agent, shape.user);
         ++summary.agents;
     }
     builder.commit();

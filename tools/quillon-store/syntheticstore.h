@@ -1,12 +1,12 @@
 // Synthetic servers for benchmarks and load tests: a mailbox store and a
-// public store of any size, the same file every time for the same spec.
+// public store of any size, the same file every time for the same shape.
 #pragma once
 
 #include <QString>
 
 namespace quillon {
 
-struct SyntheticSpec
+struct SyntheticShape
 {
     int folders = 1000;  // public folders, "All Public Folders" included
     int agents = 100;
@@ -24,10 +24,10 @@ struct SyntheticSummary
     int companions = 0;     // agents with a log
 };
 
-// Empty when the spec can be built; otherwise why not, in one line.
-QString syntheticSpecProblem(const SyntheticSpec &spec);
+// Empty when the shape can be built; otherwise why not, in one line.
+QString syntheticShapeProblem(const SyntheticShape &shape);
 
 // Writes the store (replacing the file). Throws MapiError.
-SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticSpec &spec);
+SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticShape &shape);
 
 } // namespace quillon
