@@ -14,15 +14,18 @@ QString roundTripFilePath(const QString &agentName)
     return TempDirectory() + CleanFileName(agentName) + QStringLiteral(".txt");
 }
 
-bool writeScriptFile(const QString &path, const QString &text)
+std::optional<qint64> writeScriptFile(const QString &path, const QString &text)
 {
     // A file of the same name left by an earlier round trip is replaced as
     // a whole, never partly overwritten.
+    const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+        return std::nullopt;
+    file.write(bytes);
+    if (!file.commit())
+        return std::nullopt;
+    return bytes.size();
 }
 
 QString readScriptFile(const QString &path)

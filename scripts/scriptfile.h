@@ -5,13 +5,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quillon {
 
 // TempDirectory() + CleanFileName(agent name) + ".txt".
 QString roundTripFilePath(const QString &agentName);
 
-// Replaces the file's whole content; false when it could not be written.
-bool writeScriptFile(const QString &path, const QString &text);
+// Replaces the file's whole content; the number of bytes written, nothing
+// when the file could not be written.
+std::optional<qint64> writeScriptFile(const QString &path, const QString &text);
 // The whole file as text; empty when it cannot be read.
 QString readScriptFile(const QString &path);
 

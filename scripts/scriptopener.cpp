@@ -36,11 +36,12 @@ void ScriptOpener::OpenScript()
     const QString path = QFileInfo(roundTripFilePath(tree->text(node))).absoluteFilePath();
     // Without the file the editor would open nothing, or a copy an earlier
     // round trip left behind, whose text could then overwrite the agent.
-    if (!writeScriptFile(path, oldText))
+    const std::optional<qint64> size = writeScriptFile(path, oldText);
+    if (!size)
         return;
 
     const bool windowsNT = IsWindowsNT();
-    const QString editor = chooseEditor(m_globals.gDefaultEditor, QFileInfo(path).size(), windowsNT);
+    const QString editor = chooseEditor(m_globals.gDefaultEditor, *size, windowsNT);
     const EditorCommand command = resolveEditorCommand(editor, windowsNT, m_globals.gOtherPath,
                                                        readClassesRootDefault);
     if (command.status == EditorCommand::Status::NotAvailable) {
