@@ -190,14 +190,20 @@ void PreviewEditor::lostFocus()
 void PreviewEditor::keyReleased(const QKeyEvent &event)
 {
     UpdateStatus(m_view);
+    FontKey key;
+    switch (event.key()) {
+    case Qt::Key_F6:
+        key = FontKey::Decrease;
+        break;
+    case Qt::Key_F7:
+        key = FontKey::Increase;
+        break;
+    default:
+        return;
+    }
     if (event.isAutoRepeat() || !previewShown())
         return;
-    std::optional<double> size;
-    if (event.key() == Qt::Key_F6)
-        size = paneSteppedSize(FontKey::Decrease, pane()->font().pointSizeF());
-    else if (event.key() == Qt::Key_F7)
-        size = paneSteppedSize(FontKey::Increase, pane()->font().pointSizeF());
-    if (size)
+    if (const auto size = paneSteppedSize(key, pane()->font().pointSizeF()))
         setFontSize(*size);
 }
 
