@@ -179,7 +179,7 @@ void PreviewEditor::gotFocus()
 
 void PreviewEditor::lostFocus()
 {
-    if (m_view.selection().blnPreviewDirty && !m_saver.running())
+    if (m_view.selection().blnPreviewDirty)
         m_saver.Save();
     m_view.StatBar(QString());
     if (QAction *button = m_view.toolButton(cmd::tbDateTime))

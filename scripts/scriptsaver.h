@@ -32,10 +32,9 @@ public:
 
     // Follows gSaveChangesMode: "discard" never writes, "prompt" asks, any
     // other value saves without asking. Reports what goes wrong itself.
+    // Does nothing while a save runs: its questions take the focus from the
+    // pane, and that focus loss must not start a second save.
     void Save();
-    // True while a save runs; its questions take the focus from the pane,
-    // and that focus loss must not start a second save.
-    bool running() const { return m_running; }
 
 private:
     void save();
