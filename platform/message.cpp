@@ -156,7 +156,6 @@ void Field::SetValue(const QVariant &value)
             throw MapiError(err::InvalidParameter, kStoreSource,
                             QStringLiteral("The subject must be a text."));
         m.subject = value.toString();
-        m.subjectChanged = true;
         return;
     }
     if (!value.isValid() || value.isNull()) {
@@ -230,7 +229,6 @@ void Message::SetSubject(const QString &subject)
 {
     requireStored(*m_d);
     m_d->subject = subject;
-    m_d->subjectChanged = true;
 }
 
 QDateTime Message::TimeReceived() const
@@ -340,7 +338,6 @@ Message Messages::Add(const QString &subject, const QString &messageClass)
     d->hidden = m_d->hidden;
     d->messageClass = messageClass.isEmpty() ? QStringLiteral("IPM.Note") : messageClass;
     d->subject = subject;
-    d->subjectChanged = true;
     d->rowLoaded = true;
     d->fieldsLoaded = true;
     m_d->loaded = false; // the next walk re-reads the folder
@@ -559,7 +556,7 @@ QList<QPair<QString, QByteArray>> StoreDb::attachments(const MessageData &m)
     return out;
 }
 
-void StoreDb::writeMessage(MessageData &m, const QString &source, const QString &faultName)
+qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QString &faultName)
 {
     requireStored(m);
     const qint64 stamp = now();
@@ -635,6 +632,7 @@ void StoreDb::writeMessage(MessageData &m, const QString &source, const QString 
                            "WHERE message = ?), ?, ?)"),
             {m.rowid, m.rowid, sqlText(a.first), a.second.isNull() ? QByteArray("") : a.second});
     }
+    return stamp;
 }
 
 void StoreDb::updateMessage(MessageData &m)
@@ -642,10 +640,11 @@ void StoreDb::updateMessage(MessageData &m)
     requireStored(m);
     const bool isNew = m.rowid == 0;
     const QString entryIdBefore = m.entryId;
+    qint64 stamp = 0;
     {
         Transaction t(*this);
         try {
-            writeMessage(m, kStoreSource, QStringLiteral("Message.Update"));
+            stamp = writeMessage(m, kStoreSource, QStringLiteral("Message.Update"));
             t.commit();
         } catch (...) {
             if (isNew) {
@@ -656,7 +655,6 @@ void StoreDb::updateMessage(MessageData &m)
         }
     }
     // Committed: the object now shows what the store holds.
-    const qint64 stamp = now();
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         if (it->isNull())
             m.fields.remove(it.key());
@@ -665,7 +663,6 @@ void StoreDb::updateMessage(MessageData &m)
     }
     m.pending.clear();
     m.pendingAttachments.clear();
-    m.subjectChanged = false;
     if (isNew) {
         m.version = 1;
         m.created = fromStoreTime(stamp);

@@ -95,7 +95,6 @@ struct MessageData
     QString messageClass;
     QString subject;
     bool hidden = false;
-    bool subjectChanged = false;
     qint64 version = 0;
 
     bool rowLoaded = false; // times and names below read
@@ -299,8 +298,9 @@ public:
     void updateMessage(MessageData &message);
     void deleteMessage(MessageData &message);
     // Inside an open transaction: writes the message's pending changes;
-    // `faultName`, when set, is the fault switch checked half-way.
-    void writeMessage(MessageData &message, const QString &source,
+    // `faultName`, when set, is the fault switch checked half-way. Returns
+    // the time stamped on the row.
+    qint64 writeMessage(MessageData &message, const QString &source,
                       const QString &faultName = QString());
     static Message wrap(std::shared_ptr<MessageData> d) { return Message(std::move(d)); }
 
