@@ -373,14 +373,7 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
             writeMessage(*custom, kEventsSource);
         if (writeBinding) {
             const QString entryId = b.rowid == 0 ? newEntryId() : b.entryId;
-            qint64 messageRow = 0;
-            {
-                QSqlQuery &q = run(QStringLiteral("SELECT id FROM messages WHERE entry_id = ?"),
-                                   {entryId});
-                FinishQuery done{q};
-                if (q.next())
-                    messageRow = q.value(0).toLongLong();
-            }
+            qint64 messageRow = messageRowid(entryId);
             if (messageRow == 0) {
                 // A new binding, or one whose message was deleted: the binding
                 // message is (re)made with an empty script.

@@ -442,35 +442,28 @@ void StoreDb::loadCollection(MessagesData &c)
         sql += QStringLiteral(" AND m.class = ?");
         values << c.filter;
     }
-    const QString direction = c.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    switch (c.sortTag) {
-    case 0:
+    if (c.sortTag == 0) {
         sql += QStringLiteral(" ORDER BY m.id");
-        break;
-    case PR_SUBJECT:
-        sql += QStringLiteral(" ORDER BY m.subject") + direction + QStringLiteral(", m.id");
-        break;
-    case PR_MESSAGE_CLASS:
-        sql += QStringLiteral(" ORDER BY m.class") + direction + QStringLiteral(", m.id");
-        break;
-    case PR_CREATION_TIME:
-        sql += QStringLiteral(" ORDER BY m.created") + direction + QStringLiteral(", m.id");
-        break;
-    case PR_LAST_MODIFICATION_TIME:
-        sql += QStringLiteral(" ORDER BY m.modified") + direction + QStringLiteral(", m.id");
-        break;
-    case PR_CREATOR_NAME:
-        sql += QStringLiteral(" ORDER BY m.creator") + direction + QStringLiteral(", m.id");
-        break;
-    case PR_LAST_MODIFIER_NAME:
-        sql += QStringLiteral(" ORDER BY m.modifier") + direction + QStringLiteral(", m.id");
-        break;
-    default:
-        sql += QStringLiteral(" ORDER BY (SELECT f.value FROM fields f WHERE f.message = m.id "
-                              "AND f.tag = ? AND f.name = '')")
-            + direction + QStringLiteral(", m.id");
-        values << qint64(c.sortTag);
-        break;
+    } else {
+        // Tags the store keeps in columns sort by the column, others by the
+        // field's value.
+        QString key;
+        switch (c.sortTag) {
+        case PR_SUBJECT: key = QStringLiteral("m.subject"); break;
+        case PR_MESSAGE_CLASS: key = QStringLiteral("m.class"); break;
+        case PR_CREATION_TIME: key = QStringLiteral("m.created"); break;
+        case PR_LAST_MODIFICATION_TIME: key = QStringLiteral("m.modified"); break;
+        case PR_CREATOR_NAME: key = QStringLiteral("m.creator"); break;
+        case PR_LAST_MODIFIER_NAME: key = QStringLiteral("m.modifier"); break;
+        default:
+            key = QStringLiteral("(SELECT f.value FROM fields f WHERE f.message = m.id "
+                                 "AND f.tag = ? AND f.name = '')");
+            values << qint64(c.sortTag);
+            break;
+        }
+        sql += QStringLiteral(" ORDER BY ") + key
+            + (c.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+            + QStringLiteral(", m.id");
     }
     QSqlQuery &q = run(sql, values);
     FinishQuery done{q};

@@ -75,6 +75,13 @@ const char *const kSchema[] = {
     "CREATE INDEX bindings_by_folder ON bindings(folder)",
 };
 
+// The user's rights on folder f: the user's own entry, else the default
+// entry (''), else all rights for the folder's creator. Binds the user, all
+// rights and the user again.
+const QString kRightsOfFolder = QStringLiteral(
+    "coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 END) "
+    "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
+    "LEFT JOIN access d ON d.folder = f.id AND d.user = ''");
 
 } // namespace
 
@@ -487,18 +494,13 @@ void StoreDb::loadCache()
             c->stores.push_back(std::move(s));
         }
     }
-    // One pass over the folders with the user's rights joined in: the
-    // user's own entry, else the default entry (''), else all rights for
-    // the folder's creator.
+    // One pass over the folders with the user's rights joined in.
     std::vector<qint64> parentRows;
     {
         const QString user = sqlText(m_user);
-        QSqlQuery &q = run(
-            QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, "
-                           "coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 END) "
-                           "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
-                           "LEFT JOIN access d ON d.folder = f.id AND d.user = '' ORDER BY f.id"),
-            {user, kAllRights, user});
+        QSqlQuery &q = run(QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, ")
+                               + kRightsOfFolder + QStringLiteral(" ORDER BY f.id"),
+                           {user, kAllRights, user});
         FinishQuery done{q};
         while (q.next()) {
             const auto store = storeIndex.find(q.value(2).toLongLong());
@@ -528,6 +530,15 @@ void StoreDb::loadCache()
     m_cache = std::move(c);
     m_summariesLoaded = false;
     ++m_generation;
+}
+
+// Columns from `first` on: id, entry_id, subject, version, handler value.
+StoreDb::BindingMessageRec StoreDb::readBindingMessage(const QSqlQuery &q, int first)
+{
+    const QVariant handler = q.value(first + 4);
+    return BindingMessageRec{q.value(first).toLongLong(), q.value(first + 1).toString(),
+                             q.value(first + 2).toString(), q.value(first + 3).toLongLong(),
+                             handler.isNull() ? QVariant() : QVariant(handler.toString())};
 }
 
 void StoreDb::loadSummaries()
@@ -561,10 +572,7 @@ void StoreDb::loadSummaries()
             const auto it = c.byRowid.find(q.value(0).toLongLong());
             if (it == c.byRowid.end())
                 continue;
-            c.folders[it->second].bindingMessages.push_back(
-                BindingMessageRec{q.value(1).toLongLong(), q.value(2).toString(),
-                                  q.value(3).toString(), q.value(4).toLongLong(),
-                                  q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toString())});
+            c.folders[it->second].bindingMessages.push_back(readBindingMessage(q, 1));
         }
     }
     m_summariesLoaded = true;
@@ -589,10 +597,7 @@ void StoreDb::loadSummary(FolderRec &rec)
             {qint64(PR_EVENT_HANDLER_CLASS), rec.rowid, kBindingClass});
         FinishQuery done{q};
         while (q.next())
-            rec.bindingMessages.push_back(
-                BindingMessageRec{q.value(0).toLongLong(), q.value(1).toString(),
-                                  q.value(2).toString(), q.value(3).toLongLong(),
-                                  q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toString())});
+            rec.bindingMessages.push_back(readBindingMessage(q, 0));
     }
     rec.summaryKnown = true;
 }
@@ -715,7 +720,7 @@ Folder StoreDb::folderAt(const FoldersData &folders, int index)
                         QStringLiteral("Subscript out of range: there is no folder %1 of %2.")
                             .arg(index)
                             .arg(folders.children.size()));
-    Cache &c = cache();
+    cache(); // a reload here moves the generation on
     if (folders.generation == m_generation)
         return makeFolder(folders.children[index - 1]);
     // The cache was re-read since the collection was made: find the same
@@ -724,7 +729,6 @@ Folder StoreDb::folderAt(const FoldersData &folders, int index)
     if (!parent || index > int(parent->children.size()))
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
-    (void)c;
     return makeFolder(parent->children[index - 1]);
 }
 
@@ -739,13 +743,9 @@ int StoreDb::rights(const FolderData &folder)
 
 int StoreDb::rightsFromFile(qint64 folderRowid)
 {
-    // The same rule as the cache's: own entry, default entry, creator.
     const QString user = sqlText(m_user);
-    QSqlQuery &q = run(
-        QStringLiteral("SELECT coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 "
-                       "END) FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
-                       "LEFT JOIN access d ON d.folder = f.id AND d.user = '' WHERE f.id = ?"),
-        {user, kAllRights, user, folderRowid});
+    QSqlQuery &q = run(QStringLiteral("SELECT ") + kRightsOfFolder + QStringLiteral(" WHERE f.id = ?"),
+                       {user, kAllRights, user, folderRowid});
     FinishQuery done{q};
     if (!q.next())
         throw MapiError(err::NotFound, kStoreSource,

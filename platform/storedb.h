@@ -365,6 +365,7 @@ private:
     FolderRec *cached(const FolderData &folder);
     FolderRec *cachedByRowid(qint64 rowid);
     void ensureSummary(FolderRec &rec);
+    static BindingMessageRec readBindingMessage(const QSqlQuery &q, int first);
     std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
 
     QString m_path;
