@@ -56,8 +56,8 @@ QVariant Folder::Fields(PropTag tag) const
         return QVariant(d.name);
     default:
         throw MapiError(err::NotFound, kStoreSource,
-                        QStringLiteral("The folder \"%1\" has no property 0x%2.")
-                            .arg(d.name, QString::number(tag, 16).rightJustified(8, u'0').toUpper()));
+                        QStringLiteral("The folder \"%1\" has no property %2.")
+                            .arg(d.name, tagText(tag)));
     }
 }
 

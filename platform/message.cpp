@@ -24,11 +24,6 @@ bool isComputed(PropTag tag)
         || tag == PR_LAST_MODIFICATION_TIME || tag == PR_MESSAGE_CLASS;
 }
 
-QString tagText(PropTag tag)
-{
-    return QStringLiteral("0x") + QString::number(tag, 16).rightJustified(8, u'0').toUpper();
-}
-
 QString fieldLabel(const FieldKey &key)
 {
     return key.first ? QStringLiteral("property %1").arg(tagText(key.first))

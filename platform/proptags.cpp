@@ -19,6 +19,11 @@ QString byteSwapped(const QString &hex)
 
 } // namespace
 
+QString tagText(PropTag tag)
+{
+    return QStringLiteral("0x") + QString::number(tag, 16).rightJustified(8, u'0').toUpper();
+}
+
 QString classIdToMemoryHex(const QString &classId)
 {
     static const QRegularExpression form(

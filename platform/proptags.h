@@ -14,6 +14,8 @@ constexpr PropTag PT_STRING8 = 0x001E;
 constexpr PropTag PT_LONG = 0x0003;
 constexpr PropTag PT_SYSTIME = 0x0040;
 constexpr PropTag propType(PropTag tag) { return tag & 0xFFFF; }
+// "0x0037001E": how messages and listings name a tag.
+QString tagText(PropTag tag);
 
 constexpr PropTag PR_ACCESS = 0x0FF40003;
 constexpr PropTag PR_EVENT_SCRIPT = 0x7102001E;       // script text of a binding message

@@ -167,9 +167,7 @@ void StoreBuilder::insertField(qint64 messageRowid, PropTag tag, const QString &
     if (!v.isValid())
         throw MapiError(err::InvalidParameter, kStoreSource,
                         QStringLiteral("The value \"%1\" does not suit the field %2.")
-                            .arg(value.toString(),
-                                 tag ? QStringLiteral("0x") + QString::number(tag, 16).toUpper()
-                                     : name));
+                            .arg(value.toString(), tag ? tagText(tag) : name));
     m_db->run(QStringLiteral("INSERT OR REPLACE INTO fields (message, tag, name, type, value) "
                              "VALUES (?, ?, ?, ?, ?)"),
               {messageRowid, qint64(tag), sqlText(name), type, StoreDb::toStoreValue(v, type)});

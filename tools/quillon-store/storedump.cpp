@@ -309,10 +309,8 @@ void dumpStore(StoreDb &db, QTextStream &out, const DumpOptions &options)
                 return std::tie(a.tag, a.name) < std::tie(b.tag, b.name);
             });
             for (const FieldRow &field : fieldList) {
-                const QString key = field.tag != 0
-                    ? QStringLiteral("0x")
-                        + QString::number(quint32(field.tag), 16).toUpper().rightJustified(8, QLatin1Char('0'))
-                    : dumpQuoted(field.name);
+                const QString key = field.tag != 0 ? tagText(PropTag(field.tag))
+                                                   : dumpQuoted(field.name);
                 out << "      field " << key << ' ' << valueText(field.type, field.value) << '\n';
             }
             auto files = attachments.value(m.id);
