@@ -288,22 +288,19 @@ void Browser::nodeClick(const QString &key)
         properties->setToolTip(propertiesToolTip(text));
     m_view.setCaption(windowCaption(text));
 
-    QPlainTextEdit *preview = m_view.preview();
-    if (node::isAgent(image)) {
+    const bool agent = node::isAgent(image);
+    if (agent) {
         GetScript();
-        if (preview)
-            preview->setReadOnly(false);
-        applySwitches(m_view, commandsForKind(image));
     } else {
         const std::optional<QString> help =
             helpText(image, main->fullPath(key), currentUser(),
                      isMenuChecked(QStringLiteral("mnuViewFolderTree")));
         if (help)
             showHelpText(*help);
-        if (preview)
-            preview->setReadOnly(true);
-        applySwitches(m_view, commandsForKind(image));
     }
+    if (QPlainTextEdit *preview = m_view.preview())
+        preview->setReadOnly(!agent);
+    applySwitches(m_view, commandsForKind(image));
     Q_EMIT nodeSelected(key);
 }
 
