@@ -56,7 +56,6 @@ public:
     // Redraw switch for bulk builds: while it is off nodes are added without
     // signals and children are sorted once when it is switched back on.
     void setRedraw(bool on);
-    bool redraw() const { return m_redraw; }
 
     KeyedTreeModel *nodeModel() const { return m_model; }
     // The node's index in the model; invalid for an unknown key.
