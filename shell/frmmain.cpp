@@ -6,7 +6,6 @@
 #include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
-#include "scripts/linestatus.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
@@ -81,9 +80,6 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     buildClientArea();
     buildToolbar();
     connectViewSwitches();
-
-    m_ownPickerTree = std::make_unique<KeyedTree>();
-    m_ownPickerTree->setObjectName(QStringLiteral("treOutl"));
 
     resize(toPixelsX(kDesignedWidth), toPixelsY(kDesignedHeight));
     qApp->installEventFilter(this);
@@ -674,7 +670,7 @@ KeyedTree *frmMain::tree()
 
 KeyedTree *frmMain::pickerTree()
 {
-    return m_pickerTree ? m_pickerTree.data() : m_ownPickerTree.get();
+    return m_pickerTree;
 }
 
 QPlainTextEdit *frmMain::preview()
@@ -731,12 +727,6 @@ void frmMain::SetWaitCursor(bool on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
-}
-
-void frmMain::UpdateStatus()
-{
-    // The caret line display belongs to the preview's editor.
-    quillon::UpdateStatus(*this);
 }
 
 void frmMain::updateClock()

@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
-#include <memory>
 
 class QLabel;
 class QStatusBar;
@@ -50,7 +49,6 @@ public:
     void Form_QueryUnload();
     void Form_Resize();
     void SaveRegSettings();
-    void UpdateStatus();
 
     // The folder picker, closed at shut-down; its tree is pickerTree().
     void setPicker(QWidget *pickerWindow, KeyedTree *pickerTree) override;
@@ -139,8 +137,6 @@ private:
     KeyedTree *m_treOutl = nullptr;
     QPlainTextEdit *m_txtPreview = nullptr;
 
-    // Until the picker window is handed in, a hidden tree stands for its.
-    std::unique_ptr<KeyedTree> m_ownPickerTree;
     QPointer<QWidget> m_picker;
     QPointer<KeyedTree> m_pickerTree;
 
