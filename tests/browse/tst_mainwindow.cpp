@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/shell/mainwindowcase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,32 +69,18 @@ void tst_MainWindow::init()
 
 void tst_MainWindow::cleanup()
 {
-    m_window.reset();
-    globals() = AppGlobals{};
-    m_fixture.reset();
-    QVERIFY2(m_prompter.unexpected().isEmpty(), qPrintable(m_prompter.unexpected().join('\n')));
-    m_installed.reset();
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    const QStringList unexpected = endMainWindowCase(m_window, m_fixture, m_prompter, m_installed);
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
 }
 
 frmMain *tst_MainWindow::openWithTreeFocused()
 {
-    AppGlobals &g = globals();
-    g.gSession = std::make_unique<Session>();
-    g.gSession->Logon();
-    g.gOutlookApp = OutlookApplication::create();
-    g.gOutlookNS = g.gOutlookApp->GetNamespace("MAPI");
-    g.gOutlookNS->Logon(g.gSession->profileName(), {}, false, false);
-    m_window = std::make_unique<frmMain>(g);
+    logOnAsStartUpDoes();
+    m_window = std::make_unique<frmMain>(globals());
     if (!m_window->Form_Load())
         return nullptr;
     m_window->show();
-    m_window->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_window.get()))
-        return nullptr;
-    m_window->tree()->setFocus();
-    return QTest::qWaitFor([this] { return m_window->tree()->hasFocus(); }) ? m_window.get() : nullptr;
+    return focusTree(*m_window) ? m_window.get() : nullptr;
 }
 
 void tst_MainWindow::pickerIsTheFolderWindowAndGetsTheMirrorTree()

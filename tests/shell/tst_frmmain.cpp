@@ -12,6 +12,7 @@
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 #include "tests/shell/freshregistry.h"
+#include "tests/shell/mainwindowcase.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -133,7 +134,6 @@ private Q_SLOTS:
     void shutDownSavesSettingsAndRunsOnce();
 
 private:
-    void logOn();
     frmMain *createWindow();
     frmMain *openWindow(bool show = true);
     // Shown, active, the keyboard focus in the tree: where window keys go.
@@ -171,28 +171,13 @@ void tst_frmMain::init()
 
 void tst_frmMain::cleanup()
 {
-    m_window.reset();
-    globals() = AppGlobals{};
-    m_fixture.reset();
-    QVERIFY2(m_prompter.unexpected().isEmpty(), qPrintable(m_prompter.unexpected().join('\n')));
-    m_installed.reset();
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
-void tst_frmMain::logOn()
-{
-    AppGlobals &g = globals();
-    g.gSession = std::make_unique<Session>();
-    g.gSession->Logon();
-    g.gOutlookApp = OutlookApplication::create();
-    g.gOutlookNS = g.gOutlookApp->GetNamespace(QStringLiteral("MAPI"));
-    g.gOutlookNS->Logon(g.gSession->profileName(), QString(), false, false);
+    const QStringList unexpected = endMainWindowCase(m_window, m_fixture, m_prompter, m_installed);
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
 }
 
 frmMain *tst_frmMain::createWindow()
 {
-    logOn();
+    logOnAsStartUpDoes();
     m_window = std::make_unique<frmMain>(globals());
     return m_window.get();
 }
@@ -213,13 +198,7 @@ frmMain *tst_frmMain::openWindow(bool show)
 frmMain *tst_frmMain::openWithTreeFocused()
 {
     frmMain *w = openWindow();
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    w->tree()->setFocus();
-    return QTest::qWaitFor([w] { return w->tree()->hasFocus(); }) ? w : nullptr;
+    return w && focusTree(*w) ? w : nullptr;
 }
 
 void tst_frmMain::saveDefaults()
