@@ -71,6 +71,14 @@ class TestRoundTrip : public QObject
         h.globals().gOtherPath = path;
     }
 
+    // An editor script as above, chosen as the "Other" editor.
+    QString useEditor(ScriptHarness &h, const QString &name, const QString &edit)
+    {
+        const QString path = editor(h, name, edit);
+        useOther(h, path);
+        return path;
+    }
+
     static void openScript(ScriptHarness &h)
     {
         h.window().menuItem(QStringLiteral("mnuFileOpen"))->trigger();
@@ -88,8 +96,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        const QString sed = editor(h, QStringLiteral("sed-editor"), QStringLiteral("sed -i 's/Hello/Goodbye/' \"$1\""));
-        useOther(h, sed);
+        const QString sed = useEditor(h, QStringLiteral("sed-editor"), QStringLiteral("sed -i 's/Hello/Goodbye/' \"$1\""));
         h.globals().gSaveChangesMode = QStringLiteral("prompt");
         h.prompts().expectMessage(PromptAnswer::Yes);
 
@@ -112,8 +119,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        const QString idle = editor(h, QStringLiteral("idle-editor"), QStringLiteral("true"));
-        useOther(h, idle);
+        const QString idle = useEditor(h, QStringLiteral("idle-editor"), QStringLiteral("true"));
         h.globals().gSaveChangesMode = QStringLiteral("prompt");
         QTest::keyClicks(&h.pane(), QStringLiteral("' typed"));
         const QString typed = h.pane().toPlainText();
@@ -173,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         ScriptHarness h(stored);
         START_HARNESS(h);
-        useOther(h, editor(h, QStringLiteral("editor"), edit));
+        useEditor(h, QStringLiteral("editor"), edit);
         h.globals().gSaveChangesMode = QStringLiteral("save");
         for (PromptAnswer answer : answers)
             h.prompts().expectMessage(answer);
@@ -267,8 +273,7 @@ private Q_SLOTS:
         const QString agent = h.addAgent(name, kStored);
         START_HARNESS(h);
         h.select(agent);
-        const QString recorder = editor(h, QStringLiteral("recorder"), QStringLiteral("true"));
-        useOther(h, recorder);
+        const QString recorder = useEditor(h, QStringLiteral("recorder"), QStringLiteral("true"));
 
         openScript(h);
 
@@ -283,8 +288,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        const QString recorder = editor(h, QStringLiteral("recorder"), QStringLiteral("true"));
-        useOther(h, recorder);
+        const QString recorder = useEditor(h, QStringLiteral("recorder"), QStringLiteral("true"));
 
         Q_EMIT h.window().tree()->nodeDoubleClicked(h.agentId());
 
@@ -296,8 +300,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         h.select(h.salesId());
-        const QString recorder = editor(h, QStringLiteral("recorder"), QStringLiteral("true"));
-        useOther(h, recorder);
+        const QString recorder = useEditor(h, QStringLiteral("recorder"), QStringLiteral("true"));
 
         openScript(h);
 
@@ -342,10 +345,9 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        const QString counter = editor(h, QStringLiteral("counter"),
-                                       QStringLiteral("echo run >> \"$0.runs\"; "
-                                                      "sed -i 's/Hello/Goodbye/' \"$1\""));
-        useOther(h, counter);
+        const QString counter = useEditor(h, QStringLiteral("counter"),
+                                          QStringLiteral("echo run >> \"$0.runs\"; "
+                                                         "sed -i 's/Hello/Goodbye/' \"$1\""));
         h.globals().gSaveChangesMode = QStringLiteral("prompt");
         h.prompts().expectMessage(PromptAnswer::Yes);
 
