@@ -15,9 +15,7 @@
 #include "platform/mapierror.h"
 #include "platform/storedb.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace quillon {
 
@@ -258,11 +256,10 @@ void buildDemo(StoreBuilder &b, const QString &user)
     QString mailRoot;
     b.addStore(QStringLiteral("Mailbox - ") + user, kExchangeProvider, &mailRoot);
     QHash<QString, QString> mail;
-    for (const char *name : {"Inbox", "Sent Items", "Deleted Items", "Outbox", "Calendar",
-                             "Contacts", "Tasks", "Drafts"}) {
-        const QString id = b.addFolder(mailRoot, QString::fromLatin1(name));
+    for (const QString &name : kMailboxFolderNames) {
+        const QString id = b.addFolder(mailRoot, name);
         b.setAccess(id, user, kAllRights);
-        mail.insert(QString::fromLatin1(name), id);
+        mail.insert(name, id);
     }
     b.addMessage(mail[QStringLiteral("Inbox")], QStringLiteral("IPM.Note"),
                  QStringLiteral("Welcome to Quillon"), false, kAdmin, at(2, 9, 5));
@@ -296,10 +293,9 @@ void buildDemo(StoreBuilder &b, const QString &user)
         b.setAccess(id, QString(), rights);
         return id;
     };
-    constexpr int kReadOnly = 0x02;
-    const QString favorites = folder(pubRoot, QStringLiteral("Favorites"), kReadOnly);
-    folder(favorites, QStringLiteral("Sales"), kReadOnly);
-    folder(favorites, QStringLiteral("Support"), kReadOnly);
+    const QString favorites = folder(pubRoot, QStringLiteral("Favorites"), kRightRead);
+    folder(favorites, QStringLiteral("Sales"), kRightRead);
+    folder(favorites, QStringLiteral("Support"), kRightRead);
 
     const QString all = folder(pubRoot, QStringLiteral("All Public Folders"), kAllRights);
     const QString sales = folder(all, QStringLiteral("Sales"), kAllRights);
@@ -311,7 +307,7 @@ void buildDemo(StoreBuilder &b, const QString &user)
     const QString expenses = folder(all, QStringLiteral("Expenses Approval"), kAllRights);
     const QString hr = folder(all, QStringLiteral("HR"), kAllRights);
     const QString postings = folder(hr, QStringLiteral("Job Postings"), kAllRights);
-    folder(hr, QStringLiteral("Policies"), kReadOnly | 0x01);
+    folder(hr, QStringLiteral("Policies"), kRightRead | kRightModify);
     const QString executive = folder(all, QStringLiteral("Executive"), 0);
     const QString marketing = folder(all, QStringLiteral("Marketing"), kAllRights);
     const QString campaigns = folder(marketing, QStringLiteral("Campaigns"), kAllRights);
@@ -446,7 +442,7 @@ void StoreBuilder::createDemo(const QString &path, const QString &userName)
     QFile::remove(path);
     if (!QFile::rename(partial, path)) {
         QFile::remove(partial);
-        throw MapiError(err::DiskError, QStringLiteral("Quillon.Store"),
+        throw MapiError(err::DiskError, kStoreSource,
                         QStringLiteral("The demo store could not be written to \"%1\". Check "
                                        "that the folder is writable.")
                             .arg(path));

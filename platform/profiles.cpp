@@ -5,6 +5,7 @@
 #include "platform/mapierror.h"
 #include "platform/registry.h"
 #include "platform/storebuilder.h"
+#include "platform/storedb.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -198,7 +199,7 @@ Profile Profiles::createFirstRunDefault()
     p.storeFile = demoStorePath();
     if (!QFileInfo::exists(p.storeFile)) {
         if (!QDir().mkpath(QFileInfo(p.storeFile).absolutePath()))
-            throw MapiError(err::DiskError, QStringLiteral("Quillon.Session"),
+            throw MapiError(err::DiskError, kSessionSource,
                             QStringLiteral("The folder for the demo store, \"%1\", cannot be "
                                            "created. Check the permissions of your data "
                                            "directory.")
@@ -206,7 +207,7 @@ Profile Profiles::createFirstRunDefault()
         StoreBuilder::createDemo(p.storeFile, p.userName);
     }
     if (!save(p, true))
-        throw MapiError(err::CallFailed, QStringLiteral("Quillon.Session"),
+        throw MapiError(err::CallFailed, kSessionSource,
                         QStringLiteral("The default profile \"%1\" could not be written to the "
                                        "registry file \"%2\". Check that it is writable.")
                             .arg(p.name, registryFile(HKEY_CURRENT_USER)));

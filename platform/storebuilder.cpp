@@ -5,8 +5,6 @@
 
 #include "platform/storedb.h"
 
-#include <QLoggingCategory>
-
 namespace quillon {
 
 namespace {
@@ -14,8 +12,6 @@ namespace {
 const QString kRootFolderName = QStringLiteral("Top of Information Store");
 const QString kScriptHandlerName = QStringLiteral("Exchange Scripting Agent");
 const QString kRoutingHandlerName = QStringLiteral("Exchange Routing Engine");
-
-
 
 } // namespace
 

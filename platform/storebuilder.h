@@ -8,12 +8,20 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
 namespace quillon {
 
 class StoreDb;
+
+// The folders below a mailbox store's root, in the order they are made.
+inline const QStringList kMailboxFolderNames = {
+    QStringLiteral("Inbox"),    QStringLiteral("Sent Items"), QStringLiteral("Deleted Items"),
+    QStringLiteral("Outbox"),   QStringLiteral("Calendar"),   QStringLiteral("Contacts"),
+    QStringLiteral("Tasks"),    QStringLiteral("Drafts"),
+};
 
 class StoreBuilder
 {

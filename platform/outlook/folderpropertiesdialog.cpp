@@ -58,7 +58,6 @@ FolderPropertiesDialog::FolderPropertiesDialog(QWidget *parent)
 
 void FolderPropertiesDialog::setProperties(const FolderProperties &properties)
 {
-    m_properties = properties;
     setWindowTitle(properties.name + kTitleSuffix);
     m_name->setText(properties.name);
     m_path->setText(properties.path);

@@ -19,10 +19,8 @@ public:
     explicit FolderPropertiesDialog(QWidget *parent = nullptr);
 
     void setProperties(const FolderProperties &properties);
-    FolderProperties properties() const { return m_properties; }
 
 private:
-    FolderProperties m_properties;
     QLabel *m_name;
     QLabel *m_path;
     QLabel *m_items;

@@ -49,7 +49,6 @@ void OutlookNamespace::Logon(const QString &profileName, const QString &password
     // Only a complete log-on replaces the namespace's session.
     std::shared_ptr<StoreDb> db = StoreDb::open(profile.storeFile, profile.userName);
     m_state->db = std::move(db);
-    m_state->profile = name;
     m_state->user = profile.userName;
 }
 

@@ -21,7 +21,6 @@ inline const QString kMailClientSource = QStringLiteral("Quillon Mail");
 struct OutlookState
 {
     std::shared_ptr<StoreDb> db;
-    QString profile;
     QString user;
     // Folder windows still open, the most recently shown last. The active
     // explorer is the last one of them.

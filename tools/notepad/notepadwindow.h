@@ -34,13 +34,11 @@ public:
     // Writes the buffer in place, all or nothing.
     bool save();
 
-    QString path() const { return m_path; }
     QString fileName() const;
     QString errorString() const { return m_error; }
     bool isModified() const;
     QString text() const;
     QPlainTextEdit *editor() const { return m_editor; }
-    QAction *saveAction() const { return m_save; }
 
     // The questions default to message boxes; tests put their own in.
     void setSaveQuestion(SaveQuestion question) { m_question = std::move(question); }

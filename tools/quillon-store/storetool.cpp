@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <functional>
 #include <limits>
 
 namespace quillon::storetool {

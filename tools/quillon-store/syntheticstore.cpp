@@ -25,12 +25,6 @@ const QString kOtherHandlerName = QStringLiteral("Archive Handler");
 const QString kOtherHandlerClassId = QStringLiteral("{3F2B8C10-5A4D-4E61-9B7C-2D8E0F1A6B35}");
 const QDateTime kClock(QDate(2024, 1, 8), QTime(8, 0), Qt::UTC);
 
-const QStringList kMailboxFolders = {
-    QStringLiteral("Inbox"),    QStringLiteral("Sent Items"), QStringLiteral("Deleted Items"),
-    QStringLiteral("Outbox"),   QStringLiteral("Calendar"),   QStringLiteral("Contacts"),
-    QStringLiteral("Tasks"),    QStringLiteral("Drafts"),
-};
-
 const QStringList kFolderWords = {
     QStringLiteral("Sales"),     QStringLiteral("Support"),   QStringLiteral("Expenses"),
     QStringLiteral("Projects"),  QStringLiteral("Marketing"), QStringLiteral("Archive"),
@@ -92,7 +86,7 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticShap
 
     QString mailboxRoot;
     builder.addStore(QStringLiteral("Mailbox - ") + shape.user, kExchangeProvider, &mailboxRoot);
-    for (const QString &name : kMailboxFolders)
+    for (const QString &name : kMailboxFolderNames)
         builder.addFolder(mailboxRoot, name);
 
     QString publicRoot;
