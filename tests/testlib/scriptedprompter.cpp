@@ -11,18 +11,6 @@ namespace quillon {
 
 namespace {
 
-// Hands out the next queued answer. An out-parameter rather than an
-// optional, because several queues hold optionals themselves.
-template <typename T>
-bool take(std::deque<T> &queue, T &out)
-{
-    if (queue.empty())
-        return false;
-    out = std::move(queue.front());
-    queue.pop_front();
-    return true;
-}
-
 RecordedPrompt fileRecord(RecordedPrompt::Kind kind, const FileDialogSetup &setup)
 {
     RecordedPrompt r;
@@ -168,6 +156,22 @@ void ScriptedPrompter::clear()
     m_pageSetups.clear();
 }
 
+template <typename T>
+T ScriptedPrompter::answer(RecordedPrompt prompt, std::deque<T> &queue, T cautious)
+{
+    m_prompts << std::move(prompt);
+    if (queue.empty()) {
+        failUnexpected(m_prompts.last());
+        return cautious;
+    }
+    // Assigned, not move-constructed: GCC 12 takes a moved-into optional
+    // for uninitialised and warns.
+    T next;
+    next = std::move(queue.front());
+    queue.pop_front();
+    return next;
+}
+
 void ScriptedPrompter::failUnexpected(const RecordedPrompt &prompt)
 {
     const QString what = QStringLiteral("unexpected %1: \"%2\" (title \"%3\")")
@@ -187,13 +191,8 @@ PromptAnswer ScriptedPrompter::message(const MessagePrompt &prompt)
     r.buttons = prompt.buttons;
     r.defaultButton = prompt.defaultButton;
     r.message = prompt;
-    m_prompts << r;
-    decltype(m_messages)::value_type answer;
-    if (!take(m_messages, answer)) {
-        failUnexpected(r);
-        return dismissedAnswer(prompt.buttons);
-    }
-    return answer(prompt);
+    const MessageAnswer reply = answer(std::move(r), m_messages, {});
+    return reply ? reply(prompt) : dismissedAnswer(prompt.buttons);
 }
 
 std::optional<QString> ScriptedPrompter::input(const InputPrompt &prompt)
@@ -203,35 +202,17 @@ std::optional<QString> ScriptedPrompter::input(const InputPrompt &prompt)
     r.text = prompt.prompt;
     r.title = prompt.title;
     r.input = prompt;
-    m_prompts << r;
-    decltype(m_inputs)::value_type answer;
-    if (!take(m_inputs, answer)) {
-        failUnexpected(r);
-        return std::nullopt;
-    }
-    return answer;
+    return answer(std::move(r), m_inputs, {});
 }
 
 std::optional<QString> ScriptedPrompter::openFile(const FileDialogSetup &setup)
 {
-    m_prompts << fileRecord(RecordedPrompt::Kind::OpenFile, setup);
-    decltype(m_openFiles)::value_type answer;
-    if (!take(m_openFiles, answer)) {
-        failUnexpected(m_prompts.last());
-        return std::nullopt;
-    }
-    return answer;
+    return answer(fileRecord(RecordedPrompt::Kind::OpenFile, setup), m_openFiles, {});
 }
 
 std::optional<QString> ScriptedPrompter::saveFile(const FileDialogSetup &setup)
 {
-    m_prompts << fileRecord(RecordedPrompt::Kind::SaveFile, setup);
-    decltype(m_saveFiles)::value_type answer;
-    if (!take(m_saveFiles, answer)) {
-        failUnexpected(m_prompts.last());
-        return std::nullopt;
-    }
-    return answer;
+    return answer(fileRecord(RecordedPrompt::Kind::SaveFile, setup), m_saveFiles, {});
 }
 
 std::optional<FontChoice> ScriptedPrompter::font(const FontChoice &preset)
@@ -240,13 +221,7 @@ std::optional<FontChoice> ScriptedPrompter::font(const FontChoice &preset)
     r.kind = RecordedPrompt::Kind::Font;
     r.text = preset.name;
     r.font = preset;
-    m_prompts << r;
-    decltype(m_fonts)::value_type answer;
-    if (!take(m_fonts, answer)) {
-        failUnexpected(r);
-        return std::nullopt;
-    }
-    return answer;
+    return answer(std::move(r), m_fonts, {});
 }
 
 std::optional<int> ScriptedPrompter::choose(const ChoicePrompt &prompt)
@@ -256,39 +231,21 @@ std::optional<int> ScriptedPrompter::choose(const ChoicePrompt &prompt)
     r.text = prompt.label;
     r.title = prompt.title;
     r.choice = prompt;
-    m_prompts << r;
-    decltype(m_choices)::value_type answer;
-    if (!take(m_choices, answer)) {
-        failUnexpected(r);
-        return std::nullopt;
-    }
-    return answer;
+    return answer(std::move(r), m_choices, {});
 }
 
 bool ScriptedPrompter::printDialog(QPrinter &)
 {
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::Print;
-    m_prompts << r;
-    decltype(m_prints)::value_type answer;
-    if (!take(m_prints, answer)) {
-        failUnexpected(r);
-        return false;
-    }
-    return answer;
+    return answer(std::move(r), m_prints, false);
 }
 
 bool ScriptedPrompter::pageSetup(QPrinter &)
 {
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::PageSetup;
-    m_prompts << r;
-    decltype(m_pageSetups)::value_type answer;
-    if (!take(m_pageSetups, answer)) {
-        failUnexpected(r);
-        return false;
-    }
-    return answer;
+    return answer(std::move(r), m_pageSetups, false);
 }
 
 PrompterInstaller::PrompterInstaller(Prompter &prompter)

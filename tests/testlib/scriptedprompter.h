@@ -79,6 +79,10 @@ public:
     void beep() override { ++m_beeps; }
 
 private:
+    // Records the prompt and hands out the next answer of its queue; with
+    // none queued, fails the test and gives the cautious answer.
+    template <typename T>
+    T answer(RecordedPrompt prompt, std::deque<T> &queue, T cautious);
     void failUnexpected(const RecordedPrompt &prompt);
     int queued() const;
 
