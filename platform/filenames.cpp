@@ -19,10 +19,8 @@ QString CleanFileName(const QString &text)
     static const QChar unsafe[] = {QLatin1Char(':'), QLatin1Char('/'), QLatin1Char('\\'),
                                    QLatin1Char('>'), QLatin1Char('<'), QLatin1Char('|')};
     QString out = text;
-    for (const QChar ch : unsafe) {
-        if (out.contains(ch))
-            out = BlankOutChar(out, ch);
-    }
+    for (const QChar ch : unsafe)
+        out = BlankOutChar(out, ch);
     return out;
 }
 
