@@ -7,7 +7,7 @@
 #include "platform/prompter.h"
 #include "scripts/commandnames.h"
 #include "scripts/fontsteps.h"
-#include "scripts/generaldate.h"
+#include "platform/generaldate.h"
 #include "scripts/linestatus.h"
 #include "scripts/scriptsaver.h"
 

@@ -4,7 +4,6 @@
 #include "platform/folder.h"
 #include "platform/mapierror.h"
 
-#include <QLocale>
 #include <algorithm>
 
 namespace quillon {
@@ -30,16 +29,6 @@ QList<FolderItemRow> folderItemRows(const Folder &folder)
     std::stable_partition(rows.begin(), rows.end(),
                           [](const FolderItemRow &row) { return row.received.isValid(); });
     return rows;
-}
-
-QString generalDate(const QDateTime &time)
-{
-    if (!time.isValid())
-        return {};
-    const QLocale locale;
-    const QDateTime local = time.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::LongFormat);
 }
 
 } // namespace quillon

@@ -20,7 +20,4 @@ struct FolderItemRow
 // Newest first by delivery time; items without one come last.
 QList<FolderItemRow> folderItemRows(const Folder &folder);
 
-// A time in the general date form: the locale's short date and long time.
-QString generalDate(const QDateTime &time);
-
 } // namespace quillon

@@ -2,6 +2,7 @@
 #include "platform/outlook/folderwindow.h"
 
 #include "platform/folder.h"
+#include "platform/generaldate.h"
 #include "platform/outlook/folderitems.h"
 #include "platform/outlook/outlookstate.h"
 
@@ -62,7 +63,7 @@ void FolderWindow::reload(const Folder &folder)
 {
     m_items->clear();
     for (const FolderItemRow &row : folderItemRows(folder)) {
-        auto *item = new QTreeWidgetItem(m_items, {row.subject, row.from, generalDate(row.received)});
+        auto *item = new QTreeWidgetItem(m_items, {row.subject, row.from, generalDateText(row.received.toLocalTime())});
         item->setData(2, Qt::UserRole, row.received);
     }
 }

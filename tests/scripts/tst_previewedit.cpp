@@ -4,7 +4,7 @@
 // and the locked pane.
 #include "browse/keyedtree.h"
 #include "scriptharness.h"
-#include "scripts/generaldate.h"
+#include "platform/generaldate.h"
 #include "scripts/scriptcommands.h"
 #include "shell/frmmain.h"
 

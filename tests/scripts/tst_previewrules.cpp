@@ -2,7 +2,7 @@
 // steps of F6 and F7, the validity marker, the general date form and the
 // caret line display.
 #include "scripts/fontsteps.h"
-#include "scripts/generaldate.h"
+#include "platform/generaldate.h"
 #include "scripts/linestatus.h"
 #include "scripts/scriptvalidity.h"
 

@@ -1,5 +1,5 @@
 // The general date form.
-#include "scripts/generaldate.h"
+#include "platform/generaldate.h"
 
 namespace quillon {
 
