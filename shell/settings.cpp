@@ -4,6 +4,8 @@
 #include "shell/settings.h"
 
 #include "platform/registry.h"
+#include "scripts/editorcommand.h"
+#include "scripts/scriptsaver.h"
 
 #include <QVariant>
 
@@ -11,11 +13,9 @@ namespace quillon {
 
 namespace {
 
-const QString kPrompt = QStringLiteral("prompt");
-const QString kSave = QStringLiteral("save");
-const QString kDiscard = QStringLiteral("discard");
-const QString kNotepad = QStringLiteral("Notepad");
-const QString kNotApplicable = QStringLiteral("n/a");
+// "save" is the one mode the save procedure needs no name for: it is what
+// any unknown mode does there. Reading the setting must still tell it apart.
+const QString kSaveModeSave = QStringLiteral("save");
 
 // Windows' own ceiling for a font size in points.
 constexpr double kLargestFontSize = 2160.0;
@@ -46,9 +46,9 @@ bool SettingsStore::readFirstRun(UserSettings &settings)
 
     settings.refreshOnStartup = kYes;
     settings.printDialogs = kYes;
-    settings.saveChangesMode = kPrompt;
-    settings.defaultEditor = kNotepad;
-    settings.otherPath = kNotApplicable;
+    settings.saveChangesMode = kSaveModePrompt;
+    settings.defaultEditor = kEditorNotepad;
+    settings.otherPath = kOtherPathUnset;
     settings.locationPath = m_programDir;
     SaveRegSettings(settings);
     return true;
@@ -62,7 +62,7 @@ void SettingsStore::readRefreshOnStartup(UserSettings &settings) const
 void SettingsStore::readGlobals(UserSettings &settings) const
 {
     const QString mode = readText(settingname::SaveChangesMode);
-    settings.saveChangesMode = (mode == kSave || mode == kDiscard) ? mode : kPrompt;
+    settings.saveChangesMode = (mode == kSaveModeSave || mode == kSaveModeDiscard) ? mode : kSaveModePrompt;
     settings.defaultEditor = readText(settingname::DefaultEditor);
     settings.otherPath = readText(settingname::OtherPath);
 
