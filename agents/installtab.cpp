@@ -94,10 +94,10 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
     lblTargets->setObjectName(QStringLiteral("lblTargets"));
 
     auto *events = new QGridLayout(m_fraWhen);
-    events->addWidget(m_chkScheduled, 0, 0);
-    events->addWidget(m_chkNew, 0, 1);
-    events->addWidget(m_chkUpdate, 1, 0);
-    events->addWidget(m_chkDelete, 1, 1);
+    events->addWidget(m_chkScheduled, 0, 0, Qt::AlignLeft);
+    events->addWidget(m_chkNew, 0, 1, Qt::AlignLeft);
+    events->addWidget(m_chkUpdate, 1, 0, Qt::AlignLeft);
+    events->addWidget(m_chkDelete, 1, 1, Qt::AlignLeft);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(lblSource, 0, 0);
@@ -105,7 +105,7 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
     layout->addWidget(m_cmdScript, 0, 2);
     layout->addWidget(lblAgentName, 1, 0);
     layout->addWidget(m_txtAgentName, 1, 1);
-    layout->addWidget(m_chkRouting, 2, 1);
+    layout->addWidget(m_chkRouting, 2, 1, Qt::AlignLeft);
     layout->addWidget(m_fraWhen, 3, 0, 1, 2);
     auto *side = new QVBoxLayout;
     side->addWidget(m_cmdSchedule);
