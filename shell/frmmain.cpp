@@ -90,6 +90,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     m_browser = wireBrowse(*this, m_globals, m_wiring);
     if (m_browser)
         wireScripts(*this, m_globals, *m_browser, m_wiring);
+    wireHelp(*this, m_globals, m_wiring);
     forwardUnwiredButtons();
 }
 
