@@ -2,8 +2,8 @@
 // as it describes them.
 #include "dialogs/helpcommands.h"
 
-#include "browse/appglobals.h"
-#include "browse/mainview.h"
+#include "ui/appglobals.h"
+#include "ui/mainview.h"
 #include "dialogs/helptopics.h"
 #include "platform/help/winhelp.h"
 #include "platform/mapierror.h"

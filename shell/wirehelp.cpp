@@ -1,8 +1,9 @@
 // Connects the Help menu: Contents and Search go to the help engine, and F1
 // anywhere in the program opens the topic of the window it was pressed in.
-#include "browse/mainview.h"
+#include "ui/mainview.h"
 #include "dialogs/helpcommands.h"
 #include "shell/wiring.h"
+#include "ui/commandnames.h"
 
 #include <QAction>
 
@@ -11,9 +12,9 @@ namespace quillon {
 void wireHelp(MainView &view, AppGlobals &globals, QObject *owner)
 {
     auto *help = new HelpCommands(view, globals, owner);
-    if (QAction *item = view.menuItem(QStringLiteral("mnuHelpContents")))
+    if (QAction *item = view.menuItem(cmd::mnuHelpContents))
         QObject::connect(item, &QAction::triggered, help, [help] { help->HelpContents(); });
-    if (QAction *item = view.menuItem(QStringLiteral("mnuHelpSearch")))
+    if (QAction *item = view.menuItem(cmd::mnuHelpSearch))
         QObject::connect(item, &QAction::triggered, help, [help] { help->HelpSearch(); });
 }
 

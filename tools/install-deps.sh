@@ -6,7 +6,7 @@ set -eu
 
 # The Qt tools packages carry the Qt Help library and qhelpgenerator, which
 # compiles the user manual at build time.
-PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth
+PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth groff-base man-db
           qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6"
 
 missing=""

@@ -3,7 +3,7 @@
 // cannot use, Contents and Search opening the help window's pages, F1 in
 // each window opening that window's topic, the full-text search, and the
 // manual's sources compiling and linking up.
-#include "browse/appglobals.h"
+#include "ui/appglobals.h"
 #include "browse/keyedtree.h"
 #include "dialogs/helpcommands.h"
 #include "dialogs/helptopics.h"
