@@ -4,7 +4,10 @@
 # exact command to run and fails, so a fresh machine never half-builds.
 set -eu
 
-PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth groff-base man-db"
+# The Qt tools packages carry the Qt Help library and qhelpgenerator, which
+# compiles the user manual at build time.
+PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth groff-base man-db
+          qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6"
 
 missing=""
 for p in $PACKAGES; do
