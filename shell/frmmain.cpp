@@ -88,8 +88,10 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     // they can go before the window stops being a MainView.
     m_wiring = new QObject(this);
     m_browser = wireBrowse(*this, m_globals, m_wiring);
-    if (m_browser)
+    if (m_browser) {
         wireScripts(*this, m_globals, *m_browser, m_wiring);
+        wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
+    }
     forwardUnwiredButtons();
 }
 
