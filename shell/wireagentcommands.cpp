@@ -1,10 +1,12 @@
-// Connects the commands that change agents as a whole, and the folder
-// properties, to their menu items. The toolbar's "Delete" and "Properties"
+// Connects the commands that take agents as a whole to their menu items:
+// deleting an agent, the folder properties, saving a script to a file and
+// sending it by mail. The toolbar's "Delete", "Properties" and "Send"
 // buttons reach them through the window, which hands each button's click
 // to its menu item; connecting the buttons here too would run each command
 // twice.
 #include "agents/agentdeletion.h"
 #include "browse/mainview.h"
+#include "scripts/scriptfilecommands.h"
 #include "shell/wiring.h"
 
 #include <QAction>
@@ -19,10 +21,11 @@ class AgentCommandsHolder : public QObject
 {
 public:
     AgentCommandsHolder(MainView &view, AppGlobals &globals, QObject *owner)
-        : QObject(owner), deletion(view, globals)
+        : QObject(owner), deletion(view, globals), files(view, globals)
     {
     }
     AgentDeletion deletion;
+    ScriptFileCommands files;
 };
 
 } // namespace
@@ -39,6 +42,9 @@ void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QO
     onItem(QStringLiteral("mnuFileDelete"), [&deletion] { deletion.mnuFileDelete_Click(); });
     onItem(QStringLiteral("mnuFolderProperties"),
            [&deletion] { deletion.mnuFolderProperties_Click(); });
+    ScriptFileCommands &files = holder->files;
+    onItem(QStringLiteral("mnuFileSaveAs"), [&files] { files.SaveScriptAs(); });
+    onItem(QStringLiteral("mnuFileSend"), [&files] { files.Send(); });
 }
 
 } // namespace quillon

@@ -16,7 +16,7 @@ struct AppGlobals;
 Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects the script-editing commands and the preview's events.
 void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
-// Connects the agent deletion and folder properties commands.
+// Connects the agent deletion, folder properties, Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon

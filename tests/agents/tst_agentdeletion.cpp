@@ -79,13 +79,6 @@ QString labelText(QWidget *window, const char *name)
     return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
 }
 
-void logOnMailClient(AppGlobals &globals)
-{
-    globals.gOutlookApp = OutlookApplication::create();
-    globals.gOutlookNS = globals.gOutlookApp->GetNamespace(QStringLiteral("MAPI"));
-    globals.gOutlookNS->Logon(globals.gSession->profileName(), QString(), false, false);
-}
-
 } // namespace
 
 class TestAgentDeletion : public QObject
@@ -270,7 +263,7 @@ void TestAgentDeletion::folderPropertiesOfFolderOrAgentsFolder()
     QFETCH(bool, onAgent);
     ScriptHarness h;
     START_HARNESS(h);
-    logOnMailClient(h.globals());
+    h.logOnMailClient();
     h.select(onAgent ? h.agentId() : h.salesId());
 
     QStringList shown;
@@ -292,7 +285,7 @@ void TestAgentDeletion::folderPropertiesWithoutIdsDoesNothing()
 {
     ScriptHarness h;
     START_HARNESS(h);
-    logOnMailClient(h.globals());
+    h.logOnMailClient();
     h.window().selection().strEntryID.clear();
     h.window().selection().strStoreID.clear();
     AgentDeletion(h.window(), h.globals()).mnuFolderProperties_Click();
