@@ -4,10 +4,10 @@
 #include "agents/agentdeletion.h"
 
 #include "agents/bindinglookup.h"
-#include "browse/appglobals.h"
+#include "ui/appglobals.h"
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
-#include "browse/nodekinds.h"
+#include "ui/mainview.h"
+#include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/prompter.h"
 #include "platform/proptags.h"

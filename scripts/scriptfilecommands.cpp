@@ -1,15 +1,16 @@
 // Save Script As and Send.
 #include "scripts/scriptfilecommands.h"
 
-#include "browse/appglobals.h"
+#include "ui/appglobals.h"
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
-#include "browse/nodekinds.h"
+#include "ui/mainview.h"
+#include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/filenames.h"
 #include "platform/safefile.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
+#include "ui/errortext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@ namespace quillon {
 
 namespace {
 
-const QString kFileErrorNumber = QStringLiteral("Error#: ");
 constexpr int kMailItem = 0;
 constexpr int kAttachByValue = 1;
 constexpr int kFirstPosition = 1;
@@ -40,11 +40,6 @@ FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &loca
 QString overwriteQuestionText(const QString &path)
 {
     return path + QLatin1Char('\r') + kOverwriteQuestionEnd;
-}
-
-QString fileErrorText(int number, const QString &description)
-{
-    return kFileErrorNumber + QString::number(number) + QLatin1Char('\r') + description;
 }
 
 QByteArray scriptFileBytes(const QString &text)
@@ -80,7 +75,7 @@ void ScriptFileCommands::SaveScriptAs()
         return;
     const std::optional<QString> path =
         prompter().saveFile(saveScriptAsDialog(tree->text(tree->selectedKey()),
-                                               m_globals.gLocationPath));
+                                               m_globals.options.gLocationPath));
     if (!path || path->isEmpty())
         return;
     if (QFileInfo::exists(*path)
@@ -90,7 +85,7 @@ void ScriptFileCommands::SaveScriptAs()
     // Written beside the file and renamed over it only when complete, so a
     // failed write never leaves half a script in place of the old file.
     if (const std::optional<FileError> error = saveFileSafely(*path, previewBytes()))
-        prompter().inform(fileErrorText(error->number, error->description), PromptIcon::Critical);
+        showErrorBox(error->number, error->description);
 }
 
 void ScriptFileCommands::Send()

@@ -23,8 +23,6 @@ inline const QString kScriptFileSuffix = QStringLiteral(".vbs");
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath);
 // The full path, CR, "already exists. Overwrite?".
 QString overwriteQuestionText(const QString &path);
-// "Error#: " number CR description, the error box of the file commands.
-QString fileErrorText(int number, const QString &description);
 // What Save As and Send write: the text and one CR LF, in the locale's
 // 8-bit encoding (UTF-8).
 QByteArray scriptFileBytes(const QString &text);

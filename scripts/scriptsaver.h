@@ -20,8 +20,6 @@ inline const QString kBindingNotSaved = QStringLiteral("Can't save changes to th
 
 // "Save '" subject "' in" CR folder display path "?"
 QString savePromptText(const QString &subject, const QString &displayPath);
-// "Error# " number CR "Description: " description
-QString saveErrorText(qint32 number, const QString &description);
 
 class ScriptSaver
 {

@@ -5,7 +5,7 @@
 // to its menu item; connecting the buttons here too would run each command
 // twice.
 #include "agents/agentdeletion.h"
-#include "browse/mainview.h"
+#include "ui/mainview.h"
 #include "scripts/scriptfilecommands.h"
 #include "shell/wiring.h"
 

@@ -5,7 +5,7 @@
 // folder or of an agent's folder through the mail client's command.
 #include "agents/agentdeletion.h"
 #include "browse/keyedtree.h"
-#include "browse/nodekinds.h"
+#include "ui/nodekinds.h"
 #include "modaldriver.h"
 #include "platform/faults.h"
 #include "platform/outlook/folderpropertiesdialog.h"

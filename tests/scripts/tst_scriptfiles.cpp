@@ -78,7 +78,7 @@ void TestScriptFiles::saveAsProposesTheCleanedName()
     const QString daily = h.addAgent(QStringLiteral("Sales: Daily"), kDailyScript);
     START_HARNESS(h);
     QTemporaryDir dir;
-    h.globals().gLocationPath = dir.path();
+    h.globals().options.gLocationPath = dir.path();
     h.select(daily);
 
     h.prompts().expectSaveFile(std::nullopt);

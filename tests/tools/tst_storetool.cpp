@@ -2,6 +2,8 @@
 // and fails on files damaged behind the store's back; generate and dump are
 // deterministic; bad arguments and files that are no store end in one error
 // line and a non-zero exit.
+#include "platform/profiles.h"
+#include "platform/version.h"
 #include "tests/testlib/storefixture.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/storetool.h"
@@ -81,6 +83,11 @@ class TestStoreTool : public QObject
 
 private Q_SLOTS:
     void help();
+    void commandUsageNamesCommand_data();
+    void commandUsageNamesCommand();
+    void version_data();
+    void version();
+    void demoOwnerIsTheFirstStartsUser();
     void badArguments_data();
     void badArguments();
     void checkPassesOnCreatedDemo();
@@ -115,6 +122,55 @@ void TestStoreTool::help()
     QCOMPARE(r.code, storetool::kExitOk);
     QVERIFY(r.out.contains(QStringLiteral("--folders")));
     QVERIFY(r.out.contains(QStringLiteral("--seed")));
+}
+
+void TestStoreTool::commandUsageNamesCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"create", "generate", "dump", "check"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestStoreTool::commandUsageNamesCommand()
+{
+    QFETCH(QString, command);
+    const Result r = tool({command, QStringLiteral("--help")});
+    QCOMPARE(r.code, storetool::kExitOk);
+    const QString usage = QStringLiteral("Usage: quillon-store %1 [options] FILE\n").arg(command);
+    QVERIFY2(r.out.startsWith(usage), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("--help")));
+}
+
+void TestStoreTool::version_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("--version") << QStringLiteral("--version");
+    QTest::newRow("-v") << QStringLiteral("-v");
+    QTest::newRow("version") << QStringLiteral("version");
+}
+
+void TestStoreTool::version()
+{
+    QFETCH(QString, argument);
+    const Result r = tool({argument});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QCOMPARE(r.out, QStringLiteral("quillon-store ") + programVersion() + QLatin1Char('\n'));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestStoreTool::demoOwnerIsTheFirstStartsUser()
+{
+    // The demo store quillon-store writes must belong to the same mailbox
+    // owner as the one the program's first start makes, or the program's
+    // user would find no mailbox of theirs in it.
+    const Profile first = Profiles::createFirstRunDefault();
+    QVERIFY(!first.userName.isEmpty());
+    const QString demo = file(QStringLiteral("own.qdb"));
+    Result r = tool({QStringLiteral("create"), QStringLiteral("--demo"), demo});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QCOMPARE(r.out, demo + QStringLiteral(": demo server for ") + first.userName + QStringLiteral(" written\n"));
+    r = tool({QStringLiteral("dump"), demo});
+    QVERIFY(r.out.contains(QStringLiteral("store \"Mailbox - %1\"").arg(first.userName)));
 }
 
 void TestStoreTool::badArguments_data()
