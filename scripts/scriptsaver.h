@@ -22,8 +22,6 @@ inline const QString kBindingNotFound =
 
 // "Save '" subject "' in" CR folder display path "?"
 QString savePromptText(const QString &subject, const QString &displayPath);
-// "Error# " number CR "Description: " description
-QString saveErrorText(qint32 number, const QString &description);
 
 class ScriptSaver
 {

@@ -5,9 +5,9 @@
 // MainView; their commands are wired in shell/wire*.cpp.
 #pragma once
 
-#include "browse/mainview.h"
 #include "shell/layout.h"
 #include "shell/settings.h"
+#include "ui/mainview.h"
 
 #include <QHash>
 #include <QIcon>

@@ -2,18 +2,18 @@
 // the focused tree run their command once (the menu shortcut and the tree's
 // key release must not both run it), F9, F3 and the Favorite button, the
 // picker window's tree filled by the build, and the right-button File menu.
-#include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
-#include "browse/nodekinds.h"
 #include "platform/faults.h"
 #include "platform/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
+#include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
-#include "tests/shell/mainwindowcase.h"
+#include "ui/appglobals.h"
+#include "ui/nodekinds.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,9 @@
 // selected as a user would select it.
 #pragma once
 
-#include "browse/appglobals.h"
 #include "scriptedprompter.h"
 #include "storefixture.h"
+#include "ui/appglobals.h"
 
 #include <QString>
 #include <memory>

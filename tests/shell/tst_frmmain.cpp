@@ -1,7 +1,6 @@
 // The main window on a real store: its menus and toolbar as designed, the
 // settings it loads and writes back, the View switches, the layout applied
 // in pixels, the status bar, the window keys and the shut-down order.
-#include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
@@ -9,10 +8,11 @@
 #include "shell/commandtable.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
-#include "tests/testlib/scriptedprompter.h"
-#include "tests/testlib/storefixture.h"
 #include "tests/shell/freshregistry.h"
 #include "tests/shell/mainwindowcase.h"
+#include "tests/testlib/scriptedprompter.h"
+#include "tests/testlib/storefixture.h"
+#include "ui/appglobals.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -205,7 +205,7 @@ void tst_frmMain::saveDefaults()
 {
     SettingsStore settingsStore(QCoreApplication::applicationDirPath());
     UserSettings s;
-    s.refreshOnStartup = kYes;
+    s.options.gRefreshOnStartup = kYes;
     s.font = FontChoice{kDesignedFontName, kDesignedFontSize, false, false};
     QVERIFY(settingsStore.SaveRegSettings(s));
 }
@@ -463,7 +463,7 @@ void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
     QCOMPARE(stored(settingname::FontName), kDesignedFontName);
     QCOMPARE(stored(settingname::FontSize), QStringLiteral("10"));
     QCOMPARE(stored(settingname::LocationPath), QCoreApplication::applicationDirPath());
-    QCOMPARE(globals().gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
     QCOMPARE(globals().helpFile, QCoreApplication::applicationDirPath() + "/quillon.hlp");
     QCOMPARE(w->preview()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(globals().gEvents);
@@ -559,7 +559,7 @@ void tst_frmMain::savedViewsAndFontAreRestored()
     QVERIFY(font.bold());
     QVERIFY(font.italic());
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(globals().gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
 
     // Without a toolbar the tab control starts at the top.
     QCOMPARE(w->findChild<QTabWidget *>("SSTab1")->y(), 0);
@@ -985,7 +985,7 @@ void tst_frmMain::shutDownSavesSettingsAndRunsOnce()
     PickerProbe picker;
     w->setPicker(&picker, nullptr);
     QSignalSpy unloaded(w, &frmMain::unloaded);
-    globals().gDefaultEditor = QStringLiteral("Wordpad");
+    globals().options.gDefaultEditor = QStringLiteral("Wordpad");
     w->menuItem("mnuViewStatusBar")->trigger();
 
     w->close();

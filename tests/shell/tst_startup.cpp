@@ -1,6 +1,5 @@
 // The start-up sequence as the program runs it: each way it can fail, with
 // its messages in order, and the real start on the first-run demo profile.
-#include "browse/appglobals.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
 #include "platform/mapierror.h"
@@ -9,9 +8,10 @@
 #include "shell/frmsplash.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "tests/shell/freshregistry.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
-#include "tests/shell/freshregistry.h"
+#include "ui/appglobals.h"
 
 #include <QApplication>
 #include <QDir>
