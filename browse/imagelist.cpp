@@ -4,7 +4,7 @@
 // the palette's ink; what is drawn on paper keeps its own dark detail.
 #include "browse/imagelist.h"
 
-#include "browse/drawnicon.h"
+#include "ui/drawnicon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // shell/artwork, as DIR/SIZExSIZE/apps/NAME.png for each SIZE and as
 // DIR/scalable/apps/NAME.svg: the hicolor layout the desktop looks in. Run
 // by the build, so the files never drift from the window's own icon.
-#include "browse/drawnicon.h"
+#include "ui/drawnicon.h"
 #include "shell/artwork.h"
 
 #include <QDir>

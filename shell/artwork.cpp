@@ -4,7 +4,7 @@
 // keep a fixed dark colour, which a light ink would wash out.
 #include "shell/artwork.h"
 
-#include "browse/drawnicon.h"
+#include "ui/drawnicon.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The drawn icons of the tree: painted at the device pixel size for every
 // scale instead of one scaled picture, and with outlines that stay visible
 // in a dark palette, also after the palette changes at run time.
-#include "browse/drawnicon.h"
+#include "ui/drawnicon.h"
 #include "browse/imagelist.h"
 #include "tests/testlib/iconlooks.h"
 

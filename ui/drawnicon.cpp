@@ -2,7 +2,7 @@
 // onto the painter (whose device knows its pixel ratio); pixmaps are drawn
 // at the pixel size QIcon asks for and cached by size, mode and ink, so a
 // palette change draws new ones instead of showing the old colours.
-#include "browse/drawnicon.h"
+#include "ui/drawnicon.h"
 
 #include <QAtomicInteger>
 #include <QGuiApplication>
