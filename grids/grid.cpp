@@ -38,9 +38,8 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 
         QStyleOptionViewItem box = option;
-        const QRect indicator =
-            style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
-        box.rect = QRect(QPoint(0, 0), indicator.size());
+        box.rect = QRect(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
         box.rect.moveCenter(option.rect.center());
         box.state = option.state & ~QStyle::State_HasFocus;
         box.state |= state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -230,6 +231,35 @@ void tst_Grid::checkBoxAndHiddenColumns()
     QVERIFY(grid.isColumnHidden(3));
     QVERIFY(!grid.isColumnHidden(2));
     QCOMPARE(model->cell(1, 3), QStringLiteral("E2"));
+    // The box is drawn in the middle of its cell, ticked for the checked
+    // row only: the two cells differ there, and their left quarters are
+    // plain.
+    grid.clearSelection();
+    grid.setCurrentIndex({});
+    const QImage shot = grid.viewport()->grab().toImage();
+    const auto region = [&](int row, qreal from, qreal to) {
+        const QRect cell = grid.visualRect(model->index(row, 2));
+        const QRect part(cell.left() + int(cell.width() * from), cell.top() + 2,
+                         int(cell.width() * (to - from)), cell.height() - 4);
+        return shot.copy(QRect(part.topLeft() * shot.devicePixelRatio(),
+                               part.size() * shot.devicePixelRatio()));
+    };
+    const auto marked = [](const QImage &image, const QImage &against) {
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != against.pixel(x, y);
+        }
+        return differing;
+    };
+    const QImage plain = region(1, 0.05, 0.25);
+    QImage background(region(1, 0.35, 0.65).size(), plain.format());
+    background.fill(plain.pixel(0, 0));
+    // A whole box outline in the unchecked cell, and a tick more in the
+    // checked one.
+    QVERIFY(marked(region(1, 0.35, 0.65), background) >= 20);
+    QVERIFY(marked(region(0, 0.35, 0.65), region(1, 0.35, 0.65)) >= 6);
+    QCOMPARE(marked(region(0, 0.05, 0.25), background.copy(plain.rect())), 0);
     // A refill keeps the hidden column hidden.
     model->clear();
     model->addLines({QStringLiteral("c\t\\Sales\t0\tE3")});
