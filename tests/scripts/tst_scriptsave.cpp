@@ -110,7 +110,7 @@ private Q_SLOTS:
 
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = mode;
+        h.globals().options.gSaveChangesMode = mode;
         h.pane().setPlainText(text);
         if (!edited)
             h.window().selection().blnPreviewDirty = false;
@@ -144,7 +144,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.pane().setPlainText(kNoMarker);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.prompts().expectMessage(PromptAnswer::Yes);
@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.pane().setPlainText(kEdited);
         h.removeBindingElsewhere(h.agentId());
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
         ScriptHarness other;
         START_HARNESS(other);
-        other.globals().gSaveChangesMode = QStringLiteral("save");
+        other.globals().options.gSaveChangesMode = QStringLiteral("save");
         other.pane().setPlainText(kEdited);
         Faults::set(QStringLiteral("Binding.SaveCustomChanges"),
                     MapiError(err::CallFailed, QStringLiteral("Events"), QStringLiteral("Refused")));
@@ -193,7 +193,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         QVERIFY(h.window().selection().blnPreviewDirty);
@@ -217,11 +217,11 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("discard");
+        h.globals().options.gSaveChangesMode = QStringLiteral("discard");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.focusOut();
         QVERIFY(h.prompts().prompts().isEmpty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         START_HARNESS(h);
         h.select(daily);
         QCOMPARE(h.pane().toPlainText(), dailyScript);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -255,7 +255,7 @@ private Q_SLOTS:
             QStringLiteral("Sub Hello\n    Reply \"Merci\u00a0!\"\tdone\nEnd Sub"));
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -280,7 +280,7 @@ private Q_SLOTS:
                                    .join(lineEnd);
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -292,7 +292,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().toolButton(QStringLiteral("Save"))->trigger();
