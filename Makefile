@@ -25,6 +25,7 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./$(BUILD)/bench/bench_store_walk
 	./$(BUILD)/bench/bench_refresh_folders
+	./$(BUILD)/bench/bench_process_instances
 
 clean:
 	rm -rf $(BUILD)
