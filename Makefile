@@ -26,6 +26,7 @@ bench: build
 	./$(BUILD)/bench/bench_store_walk
 	./$(BUILD)/bench/bench_refresh_folders
 	./$(BUILD)/bench/bench_process_instances
+	./$(BUILD)/bench/bench_grid_fill
 
 clean:
 	rm -rf $(BUILD)
