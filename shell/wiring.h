@@ -1,6 +1,8 @@
 // Where the main window hands its commands to the subsystems' controllers.
 // Each subsystem wires its own commands in a file of its own, so adding a
-// subsystem never touches the window's code.
+// subsystem never touches the window's code. Subsystems connect menu items;
+// a toolbar button that names a menu item reaches it through the window, so
+// it is never connected here as well.
 #pragma once
 
 class QObject;
