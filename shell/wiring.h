@@ -18,7 +18,8 @@ struct AppGlobals;
 Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects the script-editing commands and the preview's events.
 void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
-// Connects the agent deletion, folder properties, Save Script As and Send.
+// Connects New Script, Agent Properties, Delete Agent, Folder Properties,
+// Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon
