@@ -1,6 +1,7 @@
 // The Save Script command.
 #include "scripts/scriptsaver.h"
 
+#include "agents/bindinglookup.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/mapierror.h"
@@ -14,9 +15,6 @@
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-
-#include <algorithm>
-#include <limits>
 
 namespace quillon {
 
@@ -50,19 +48,6 @@ private:
     MainView &m_view;
     bool m_on = false;
 };
-
-// The binding of a bound folder whose EntryID is `entryId`; the bindings
-// are counted with a 16-bit index, as the library does.
-Binding findBinding(const Bindings &bindings, const QString &entryId)
-{
-    const int last = std::min(bindings.Count(), int(std::numeric_limits<qint16>::max()));
-    for (int i = 1; i <= last; ++i) {
-        Binding binding = bindings.Item(qint16(i));
-        if (binding.EntryID() == entryId)
-            return binding;
-    }
-    return {};
-}
 
 } // namespace
 

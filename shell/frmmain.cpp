@@ -45,20 +45,6 @@ constexpr int kDesignedWidth = 7440;
 constexpr int kDesignedHeight = 5052;
 constexpr int kTwipsPerInch = 1440;
 
-// A toolbar button that can tell whether a subsystem listens to its clicks,
-// beyond what the toolbar itself connects.
-class ToolButtonAction : public QAction
-{
-public:
-    using QAction::QAction;
-    void noteToolbarConnections() { m_ownListeners = listeners(); }
-    bool wired() const { return listeners() > m_ownListeners; }
-
-private:
-    int listeners() const { return receivers(SIGNAL(triggered(bool))); }
-    int m_ownListeners = 0;
-};
-
 } // namespace
 
 frmMain::frmMain(AppGlobals &globals, QWidget *parent)
@@ -82,9 +68,12 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     // they can go before the window stops being a MainView.
     m_wiring = new QObject(this);
     m_browser = wireBrowse(*this, m_globals, m_wiring);
-    if (m_browser)
+    if (m_browser) {
         wireScripts(*this, m_globals, *m_browser, m_wiring);
-    forwardUnwiredButtons();
+        wireInstall(*this, m_globals, *m_browser, m_wiring);
+        wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
+    }
+    wireHelp(*this, m_globals, m_wiring);
 }
 
 frmMain::~frmMain()
@@ -200,34 +189,26 @@ void frmMain::buildToolbar()
             m_tbToolBar->addSeparator();
             continue;
         }
-        auto *button = new ToolButtonAction(m_imlIcons.value(def.imageKey), def.toolTip, this);
+        auto *button = new QAction(m_imlIcons.value(def.imageKey), def.toolTip, this);
         button->setObjectName(def.key);
         button->setToolTip(def.toolTip);
         button->setData(def.imageKey);
         button->setCheckable(def.twoState);
         button->setChecked(def.twoState);
         m_tbToolBar->addAction(button);
-        button->noteToolbarConnections();
         m_toolButtons.insert(def.key, button);
+        if (!def.menuItem.isEmpty())
+            forwardToMenuItem(button, menuItem(def.menuItem));
     }
 }
 
-void frmMain::forwardUnwiredButtons()
+void frmMain::forwardToMenuItem(QAction *button, QAction *item)
 {
-    for (const ToolButtonDef &def : toolbarButtons()) {
-        if (def.menuItem.isEmpty())
-            continue;
-        auto *button = static_cast<ToolButtonAction *>(toolButton(def.key));
-        // A subsystem that wired the button itself runs its command; one
-        // forwarded as well would run twice.
-        if (button->wired())
-            continue;
-        // The button runs the menu item's procedure: the two are enabled
-        // separately, so it must work while the menu item is disabled (and
-        // trigger() would refuse then).
-        QAction *item = menuItem(def.menuItem);
-        connect(button, &QAction::triggered, item, [item] { Q_EMIT item->triggered(false); });
-    }
+    // A button that names a menu item runs that item's procedure, and only
+    // through it: the subsystems wire the menu items, never these buttons.
+    // The two are enabled separately, so the click must reach the item
+    // while the item is disabled (and trigger() would refuse then).
+    connect(button, &QAction::triggered, item, [item] { Q_EMIT item->triggered(false); });
 }
 
 void frmMain::connectViewSwitches()
@@ -357,7 +338,11 @@ void frmMain::Form_QueryUnload()
     SaveRegSettings();
     if (m_picker)
         m_picker->close();
+    // The events object goes before the session it is attached to, and the
+    // mail client last, after the session it was logged on with.
+    Q_EMIT aboutToRelease(QStringLiteral("gEvents"));
     m_globals.gEvents.reset();
+    Q_EMIT aboutToRelease(QStringLiteral("gSession"));
     if (m_globals.gSession) {
         try {
             m_globals.gSession->Logoff();
@@ -366,6 +351,7 @@ void frmMain::Form_QueryUnload()
     }
     m_globals.gSession.reset();
     // The namespace belongs to the application object; it is not logged off.
+    Q_EMIT aboutToRelease(QStringLiteral("gOutlookApp"));
     m_globals.gOutlookNS = nullptr;
     m_globals.gOutlookApp.reset();
     SetWaitCursor(false);

@@ -374,12 +374,27 @@ void tst_frmMain::aToolbarButtonRunsItsCommandOnce()
 
 void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled_data()
 {
+    // Written out, not read from the window's own table: a button that ran
+    // its neighbour's command must fail here.
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("item");
-    for (const ToolButtonDef &def : toolbarButtons()) {
-        if (!def.menuItem.isEmpty())
-            QTest::newRow(qPrintable(def.key)) << def.key << def.menuItem;
-    }
+    const QList<std::pair<const char *, const char *>> pairs = {
+        {"New", "mnuFileNew"},
+        {"Open", "mnuFileOpen"},
+        {"Save", "mnuFileSave"},
+        {"Delete", "mnuFileDelete"},
+        {"Properties", "mnuFolderProperties"},
+        {"Agent Properties", "mnuFileAgentProperties"},
+        {"Log", "mnuFileAgentLog"},
+        {"Send", "mnuFileSend"},
+        {"Installed", "mnuFileInstalledAgents"},
+        {"Cut", "mnuEditCut"},
+        {"Copy", "mnuEditCopy"},
+        {"Paste", "mnuEditPaste"},
+        {"DateTime", "mnuEditTimeDate"},
+    };
+    for (const auto &[key, item] : pairs)
+        QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(item);
 }
 
 void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled()
@@ -395,12 +410,26 @@ void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled()
     // Only how often the command is reached counts here.
     menu->disconnect();
     QSignalSpy ran(menu, &QAction::triggered);
+    // And no other menu item is reached at all.
+    QList<QAction *> others;
+    for (const MenuDef &menuDef : mainMenus()) {
+        for (const MenuItemDef &def : menuDef.items) {
+            if (!def.separator && def.name != item)
+                others << w->menuItem(def.name);
+        }
+    }
+    int othersRan = 0;
+    for (QAction *other : others) {
+        other->disconnect();
+        connect(other, &QAction::triggered, this, [&othersRan] { ++othersRan; });
+    }
 
     // A real click, with the menu item off: the button is its own command.
     button->setEnabled(true);
     menu->setEnabled(false);
     QTest::mouseClick(widget, Qt::LeftButton);
     QCOMPARE(ran.size(), 1);
+    QCOMPARE(othersRan, 0);
 
     // A disabled button runs nothing, whatever the menu item's state.
     button->setEnabled(false);
@@ -935,6 +964,17 @@ void tst_frmMain::shutDownRunsInOrder()
     picker.show();
     w->setPicker(&picker, nullptr);
     QSignalSpy unloaded(w, &frmMain::unloaded);
+    // What is alive as each global object is about to go: the events object
+    // before the session's log-off, the mail client after it.
+    QStringList releases;
+    connect(w, &frmMain::aboutToRelease, this, [&releases](const QString &global) {
+        const AppGlobals &g = globals();
+        releases << global + QStringLiteral(": events ") + (g.gEvents ? "alive" : "gone")
+                        + QStringLiteral(", session ")
+                        + (g.gSession && g.gSession->loggedOn() ? "on" : g.gSession ? "off" : "gone")
+                        + QStringLiteral(", mail client ")
+                        + (g.gOutlookApp && g.gOutlookNS && g.gOutlookNS->loggedOn() ? "on" : "gone");
+    });
 
     // A registry that refuses every value makes the save speak up; what is
     // alive at that moment shows where in the order the save runs.
@@ -969,6 +1009,11 @@ void tst_frmMain::shutDownRunsInOrder()
     QVERIFY(picker.eventsAlive);
     QVERIFY(picker.sessionLoggedOn);
 
+    QCOMPARE(releases, QStringList({
+                           "gEvents: events alive, session on, mail client on",
+                           "gSession: events gone, session on, mail client on",
+                           "gOutlookApp: events gone, session gone, mail client on",
+                       }));
     QVERIFY(!globals().gEvents);
     QVERIFY(!globals().gSession);
     QVERIFY(!globals().gOutlookNS);

@@ -41,6 +41,30 @@ bool splashShowing()
     return splash && splash->isVisible();
 }
 
+// Notes, when the main window is shown, whether a splash had been shown
+// before and whether one is still there.
+class ShowWatch : public QObject
+{
+public:
+    int mainShows = 0;
+    bool splashShownFirst = false;
+    bool splashAtMainShow = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (watched->objectName() == QStringLiteral("frmSplash") && mainShows == 0)
+            splashShownFirst = true;
+        if (watched->objectName() == QStringLiteral("frmMain")) {
+            ++mainShows;
+            splashAtMainShow = topLevel(QStringLiteral("frmSplash")) != nullptr;
+        }
+        return false;
+    }
+};
+
 bool settingsWritten()
 {
     return GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::RefreshOnStartup).isValid();
@@ -245,10 +269,18 @@ void tst_StartUp::realStartUpOnTheFirstRunProfileOpensTheMainWindow()
 {
     // No profile at all: the session creates the default one and its demo
     // store, as on a fresh machine.
+    // The splash is gone before the main window shows, and stood through
+    // the load (the tree build of the first run).
+    ShowWatch watch;
+    qApp->installEventFilter(&watch);
     StartUp startUp(globals());
     std::unique_ptr<frmMain> window = startUp.run();
+    qApp->removeEventFilter(&watch);
     QVERIFY(window);
     QCOMPARE(startUp.exitCode(), 0);
+    QCOMPARE(watch.mainShows, 1);
+    QVERIFY(watch.splashShownFirst);
+    QVERIFY(!watch.splashAtMainShow);
     QVERIFY(window->isVisible());
     QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
     QVERIFY(!splashShowing());
