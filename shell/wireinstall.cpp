@@ -3,7 +3,7 @@
 #include "agents/installtab.h"
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
+#include "ui/mainview.h"
 #include "shell/wiring.h"
 
 #include <QVBoxLayout>

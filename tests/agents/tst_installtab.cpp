@@ -8,7 +8,7 @@
 #include "agents/targetgrid.h"
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
-#include "browse/nodekinds.h"
+#include "ui/nodekinds.h"
 #include "platform/eventlog.h"
 #include "platform/events.h"
 #include "platform/faults.h"
