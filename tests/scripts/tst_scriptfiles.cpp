@@ -2,6 +2,8 @@
 // text with its one extra line end, the overwrite question, a failed write
 // that leaves the old file alone, and a script mailed through the mail
 // client with its temporary file gone afterwards.
+#include "agents/agentproperties.h"
+#include "browse/browser.h"
 #include "modaldriver.h"
 #include "platform/faults.h"
 #include "platform/outlook/composewindow.h"
@@ -181,7 +183,8 @@ void TestScriptFiles::folderNodeDoesNothing()
     ScriptHarness h;
     START_HARNESS(h);
     h.select(h.salesId());
-    ScriptFileCommands commands(h.window(), h.globals());
+    AgentProperties properties(h.window(), h.globals(), *h.window().browser());
+    ScriptFileCommands commands(h.window(), h.globals(), properties);
     commands.SaveScriptAs();
     commands.Send();
     QVERIFY(h.prompts().prompts().isEmpty());
