@@ -4,7 +4,7 @@
 # exact command to run and fails, so a fresh machine never half-builds.
 set -eu
 
-PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth"
+PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev xvfb xauth"
 
 missing=""
 for p in $PACKAGES; do
