@@ -13,7 +13,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what it runs: the program, its editor and its tools.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quillon-apps
 	./$(BUILD)/quillon
 
 test: build

@@ -10,16 +10,16 @@
 //   bench_refresh_folders [folder counts...]     default: 10000 50000 100000
 //
 // Generated stores are kept in $TMPDIR/quillon-bench and reused.
-#include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "browse/keyedtreemodel.h"
-#include "browse/mainview.h"
 #include "platform/events.h"
 #include "platform/profiles.h"
 #include "platform/proptags.h"
 #include "platform/session.h"
 #include "platform/storebuilder.h"
+#include "ui/appglobals.h"
+#include "ui/mainview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,18 +3,20 @@
 // failure here shows a message.
 #include "browse/browser.h"
 
-#include "browse/appglobals.h"
 #include "browse/folderpaths.h"
 #include "browse/keyedtree.h"
 #include "browse/keyedtreemodel.h"
-#include "browse/mainview.h"
 #include "browse/nodeimages.h"
-#include "browse/nodekinds.h"
 #include "browse/nodeselection.h"
+#include "platform/attempt.h"
 #include "platform/eventlog.h"
 #include "platform/prompter.h"
 #include "platform/proptags.h"
 #include "platform/registry.h"
+#include "ui/appglobals.h"
+#include "ui/commandnames.h"
+#include "ui/mainview.h"
+#include "ui/nodekinds.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,16 +29,6 @@ namespace quillon {
 
 namespace {
 
-// Runs one step; a failure ends that step only.
-template<typename Step>
-void attempt(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
 void applySwitches(MainView &view, const SelectionCommands &commands)
 {
     for (const CommandSwitch &item : commands.menuItems)
@@ -46,9 +38,6 @@ void applySwitches(MainView &view, const SelectionCommands &commands)
         if (QAction *action = view.toolButton(button.name))
             action->setEnabled(button.enabled);
 }
-
-const QString kFileMenuLastBar = QStringLiteral("mnuFileBar7");
-const QString kFileExit = QStringLiteral("mnuFileExit");
 
 } // namespace
 
@@ -164,7 +153,7 @@ void Browser::RefreshFolders()
 
     treOutl_NodeClick();
 
-    for (const QString &name : {QStringLiteral("mnuFileExport"), QStringLiteral("mnuFileInstalledAgents")})
+    for (const QString &name : {cmd::mnuFileExport, cmd::mnuFileInstalledAgents})
         if (QAction *action = m_view.menuItem(name))
             action->setEnabled(true);
 
@@ -302,9 +291,9 @@ void Browser::nodeClick(const QString &key)
     selection.strEntryID = key == kRootKey ? QString() : key;
 
     applySwitches(m_view, commandsForEntryId(!selection.strEntryID.isEmpty()));
-    if (QAction *properties = m_view.menuItem(QStringLiteral("mnuFolderProperties")))
+    if (QAction *properties = m_view.menuItem(cmd::mnuFolderProperties))
         properties->setText(folderPropertiesCaption(text));
-    if (QAction *properties = m_view.toolButton(QStringLiteral("Properties")))
+    if (QAction *properties = m_view.toolButton(cmd::tbProperties))
         properties->setToolTip(propertiesToolTip(text));
     m_view.setCaption(windowCaption(text));
 
@@ -314,7 +303,7 @@ void Browser::nodeClick(const QString &key)
     } else {
         const std::optional<QString> help =
             helpText(image, main->fullPath(key), currentUser(),
-                     isMenuChecked(QStringLiteral("mnuViewFolderTree")));
+                     isMenuChecked(cmd::mnuViewFolderTree));
         if (help)
             showHelpText(*help);
     }
@@ -375,15 +364,15 @@ void Browser::revealSelectedNode()
     KeyedTree *main = tree();
     main->ensureNodeVisible(main->selectedKey());
     treOutl_NodeClick();
-    if (!isMenuChecked(QStringLiteral("mnuViewFolderTree")))
-        runMenuCommand(QStringLiteral("mnuViewFolderTree"));
+    if (!isMenuChecked(cmd::mnuViewFolderTree))
+        runMenuCommand(cmd::mnuViewFolderTree);
     main->setFocus();
 }
 
 void Browser::mnuViewRefresh_Click()
 {
     RefreshFolders();
-    if (isMenuChecked(QStringLiteral("mnuViewPreview")))
+    if (isMenuChecked(cmd::mnuViewPreview))
         treOutl_NodeClick();
 }
 
@@ -450,7 +439,7 @@ void Browser::treOutl_DblClick()
         return;
     const QString key = main->selectedKey();
     if (!key.isEmpty() && node::isAgent(main->image(key))) {
-        runMenuCommand(QStringLiteral("mnuFileOpen"));
+        runMenuCommand(cmd::mnuFileOpen);
         return;
     }
     const SelectionState &selection = m_view.selection();
@@ -484,20 +473,20 @@ void Browser::treOutl_KeyUp(int key, Qt::KeyboardModifiers modifiers)
     if (key == Qt::Key_F12 && selectedImage() == node::RoutingAgent) {
         if (bothIdsEmpty())
             return;
-        runMenuCommand(QStringLiteral("mnuFileProcInst"));
+        runMenuCommand(cmd::mnuFileProcInst);
     }
     if (key == Qt::Key_F2 && node::isAgent(selectedImage()))
-        runMenuCommand(QStringLiteral("mnuFileAgentLog"));
+        runMenuCommand(cmd::mnuFileAgentLog);
     if (key == Qt::Key_Delete)
-        runMenuCommand(QStringLiteral("mnuFileDelete"));
+        runMenuCommand(cmd::mnuFileDelete);
     // Ctrl+V: swallowed, like its key press.
     Q_UNUSED(modifiers);
 }
 
 void Browser::treOutl_MouseUp(const QPoint &globalPos)
 {
-    QAction *exitItem = m_view.menuItem(kFileExit);
-    QAction *lastBar = m_view.menuItem(kFileMenuLastBar);
+    QAction *exitItem = m_view.menuItem(cmd::mnuFileExit);
+    QAction *lastBar = m_view.menuItem(cmd::mnuFileBar7);
     QMenu *fileMenu = nullptr;
     if (exitItem)
         for (QObject *owner : exitItem->associatedObjects())

@@ -2,9 +2,9 @@
 #include "browse/frmfolder.h"
 
 #include "browse/keyedtree.h"
-#include "browse/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "platform/prompter.h"
+#include "ui/nodekinds.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-// The keyed tree view. Nodes carry an expanded flag of their own, as the
-// original tree control's nodes do; the view is told only about branches
+// The keyed tree view. Nodes carry an expanded flag of their own, kept while
+// their parent is collapsed; the view is told only about branches
 // that can actually be seen, and a branch opened later opens its flagged
 // sub-branches in one layout pass. That keeps a rebuild of a large store
 // from creating one expanded-state entry per folder up front.

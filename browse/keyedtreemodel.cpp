@@ -9,8 +9,8 @@ namespace quillon {
 
 namespace {
 
-// Children are listed ascending by text, ignoring case, as the tree control
-// of the original sorts; equal texts keep the order they were added in.
+// Children are listed ascending by text, ignoring case, so that "sales" and
+// "Sales" stand together; equal texts keep the order they were added in.
 bool textBefore(const QString &a, const QString &b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;

@@ -1,11 +1,11 @@
 // The folder-image and agent-image rules of the tree build.
 #include "browse/nodeimages.h"
 
-#include "browse/nodekinds.h"
 #include "platform/events.h"
 #include "platform/folder.h"
 #include "platform/message.h"
 #include "platform/proptags.h"
+#include "ui/nodekinds.h"
 
 #include <exception>
 

@@ -2,8 +2,9 @@
 #include "browse/nodeselection.h"
 
 #include "browse/folderpaths.h"
-#include "browse/nodekinds.h"
 #include "platform/prompter.h"
+#include "ui/commandnames.h"
+#include "ui/nodekinds.h"
 
 namespace quillon {
 
@@ -13,19 +14,19 @@ const QString kFavoritesPath = QStringLiteral("\\Public Folders\\Favorites");
 
 // Agent commands: on for an agent, off for anything else.
 const QStringList kAgentToolButtons = {
-    QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Agent Properties"),
-    QStringLiteral("Log"), QStringLiteral("Delete"), QStringLiteral("Send"),
-    QStringLiteral("DateTime"),
+    cmd::tbOpen, cmd::tbSave, cmd::tbAgentProperties,
+    cmd::tbLog, cmd::tbDelete, cmd::tbSend,
+    cmd::tbDateTime,
 };
 const QStringList kAgentMenuItems = {
-    QStringLiteral("mnuFileOpen"), QStringLiteral("mnuFileSave"),
-    QStringLiteral("mnuFileSaveAs"), QStringLiteral("mnuFileDelete"),
-    QStringLiteral("mnuFileSend"), QStringLiteral("mnuEditFind"),
-    QStringLiteral("mnuEditReplace"), QStringLiteral("mnuFileAgentProperties"),
-    QStringLiteral("mnuFileAgentLog"),
+    cmd::mnuFileOpen, cmd::mnuFileSave,
+    cmd::mnuFileSaveAs, cmd::mnuFileDelete,
+    cmd::mnuFileSend, cmd::mnuEditFind,
+    cmd::mnuEditReplace, cmd::mnuFileAgentProperties,
+    cmd::mnuFileAgentLog,
 };
 const QStringList kRoutingMenuItems = {
-    QStringLiteral("mnuFileProcInst"), QStringLiteral("mnuFileRouteMap"),
+    cmd::mnuFileProcInst, cmd::mnuFileRouteMap,
 };
 
 void switchAll(QList<CommandSwitch> &into, const QStringList &names, bool enabled)
@@ -65,9 +66,9 @@ SelectionCommands commandsForKind(int image)
     SelectionCommands commands;
     if (node::isAgent(image)) {
         switchAll(commands.toolButtons, kAgentToolButtons, true);
-        commands.toolButtons.append({QStringLiteral("New"), false});
-        commands.menuItems.append({QStringLiteral("mnuFileNew"), false});
-        commands.menuItems.append({QStringLiteral("mnuFileOpenFolder"), false});
+        commands.toolButtons.append({cmd::tbNew, false});
+        commands.menuItems.append({cmd::mnuFileNew, false});
+        commands.menuItems.append({cmd::mnuFileOpenFolder, false});
         switchAll(commands.menuItems, kAgentMenuItems, true);
         switchAll(commands.menuItems, kRoutingMenuItems, image == node::RoutingAgent);
         return commands;
@@ -88,8 +89,8 @@ SelectionCommands commandsForKind(int image)
         break;
     }
     if (newScript) {
-        commands.menuItems.append({QStringLiteral("mnuFileNew"), *newScript});
-        commands.toolButtons.append({QStringLiteral("New"), *newScript});
+        commands.menuItems.append({cmd::mnuFileNew, *newScript});
+        commands.toolButtons.append({cmd::tbNew, *newScript});
     }
     switchAll(commands.toolButtons, kAgentToolButtons, false);
     switchAll(commands.menuItems, kAgentMenuItems, false);
@@ -99,9 +100,9 @@ SelectionCommands commandsForKind(int image)
 
 SelectionCommands commandsForEntryId(bool hasEntryId)
 {
-    return {{{QStringLiteral("mnuFileOpenFolder"), hasEntryId},
-             {QStringLiteral("mnuFolderProperties"), hasEntryId}},
-            {{QStringLiteral("Properties"), hasEntryId}}};
+    return {{{cmd::mnuFileOpenFolder, hasEntryId},
+             {cmd::mnuFolderProperties, hasEntryId}},
+            {{cmd::tbProperties, hasEntryId}}};
 }
 
 QString folderPropertiesCaption(const QString &nodeText)

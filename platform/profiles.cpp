@@ -2,6 +2,7 @@
 // first log-on makes for the account's user.
 #include "platform/profiles.h"
 
+#include "platform/account.h"
 #include "platform/mapierror.h"
 #include "platform/registry.h"
 #include "platform/storebuilder.h"
@@ -12,9 +13,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace quillon {
 
@@ -56,30 +54,6 @@ QString hashPassword(const QString &saltHex, const QString &password)
     h.addData(QByteArray::fromHex(saltHex.toLatin1()));
     h.addData(password.toUtf8());
     return QString::fromLatin1(h.result().toHex());
-}
-
-// The account as the system knows it: login name and full name.
-struct Account
-{
-    QString login;
-    QString fullName;
-};
-
-Account currentAccount()
-{
-    Account a;
-    if (const passwd *pw = getpwuid(getuid())) {
-        a.login = QString::fromLocal8Bit(pw->pw_name);
-        if (pw->pw_gecos)
-            a.fullName = QString::fromLocal8Bit(pw->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
-    }
-    if (a.login.isEmpty())
-        a.login = qEnvironmentVariable("USER").trimmed();
-    if (a.login.isEmpty())
-        a.login = QStringLiteral("user");
-    if (a.fullName.isEmpty())
-        a.fullName = a.login;
-    return a;
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // hundred thousand folders is written in seconds.
 #include "platform/storebuilder.h"
 
+#include "platform/safefile.h"
 #include "platform/storedb.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +34,15 @@ void StoreBuilder::buildReplacing(const QString &path, const QString &hostName,
                                   const std::function<void(StoreBuilder &)> &build)
 {
     StoreDb::refuseNonFile(path);
-    const QString partial = path + kPartialSuffix;
+    if (const std::optional<FileError> refused = checkWritableTarget(path))
+        throw MapiError(err::DiskError, kStoreSource,
+                        QStringLiteral("The store could not be written to \"%1\": %2")
+                            .arg(path, refused->description));
+    // A link to a store of ours is followed: the store it leads to is
+    // replaced and the link stays.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    const QString partial = target + kPartialSuffix;
     const auto failed = [&](const QString &reason) {
         StoreDb::removeFiles(partial);
         return MapiError(err::DiskError, kStoreSource,
@@ -57,11 +67,11 @@ void StoreBuilder::buildReplacing(const QString &path, const QString &hostName,
     // must not be applied to the new one.
     try {
         StoreDb::removeFiles(partial, StoreDb::kJournalSuffixes);
-        StoreDb::removeFiles(path, StoreDb::kJournalSuffixes);
+        StoreDb::removeFiles(target, StoreDb::kJournalSuffixes);
     } catch (const MapiError &e) {
         throw failed(e.description());
     }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData())
         != 0)
         throw failed(QString::fromLocal8Bit(std::strerror(errno)));
 }

@@ -4,6 +4,7 @@
 #include "platform/storedb.h"
 
 #include "platform/faults.h"
+#include "platform/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +189,14 @@ void StoreDb::checkpoint()
 
 std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hostName)
 {
+    // SQLite writes the file itself; what it may be given is what any file
+    // the program writes may be.
+    for (const QString &suffix : QStringList{QString()} + kJournalSuffixes) {
+        if (const std::optional<FileError> refused = checkWritableTarget(path + suffix))
+            throw MapiError(err::DiskError, kStoreSource,
+                            QStringLiteral("The store file \"%1\" cannot be written: %2")
+                                .arg(path + suffix, refused->description));
+    }
     removeFiles(path);
     std::shared_ptr<StoreDb> db(new StoreDb(path, QString()));
     db->openConnection(false);

@@ -1,7 +1,7 @@
 // The caret line display.
 #include "scripts/linestatus.h"
 
-#include "browse/mainview.h"
+#include "ui/mainview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -2,14 +2,14 @@
 #include "scripts/previeweditor.h"
 
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
-#include "browse/nodekinds.h"
-#include "platform/prompter.h"
-#include "scripts/commandnames.h"
-#include "scripts/fontsteps.h"
 #include "platform/generaldate.h"
+#include "platform/prompter.h"
+#include "scripts/fontsteps.h"
 #include "scripts/linestatus.h"
 #include "scripts/scriptsaver.h"
+#include "ui/commandnames.h"
+#include "ui/mainview.h"
+#include "ui/nodekinds.h"
 
 #include <QAction>
 #include <QClipboard>

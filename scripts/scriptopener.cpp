@@ -1,10 +1,7 @@
 // The Open Script command.
 #include "scripts/scriptopener.h"
 
-#include "browse/appglobals.h"
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
-#include "browse/nodekinds.h"
 #include "platform/osversion.h"
 #include "platform/prompter.h"
 #include "scripts/editorcommand.h"
@@ -12,6 +9,9 @@
 #include "scripts/scriptfile.h"
 #include "scripts/scriptsaver.h"
 #include "scripts/scriptvalidity.h"
+#include "ui/appglobals.h"
+#include "ui/mainview.h"
+#include "ui/nodekinds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +41,8 @@ void ScriptOpener::OpenScript()
         return;
 
     const bool windowsNT = IsWindowsNT();
-    const QString editor = chooseEditor(m_globals.gDefaultEditor, *size, windowsNT);
-    const EditorCommand command = resolveEditorCommand(editor, windowsNT, m_globals.gOtherPath,
+    const QString editor = chooseEditor(m_globals.options.gDefaultEditor, *size, windowsNT);
+    const EditorCommand command = resolveEditorCommand(editor, windowsNT, m_globals.options.gOtherPath,
                                                        readClassesRootDefault);
     if (command.status == EditorCommand::Status::NotAvailable) {
         prompter().inform(editorNotAvailableText(editor), PromptIcon::Critical);

@@ -1,21 +1,20 @@
 // The Save Script command.
 #include "scripts/scriptsaver.h"
 
-#include "browse/appglobals.h"
+#include "agents/bindinglookup.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "platform/proptags.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptvalidity.h"
+#include "ui/appglobals.h"
+#include "ui/errortext.h"
+#include "ui/mainview.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-
-#include <algorithm>
-#include <limits>
 
 namespace quillon {
 
@@ -24,8 +23,6 @@ namespace {
 const QString kSavePromptStart = QStringLiteral("Save '");
 const QString kSavePromptIn = QStringLiteral("' in");
 const QString kSavePromptEnd = QStringLiteral("?");
-const QString kSaveErrorNumber = QStringLiteral("Error# ");
-const QString kSaveErrorDescription = QStringLiteral("Description: ");
 
 // Switches the wait cursor off on every way out, and only when it was
 // switched on here.
@@ -52,31 +49,12 @@ private:
     bool m_on = false;
 };
 
-// The binding of a bound folder whose EntryID is `entryId`; the bindings
-// are counted with a 16-bit index, as the library does.
-Binding findBinding(const Bindings &bindings, const QString &entryId)
-{
-    const int last = std::min(bindings.Count(), int(std::numeric_limits<qint16>::max()));
-    for (int i = 1; i <= last; ++i) {
-        Binding binding = bindings.Item(qint16(i));
-        if (binding.EntryID() == entryId)
-            return binding;
-    }
-    return {};
-}
-
 } // namespace
 
 QString savePromptText(const QString &subject, const QString &displayPath)
 {
     return kSavePromptStart + subject + kSavePromptIn + QLatin1Char('\r') + displayPath
            + kSavePromptEnd;
-}
-
-QString saveErrorText(qint32 number, const QString &description)
-{
-    return kSaveErrorNumber + QString::number(number) + QLatin1Char('\r')
-           + kSaveErrorDescription + description;
 }
 
 ScriptSaver::ScriptSaver(MainView &view, AppGlobals &globals, const Browser &browser)
@@ -95,7 +73,7 @@ void ScriptSaver::Save()
 void ScriptSaver::save()
 {
     SelectionState &selection = m_view.selection();
-    if (m_globals.gSaveChangesMode == kSaveModeDiscard) {
+    if (m_globals.options.gSaveChangesMode == kSaveModeDiscard) {
         selection.blnPreviewDirty = false;
         return;
     }
@@ -111,7 +89,7 @@ void ScriptSaver::save()
 
         Message message = m_globals.gSession->GetMessage(selection.strEntryID,
                                                          selection.strStoreID);
-        if (m_globals.gSaveChangesMode == kSaveModePrompt) {
+        if (m_globals.options.gSaveChangesMode == kSaveModePrompt) {
             KeyedTree *tree = m_view.tree();
             const QString path = m_browser.StripUserPrefix(tree->fullPath(tree->selectedKey()));
             if (!prompter().askYesNo(savePromptText(message.Subject(), path),
@@ -146,10 +124,10 @@ void ScriptSaver::save()
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.
         wait.off();
-        prompter().inform(saveErrorText(error.number(), error.description()));
+        prompter().inform(errorInfoText(error.number(), error.description()));
     } catch (const std::exception &error) {
         wait.off();
-        prompter().inform(saveErrorText(err::CallFailed, QString::fromLocal8Bit(error.what())));
+        prompter().inform(errorInfoText(err::CallFailed, QString::fromLocal8Bit(error.what())));
     }
 }
 

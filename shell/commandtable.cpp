@@ -1,33 +1,35 @@
 // The main window's command tables.
 #include "shell/commandtable.h"
 
+#include "ui/commandnames.h"
+
 namespace quillon {
 
 namespace {
 
-MenuItemDef item(const char *name, const char *caption, const QKeySequence &shortcut = {})
+MenuItemDef item(const QString &name, const char *caption, const QKeySequence &shortcut = {})
 {
-    return MenuItemDef{QString::fromLatin1(name), QString::fromLatin1(caption), shortcut};
+    return MenuItemDef{name, QString::fromLatin1(caption), shortcut};
 }
 
-MenuItemDef hiddenItem(const char *name, const char *caption, const QKeySequence &shortcut = {})
+MenuItemDef hiddenItem(const QString &name, const char *caption, const QKeySequence &shortcut = {})
 {
     MenuItemDef def = item(name, caption, shortcut);
     def.hidden = true;
     return def;
 }
 
-MenuItemDef viewSwitch(const char *name, const char *caption)
+MenuItemDef viewSwitch(const QString &name, const char *caption)
 {
     MenuItemDef def = item(name, caption);
     def.checkable = true;
     return def;
 }
 
-MenuItemDef bar(const char *name, bool hidden = false)
+MenuItemDef bar(const QString &name, bool hidden = false)
 {
     MenuItemDef def;
-    def.name = QString::fromLatin1(name);
+    def.name = name;
     def.separator = true;
     def.hidden = hidden;
     return def;
@@ -38,16 +40,16 @@ QKeySequence ctrl(Qt::Key key)
     return QKeySequence(Qt::CTRL | key);
 }
 
-ToolButtonDef button(const char *key, const char *toolTip, const char *imageKey,
-                     const char *menuItem)
+ToolButtonDef button(const QString &key, const char *toolTip, const char *imageKey,
+                     const QString &menuItem)
 {
-    return ToolButtonDef{QString::fromLatin1(key), QString::fromLatin1(toolTip),
-                         QString::fromLatin1(imageKey), QString::fromLatin1(menuItem)};
+    return ToolButtonDef{key, QString::fromLatin1(toolTip), QString::fromLatin1(imageKey),
+                         menuItem};
 }
 
-ToolButtonDef twoStateButton(const char *key, const char *toolTip, const char *imageKey)
+ToolButtonDef twoStateButton(const QString &key, const char *toolTip, const char *imageKey)
 {
-    ToolButtonDef def = button(key, toolTip, imageKey, "");
+    ToolButtonDef def = button(key, toolTip, imageKey, QString());
     def.twoState = true;
     return def;
 }
@@ -59,67 +61,67 @@ const ToolButtonDef kSeparator{};
 const QList<MenuDef> &mainMenus()
 {
     static const QList<MenuDef> menus = {
-        {QStringLiteral("mnuFile"), QStringLiteral("&File"),
+        {cmd::mnuFile, QStringLiteral("&File"),
          {
-             item("mnuFileNew", "&New Script...", ctrl(Qt::Key_N)),
-             item("mnuFileOpen", "&Open Script", ctrl(Qt::Key_O)),
-             item("mnuFileOpenFolder", "Open &Folder", Qt::Key_F3),
-             bar("mnuFileBar1"),
-             item("mnuFileSave", "&Save Script", ctrl(Qt::Key_S)),
-             item("mnuFileSaveAs", "Save Script &As..."),
-             bar("mnuFileBar2"),
-             item("mnuFileDelete", "Dele&te Agent", Qt::Key_Delete),
-             bar("mnuFileBar3"),
-             item("mnuFileAgentLog", "Agent &Log", Qt::Key_F2),
-             item("mnuFileAgentProperties", "Agent P&roperties", Qt::Key_F8),
-             item("mnuFolderProperties", "Folder Propert&ies", Qt::Key_F4),
-             bar("mnuFileBar4"),
-             item("mnuFileRouteMap", "Route &Map", Qt::Key_F11),
-             item("mnuFileProcInst", "Process Instan&ces...", Qt::Key_F12),
-             bar("mnuFileBar5"),
-             item("mnuFileExport", "&Export Agent List..."),
-             item("mnuFileInstalledAgents", "I&nstalled Agents"),
-             bar("mnuFileBar6"),
-             item("mnuFileSend", "Sen&d..."),
-             bar("mnuFileBar7"),
-             item("mnuFileExit", "E&xit"),
+             item(cmd::mnuFileNew, "&New Script...", ctrl(Qt::Key_N)),
+             item(cmd::mnuFileOpen, "&Open Script", ctrl(Qt::Key_O)),
+             item(cmd::mnuFileOpenFolder, "Open &Folder", Qt::Key_F3),
+             bar(cmd::mnuFileBar1),
+             item(cmd::mnuFileSave, "&Save Script", ctrl(Qt::Key_S)),
+             item(cmd::mnuFileSaveAs, "Save Script &As..."),
+             bar(cmd::mnuFileBar2),
+             item(cmd::mnuFileDelete, "Dele&te Agent", Qt::Key_Delete),
+             bar(cmd::mnuFileBar3),
+             item(cmd::mnuFileAgentLog, "Agent &Log", Qt::Key_F2),
+             item(cmd::mnuFileAgentProperties, "Agent P&roperties", Qt::Key_F8),
+             item(cmd::mnuFolderProperties, "Folder Propert&ies", Qt::Key_F4),
+             bar(cmd::mnuFileBar4),
+             item(cmd::mnuFileRouteMap, "Route &Map", Qt::Key_F11),
+             item(cmd::mnuFileProcInst, "Process Instan&ces...", Qt::Key_F12),
+             bar(cmd::mnuFileBar5),
+             item(cmd::mnuFileExport, "&Export Agent List..."),
+             item(cmd::mnuFileInstalledAgents, "I&nstalled Agents"),
+             bar(cmd::mnuFileBar6),
+             item(cmd::mnuFileSend, "Sen&d..."),
+             bar(cmd::mnuFileBar7),
+             item(cmd::mnuFileExit, "E&xit"),
          }},
-        {QStringLiteral("mnuEdit"), QStringLiteral("&Edit"),
+        {cmd::mnuEdit, QStringLiteral("&Edit"),
          {
-             item("mnuEditUndo", "&Undo", ctrl(Qt::Key_Z)),
-             bar("mnuEditBar1"),
-             item("mnuEditCut", "Cu&t", ctrl(Qt::Key_X)),
-             item("mnuEditCopy", "&Copy", ctrl(Qt::Key_C)),
-             item("mnuEditPaste", "&Paste", ctrl(Qt::Key_V)),
-             item("mnuEditSelectAll", "Select &All", ctrl(Qt::Key_A)),
-             bar("mnuEditBar2", true),
-             hiddenItem("mnuEditTimeDate", "Time/&Date", ctrl(Qt::Key_T)),
-             bar("mnuEditBar3", true),
-             hiddenItem("mnuEditFind", "&Find..."),
-             hiddenItem("mnuEditReplace", "&Replace..."),
+             item(cmd::mnuEditUndo, "&Undo", ctrl(Qt::Key_Z)),
+             bar(cmd::mnuEditBar1),
+             item(cmd::mnuEditCut, "Cu&t", ctrl(Qt::Key_X)),
+             item(cmd::mnuEditCopy, "&Copy", ctrl(Qt::Key_C)),
+             item(cmd::mnuEditPaste, "&Paste", ctrl(Qt::Key_V)),
+             item(cmd::mnuEditSelectAll, "Select &All", ctrl(Qt::Key_A)),
+             bar(cmd::mnuEditBar2, true),
+             hiddenItem(cmd::mnuEditTimeDate, "Time/&Date", ctrl(Qt::Key_T)),
+             bar(cmd::mnuEditBar3, true),
+             hiddenItem(cmd::mnuEditFind, "&Find..."),
+             hiddenItem(cmd::mnuEditReplace, "&Replace..."),
          }},
-        {QStringLiteral("mnuView"), QStringLiteral("&View"),
+        {cmd::mnuView, QStringLiteral("&View"),
          {
-             viewSwitch("mnuViewFolderTree", "&Folder Tree"),
-             viewSwitch("mnuViewPreview", "Script Pre&view"),
-             viewSwitch("mnuViewToolbar", "&Toolbar"),
-             viewSwitch("mnuViewStatusBar", "Status &Bar"),
-             bar("mnuViewBar1"),
-             item("mnuViewSetFont", "Set &Font..."),
-             item("mnuViewDecrease", "&Decrease Font Size ", Qt::Key_F6),
-             item("mnuViewIncrease", "&Increase Font Size", Qt::Key_F7),
-             bar("mnuViewBar2"),
-             item("mnuViewFavorite", "Set Fa&vorite Folder", Qt::Key_F9),
-             item("mnuViewRefresh", "&Refresh Folder List", Qt::Key_F5),
-             item("mnuViewOptions", "&Options..."),
+             viewSwitch(cmd::mnuViewFolderTree, "&Folder Tree"),
+             viewSwitch(cmd::mnuViewPreview, "Script Pre&view"),
+             viewSwitch(cmd::mnuViewToolbar, "&Toolbar"),
+             viewSwitch(cmd::mnuViewStatusBar, "Status &Bar"),
+             bar(cmd::mnuViewBar1),
+             item(cmd::mnuViewSetFont, "Set &Font..."),
+             item(cmd::mnuViewDecrease, "&Decrease Font Size ", Qt::Key_F6),
+             item(cmd::mnuViewIncrease, "&Increase Font Size", Qt::Key_F7),
+             bar(cmd::mnuViewBar2),
+             item(cmd::mnuViewFavorite, "Set Fa&vorite Folder", Qt::Key_F9),
+             item(cmd::mnuViewRefresh, "&Refresh Folder List", Qt::Key_F5),
+             item(cmd::mnuViewOptions, "&Options..."),
          }},
-        {QStringLiteral("mnuHelp"), QStringLiteral("&Help"),
+        {cmd::mnuHelp, QStringLiteral("&Help"),
          {
-             item("mnuHelpContents", "&Contents"),
-             item("mnuHelpSearch", "&Search For Help On..."),
-             item("mnuHelpTechSupport", "&Technical Support"),
-             bar("mnuHelpBar1"),
-             item("mnuHelpAbout", "&About Quillon"),
+             item(cmd::mnuHelpContents, "&Contents"),
+             item(cmd::mnuHelpSearch, "&Search For Help On..."),
+             item(cmd::mnuHelpTechSupport, "&Technical Support"),
+             bar(cmd::mnuHelpBar1),
+             item(cmd::mnuHelpAbout, "&About Quillon"),
          }},
     };
     return menus;
@@ -128,29 +130,29 @@ const QList<MenuDef> &mainMenus()
 const QList<ToolButtonDef> &toolbarButtons()
 {
     static const QList<ToolButtonDef> buttons = {
-        button("New", "New Script", "New", "mnuFileNew"),
-        button("Open", "Open Script in Editor", "OpenScript", "mnuFileOpen"),
-        button("Save", "Save Script", "Save", "mnuFileSave"),
-        button("Delete", "Delete Agent", "Delete", "mnuFileDelete"),
+        button(cmd::tbNew, "New Script", "New", cmd::mnuFileNew),
+        button(cmd::tbOpen, "Open Script in Editor", "OpenScript", cmd::mnuFileOpen),
+        button(cmd::tbSave, "Save Script", "Save", cmd::mnuFileSave),
+        button(cmd::tbDelete, "Delete Agent", "Delete", cmd::mnuFileDelete),
         kSeparator,
-        button("Properties", "Folder Properties", "Properties", "mnuFolderProperties"),
-        button("Agent Properties", "Agent Properties", "ScriptProperties",
-               "mnuFileAgentProperties"),
-        button("Log", "Agent Log", "Question", "mnuFileAgentLog"),
+        button(cmd::tbProperties, "Folder Properties", "Properties", cmd::mnuFolderProperties),
+        button(cmd::tbAgentProperties, "Agent Properties", "ScriptProperties",
+               cmd::mnuFileAgentProperties),
+        button(cmd::tbLog, "Agent Log", "Question", cmd::mnuFileAgentLog),
         kSeparator,
-        button("Send", "Send Script", "Send", "mnuFileSend"),
-        button("Installed", "Installed Agents", "Grid", "mnuFileInstalledAgents"),
+        button(cmd::tbSend, "Send Script", "Send", cmd::mnuFileSend),
+        button(cmd::tbInstalled, "Installed Agents", "Grid", cmd::mnuFileInstalledAgents),
         kSeparator,
-        button("Cut", "Edit Cut", "Cut", "mnuEditCut"),
-        button("Copy", "Edit Copy", "Copy", "mnuEditCopy"),
-        button("Paste", "Edit Paste", "Paste", "mnuEditPaste"),
+        button(cmd::tbCut, "Edit Cut", "Cut", cmd::mnuEditCut),
+        button(cmd::tbCopy, "Edit Copy", "Copy", cmd::mnuEditCopy),
+        button(cmd::tbPaste, "Edit Paste", "Paste", cmd::mnuEditPaste),
         kSeparator,
-        button("DateTime", "Insert Date/Time", "TimeDate", "mnuEditTimeDate"),
+        button(cmd::tbDateTime, "Insert Date/Time", "TimeDate", cmd::mnuEditTimeDate),
         kSeparator,
-        twoStateButton("ViewFolder", "View Folder List", "Folder"),
-        twoStateButton("ViewPreview", "View Script Preview", "Script"),
+        twoStateButton(cmd::tbViewFolder, "View Folder List", "Folder"),
+        twoStateButton(cmd::tbViewPreview, "View Script Preview", "Script"),
         kSeparator,
-        button("Favorite", "Go to Favorite Folder", "Favorite", ""),
+        button(cmd::tbFavorite, "Go to Favorite Folder", "Favorite", QString()),
     };
     return buttons;
 }
@@ -158,14 +160,14 @@ const QList<ToolButtonDef> &toolbarButtons()
 const QStringList &startupDisabledMenuItems()
 {
     static const QStringList names = {
-        QStringLiteral("mnuFileNew"),          QStringLiteral("mnuFileOpen"),
-        QStringLiteral("mnuFileSaveAs"),       QStringLiteral("mnuFileSave"),
-        QStringLiteral("mnuFileDelete"),       QStringLiteral("mnuFileSend"),
-        QStringLiteral("mnuEditFind"),         QStringLiteral("mnuEditReplace"),
-        QStringLiteral("mnuFolderProperties"), QStringLiteral("mnuFileAgentProperties"),
-        QStringLiteral("mnuFileAgentLog"),     QStringLiteral("mnuFileProcInst"),
-        QStringLiteral("mnuFileRouteMap"),     QStringLiteral("mnuFileExport"),
-        QStringLiteral("mnuFileInstalledAgents"),
+        cmd::mnuFileNew,          cmd::mnuFileOpen,
+        cmd::mnuFileSaveAs,       cmd::mnuFileSave,
+        cmd::mnuFileDelete,       cmd::mnuFileSend,
+        cmd::mnuEditFind,         cmd::mnuEditReplace,
+        cmd::mnuFolderProperties, cmd::mnuFileAgentProperties,
+        cmd::mnuFileAgentLog,     cmd::mnuFileProcInst,
+        cmd::mnuFileRouteMap,     cmd::mnuFileExport,
+        cmd::mnuFileInstalledAgents,
     };
     return names;
 }
@@ -173,10 +175,10 @@ const QStringList &startupDisabledMenuItems()
 const QStringList &startupDisabledToolButtons()
 {
     static const QStringList keys = {
-        QStringLiteral("New"),        QStringLiteral("Open"),
-        QStringLiteral("Save"),       QStringLiteral("Send"),
-        QStringLiteral("Delete"),     QStringLiteral("Properties"),
-        QStringLiteral("Agent Properties"),
+        cmd::tbNew,        cmd::tbOpen,
+        cmd::tbSave,       cmd::tbSend,
+        cmd::tbDelete,     cmd::tbProperties,
+        cmd::tbAgentProperties,
     };
     return keys;
 }

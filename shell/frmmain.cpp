@@ -3,13 +3,14 @@
 // command is wired in by the subsystem that owns it.
 #include "shell/frmmain.h"
 
-#include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
 #include "shell/wiring.h"
+#include "ui/appglobals.h"
+#include "ui/commandnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,33 +38,11 @@ const QString kTabAdministration = QStringLiteral("Administration");
 const QString kTabInstallation = QStringLiteral("Installation");
 const QString kCaptionSeparator = QStringLiteral(" - ");
 
-// The View switches and the two toolbar buttons that follow them.
-const QString kViewFolderTree = QStringLiteral("mnuViewFolderTree");
-const QString kViewPreview = QStringLiteral("mnuViewPreview");
-const QString kViewToolbar = QStringLiteral("mnuViewToolbar");
-const QString kViewStatusBar = QStringLiteral("mnuViewStatusBar");
-const QString kFolderButton = QStringLiteral("ViewFolder");
-const QString kPreviewButton = QStringLiteral("ViewPreview");
-
 // The window is designed at this outer size; the first resize snaps its
 // height up to the minimum.
 constexpr int kDesignedWidth = 7440;
 constexpr int kDesignedHeight = 5052;
 constexpr int kTwipsPerInch = 1440;
-
-// A toolbar button that can tell whether a subsystem listens to its clicks,
-// beyond what the toolbar itself connects.
-class ToolButtonAction : public QAction
-{
-public:
-    using QAction::QAction;
-    void noteToolbarConnections() { m_ownListeners = listeners(); }
-    bool wired() const { return listeners() > m_ownListeners; }
-
-private:
-    int listeners() const { return receivers(SIGNAL(triggered(bool))); }
-    int m_ownListeners = 0;
-};
 
 } // namespace
 
@@ -88,9 +67,12 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     // they can go before the window stops being a MainView.
     m_wiring = new QObject(this);
     m_browser = wireBrowse(*this, m_globals, m_wiring);
-    if (m_browser)
+    if (m_browser) {
         wireScripts(*this, m_globals, *m_browser, m_wiring);
-    forwardUnwiredButtons();
+        wireInstall(*this, m_globals, *m_browser, m_wiring);
+        wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
+    }
+    wireHelp(*this, m_globals, m_wiring);
 }
 
 frmMain::~frmMain()
@@ -133,11 +115,11 @@ void frmMain::buildMenus()
         }
     }
 
-    connect(menuItem(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
+    connect(menuItem(cmd::mnuFileExit), &QAction::triggered, this, &QWidget::close);
 
     // A hidden menu item's shortcut is dead in Qt; Time/Date keeps Ctrl+T
     // through a shortcut of the window's own while its item stays hidden.
-    QAction *timeDate = menuItem(QStringLiteral("mnuEditTimeDate"));
+    QAction *timeDate = menuItem(cmd::mnuEditTimeDate);
     auto *timeDateKey = new QShortcut(timeDate->shortcut(), this);
     timeDateKey->setEnabled(!timeDate->isVisible());
     connect(timeDateKey, &QShortcut::activated, timeDate, &QAction::trigger);
@@ -206,34 +188,26 @@ void frmMain::buildToolbar()
             m_tbToolBar->addSeparator();
             continue;
         }
-        auto *button = new ToolButtonAction(m_imlIcons.value(def.imageKey), def.toolTip, this);
+        auto *button = new QAction(m_imlIcons.value(def.imageKey), def.toolTip, this);
         button->setObjectName(def.key);
         button->setToolTip(def.toolTip);
         button->setData(def.imageKey);
         button->setCheckable(def.twoState);
         button->setChecked(def.twoState);
         m_tbToolBar->addAction(button);
-        button->noteToolbarConnections();
         m_toolButtons.insert(def.key, button);
+        if (!def.menuItem.isEmpty())
+            forwardToMenuItem(button, menuItem(def.menuItem));
     }
 }
 
-void frmMain::forwardUnwiredButtons()
+void frmMain::forwardToMenuItem(QAction *button, QAction *item)
 {
-    for (const ToolButtonDef &def : toolbarButtons()) {
-        if (def.menuItem.isEmpty())
-            continue;
-        auto *button = static_cast<ToolButtonAction *>(toolButton(def.key));
-        // A subsystem that wired the button itself runs its command; one
-        // forwarded as well would run twice.
-        if (button->wired())
-            continue;
-        // The button runs the menu item's procedure: the two are enabled
-        // separately, so it must work while the menu item is disabled (and
-        // trigger() would refuse then).
-        QAction *item = menuItem(def.menuItem);
-        connect(button, &QAction::triggered, item, [item] { Q_EMIT item->triggered(false); });
-    }
+    // A button that names a menu item runs that item's procedure, and only
+    // through it: the subsystems wire the menu items, never these buttons.
+    // The two are enabled separately, so the click must reach the item
+    // while the item is disabled (and trigger() would refuse then).
+    connect(button, &QAction::triggered, item, [item] { Q_EMIT item->triggered(false); });
 }
 
 void frmMain::connectViewSwitches()
@@ -245,15 +219,15 @@ void frmMain::connectViewSwitches()
         connect(item, &QAction::triggered, this,
                 [this, handler](bool checkedNow) { (this->*handler)(!checkedNow); });
     };
-    wire(kViewFolderTree, &frmMain::mnuViewFolderTree_Click);
-    wire(kViewPreview, &frmMain::mnuViewPreview_Click);
-    wire(kViewToolbar, &frmMain::mnuViewToolbar_Click);
-    wire(kViewStatusBar, &frmMain::mnuViewStatusBar_Click);
+    wire(cmd::mnuViewFolderTree, &frmMain::mnuViewFolderTree_Click);
+    wire(cmd::mnuViewPreview, &frmMain::mnuViewPreview_Click);
+    wire(cmd::mnuViewToolbar, &frmMain::mnuViewToolbar_Click);
+    wire(cmd::mnuViewStatusBar, &frmMain::mnuViewStatusBar_Click);
 
-    connect(toolButton(kFolderButton), &QAction::triggered, this,
-            [this] { mnuViewFolderTree_Click(isChecked(kViewFolderTree)); });
-    connect(toolButton(kPreviewButton), &QAction::triggered, this,
-            [this] { mnuViewPreview_Click(isChecked(kViewPreview)); });
+    connect(toolButton(cmd::tbViewFolder), &QAction::triggered, this,
+            [this] { mnuViewFolderTree_Click(isChecked(cmd::mnuViewFolderTree)); });
+    connect(toolButton(cmd::tbViewPreview), &QAction::triggered, this,
+            [this] { mnuViewPreview_Click(isChecked(cmd::mnuViewPreview)); });
 }
 
 // --- load and shut-down ---------------------------------------------------
@@ -300,8 +274,8 @@ void frmMain::loadSettings()
     applyGlobals(settings);
 
     m_settingsStore.readRefreshOnStartup(settings);
-    m_globals.gRefreshOnStartup = settings.refreshOnStartup;
-    if (m_globals.gRefreshOnStartup == kYes && m_browser) {
+    m_globals.options.gRefreshOnStartup = settings.options.gRefreshOnStartup;
+    if (m_globals.options.gRefreshOnStartup == kYes && m_browser) {
         try {
             m_browser->RefreshFolders();
         } catch (const std::exception &) {
@@ -346,7 +320,11 @@ void frmMain::Form_QueryUnload()
     SaveRegSettings();
     if (m_picker)
         m_picker->close();
+    // The events object goes before the session it is attached to, and the
+    // mail client last, after the session it was logged on with.
+    Q_EMIT aboutToRelease(QStringLiteral("gEvents"));
     m_globals.gEvents.reset();
+    Q_EMIT aboutToRelease(QStringLiteral("gSession"));
     if (m_globals.gSession) {
         try {
             m_globals.gSession->Logoff();
@@ -355,6 +333,7 @@ void frmMain::Form_QueryUnload()
     }
     m_globals.gSession.reset();
     // The namespace belongs to the application object; it is not logged off.
+    Q_EMIT aboutToRelease(QStringLiteral("gOutlookApp"));
     m_globals.gOutlookNS = nullptr;
     m_globals.gOutlookApp.reset();
     SetWaitCursor(false);
@@ -366,23 +345,17 @@ void frmMain::SaveRegSettings()
     UserSettings settings = currentSettings();
     m_settingsStore.SaveRegSettings(settings);
     // An empty print-dialog or location setting was given its default.
-    m_globals.gPrintDialogs = settings.printDialogs;
-    m_globals.gLocationPath = settings.locationPath;
+    m_globals.options = settings.options;
 }
 
 UserSettings frmMain::currentSettings() const
 {
     UserSettings s;
-    s.refreshOnStartup = m_globals.gRefreshOnStartup;
-    s.printDialogs = m_globals.gPrintDialogs;
-    s.saveChangesMode = m_globals.gSaveChangesMode;
-    s.defaultEditor = m_globals.gDefaultEditor;
-    s.otherPath = m_globals.gOtherPath;
-    s.locationPath = m_globals.gLocationPath;
-    s.viewFolders = isChecked(kViewFolderTree);
-    s.viewPreview = isChecked(kViewPreview);
-    s.viewToolbar = isChecked(kViewToolbar);
-    s.viewStatusBar = isChecked(kViewStatusBar);
+    s.options = m_globals.options;
+    s.viewFolders = isChecked(cmd::mnuViewFolderTree);
+    s.viewPreview = isChecked(cmd::mnuViewPreview);
+    s.viewToolbar = isChecked(cmd::mnuViewToolbar);
+    s.viewStatusBar = isChecked(cmd::mnuViewStatusBar);
     const QFont font = m_txtPreview->font();
     s.font = FontChoice{font.family(), font.pointSizeF(), font.bold(), font.italic()};
     s.maximized = isMaximized();
@@ -391,28 +364,23 @@ UserSettings frmMain::currentSettings() const
 
 void frmMain::applyGlobals(const UserSettings &s)
 {
-    m_globals.gRefreshOnStartup = s.refreshOnStartup;
-    m_globals.gPrintDialogs = s.printDialogs;
-    m_globals.gSaveChangesMode = s.saveChangesMode;
-    m_globals.gDefaultEditor = s.defaultEditor;
-    m_globals.gOtherPath = s.otherPath;
-    m_globals.gLocationPath = s.locationPath;
+    m_globals.options = s.options;
 }
 
 void frmMain::applyViews(const UserSettings &s)
 {
-    menuItem(kViewFolderTree)->setChecked(s.viewFolders);
-    toolButton(kFolderButton)->setChecked(s.viewFolders);
+    menuItem(cmd::mnuViewFolderTree)->setChecked(s.viewFolders);
+    toolButton(cmd::tbViewFolder)->setChecked(s.viewFolders);
     m_treOutl->setVisible(s.viewFolders);
 
-    menuItem(kViewPreview)->setChecked(s.viewPreview);
-    toolButton(kPreviewButton)->setChecked(s.viewPreview);
+    menuItem(cmd::mnuViewPreview)->setChecked(s.viewPreview);
+    toolButton(cmd::tbViewPreview)->setChecked(s.viewPreview);
     m_txtPreview->setVisible(s.viewPreview);
 
-    menuItem(kViewToolbar)->setChecked(s.viewToolbar);
+    menuItem(cmd::mnuViewToolbar)->setChecked(s.viewToolbar);
     m_tbToolBar->setVisible(s.viewToolbar);
 
-    menuItem(kViewStatusBar)->setChecked(s.viewStatusBar);
+    menuItem(cmd::mnuViewStatusBar)->setChecked(s.viewStatusBar);
     m_sbStatusBar->setVisible(s.viewStatusBar);
 }
 
@@ -437,14 +405,14 @@ bool frmMain::isChecked(const QString &menuItemName) const
 
 void frmMain::mnuViewFolderTree_Click(bool wasChecked)
 {
-    switchPane(kViewFolderTree, kFolderButton,
-               kViewPreview, m_treOutl, wasChecked);
+    switchPane(cmd::mnuViewFolderTree, cmd::tbViewFolder,
+               cmd::mnuViewPreview, m_treOutl, wasChecked);
 }
 
 void frmMain::mnuViewPreview_Click(bool wasChecked)
 {
-    switchPane(kViewPreview, kPreviewButton,
-               kViewFolderTree, m_txtPreview, wasChecked);
+    switchPane(cmd::mnuViewPreview, cmd::tbViewPreview,
+               cmd::mnuViewFolderTree, m_txtPreview, wasChecked);
 }
 
 void frmMain::switchPane(const QString &itemName, const QString &buttonKey,
@@ -475,14 +443,14 @@ void frmMain::switchPane(const QString &itemName, const QString &buttonKey,
 
 void frmMain::mnuViewToolbar_Click(bool wasChecked)
 {
-    menuItem(kViewToolbar)->setChecked(!wasChecked);
+    menuItem(cmd::mnuViewToolbar)->setChecked(!wasChecked);
     m_tbToolBar->setVisible(!wasChecked);
     Form_Resize();
 }
 
 void frmMain::mnuViewStatusBar_Click(bool wasChecked)
 {
-    menuItem(kViewStatusBar)->setChecked(!wasChecked);
+    menuItem(cmd::mnuViewStatusBar)->setChecked(!wasChecked);
     m_sbStatusBar->setVisible(!wasChecked);
     Form_Resize();
 }
@@ -542,10 +510,10 @@ void frmMain::Form_Resize()
     in.statusBarHeight = toTwipsY(m_sbStatusBar->sizeHint().height());
     in.toolbarHeight = toTwipsY(m_tbToolBar->sizeHint().height());
     in.tabStripHeight = toTwipsY(tabPageOffset().y());
-    in.viewFolderTree = isChecked(kViewFolderTree);
-    in.viewPreview = isChecked(kViewPreview);
-    in.viewToolbar = isChecked(kViewToolbar);
-    in.viewStatusBar = isChecked(kViewStatusBar);
+    in.viewFolderTree = isChecked(cmd::mnuViewFolderTree);
+    in.viewPreview = isChecked(cmd::mnuViewPreview);
+    in.viewToolbar = isChecked(cmd::mnuViewToolbar);
+    in.viewStatusBar = isChecked(cmd::mnuViewStatusBar);
     in.tab = m_tabRect;
     in.tree = m_treeRect;
     in.preview = m_previewRect;
@@ -598,7 +566,7 @@ void frmMain::showEvent(QShowEvent *event)
         // and the keypad keys walk it; left to itself Qt would give the
         // focus to the tab strip. With the tree hidden the preview takes it.
         if (!focusWidget()) {
-            if (isChecked(kViewFolderTree))
+            if (isChecked(cmd::mnuViewFolderTree))
                 m_treOutl->setFocus();
             else
                 m_txtPreview->setFocus();
@@ -635,13 +603,13 @@ bool frmMain::Form_KeyDown(QKeyEvent *event, bool overrideOnly)
     case Qt::Key_V:
         break;
     case Qt::Key_N:
-        command = QStringLiteral("mnuFileNew");
+        command = cmd::mnuFileNew;
         break;
     case Qt::Key_O:
-        command = QStringLiteral("mnuFileOpen");
+        command = cmd::mnuFileOpen;
         break;
     case Qt::Key_S:
-        command = QStringLiteral("mnuFileSave");
+        command = cmd::mnuFileSave;
         break;
     default:
         return false;

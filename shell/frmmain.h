@@ -5,9 +5,9 @@
 // MainView; their commands are wired in shell/wire*.cpp.
 #pragma once
 
-#include "browse/mainview.h"
 #include "shell/layout.h"
 #include "shell/settings.h"
+#include "ui/mainview.h"
 
 #include <QHash>
 #include <QIcon>
@@ -72,6 +72,10 @@ public:
     bool keyPreview() const override { return m_keyPreview; }
 
 Q_SIGNALS:
+    // The shut-down is about to release one of the global objects, named
+    // as AppGlobals names it ("gEvents", "gSession", "gOutlookApp"); lets a
+    // test see what is still alive at each step.
+    void aboutToRelease(const QString &global);
     // The shut-down has run; the program may end.
     void unloaded();
 
@@ -85,7 +89,7 @@ private:
     void buildToolbar();
     void buildClientArea();
     void connectViewSwitches();
-    void forwardUnwiredButtons();
+    void forwardToMenuItem(QAction *button, QAction *item);
 
     // The View switches, told whether the item carried its check mark
     // before it was chosen.

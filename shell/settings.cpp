@@ -40,39 +40,39 @@ QString SettingsStore::readText(const QString &name) const
 
 bool SettingsStore::readFirstRun(UserSettings &settings)
 {
-    settings.refreshOnStartup = readText(settingname::RefreshOnStartup);
-    if (!settings.refreshOnStartup.isEmpty())
+    settings.options.gRefreshOnStartup = readText(settingname::RefreshOnStartup);
+    if (!settings.options.gRefreshOnStartup.isEmpty())
         return false;
 
-    settings.refreshOnStartup = kYes;
-    settings.printDialogs = kYes;
-    settings.saveChangesMode = kSaveModePrompt;
-    settings.defaultEditor = kEditorNotepad;
-    settings.otherPath = kOtherPathUnset;
-    settings.locationPath = m_programDir;
+    settings.options.gRefreshOnStartup = kYes;
+    settings.options.gPrintDialogs = kYes;
+    settings.options.gSaveChangesMode = kSaveModePrompt;
+    settings.options.gDefaultEditor = kEditorNotepad;
+    settings.options.gOtherPath = kOtherPathUnset;
+    settings.options.gLocationPath = m_programDir;
     SaveRegSettings(settings);
     return true;
 }
 
 void SettingsStore::readRefreshOnStartup(UserSettings &settings) const
 {
-    settings.refreshOnStartup = readText(settingname::RefreshOnStartup) == kYes ? kYes : kNo;
+    settings.options.gRefreshOnStartup = readText(settingname::RefreshOnStartup) == kYes ? kYes : kNo;
 }
 
 void SettingsStore::readGlobals(UserSettings &settings) const
 {
     const QString mode = readText(settingname::SaveChangesMode);
-    settings.saveChangesMode = (mode == kSaveModeSave || mode == kSaveModeDiscard) ? mode : kSaveModePrompt;
-    settings.defaultEditor = readText(settingname::DefaultEditor);
-    settings.otherPath = readText(settingname::OtherPath);
+    settings.options.gSaveChangesMode = (mode == kSaveModeSave || mode == kSaveModeDiscard) ? mode : kSaveModePrompt;
+    settings.options.gDefaultEditor = readText(settingname::DefaultEditor);
+    settings.options.gOtherPath = readText(settingname::OtherPath);
 
-    settings.locationPath = readText(settingname::LocationPath);
-    if (settings.locationPath.isEmpty())
-        settings.locationPath = m_programDir;
+    settings.options.gLocationPath = readText(settingname::LocationPath);
+    if (settings.options.gLocationPath.isEmpty())
+        settings.options.gLocationPath = m_programDir;
 
-    settings.printDialogs = readText(settingname::PrintDialogs);
-    if (settings.printDialogs.isEmpty())
-        settings.printDialogs = kYes;
+    settings.options.gPrintDialogs = readText(settingname::PrintDialogs);
+    if (settings.options.gPrintDialogs.isEmpty())
+        settings.options.gPrintDialogs = kYes;
 }
 
 void SettingsStore::readViews(UserSettings &settings) const
@@ -104,10 +104,10 @@ void SettingsStore::readMaximized(UserSettings &settings) const
 
 bool SettingsStore::SaveRegSettings(UserSettings &settings) const
 {
-    if (settings.printDialogs.isEmpty())
-        settings.printDialogs = kYes;
-    if (settings.locationPath.isEmpty())
-        settings.locationPath = m_programDir;
+    if (settings.options.gPrintDialogs.isEmpty())
+        settings.options.gPrintDialogs = kYes;
+    if (settings.options.gLocationPath.isEmpty())
+        settings.options.gLocationPath = m_programDir;
 
     const std::pair<const QString &, QString> values[] = {
         {settingname::FontName, settings.font.name},
@@ -119,12 +119,12 @@ bool SettingsStore::SaveRegSettings(UserSettings &settings) const
         {settingname::ViewStatusBar, yesNo(settings.viewStatusBar)},
         {settingname::ViewPreview, yesNo(settings.viewPreview)},
         {settingname::ViewFolders, yesNo(settings.viewFolders)},
-        {settingname::PrintDialogs, settings.printDialogs},
-        {settingname::RefreshOnStartup, settings.refreshOnStartup},
-        {settingname::SaveChangesMode, settings.saveChangesMode},
-        {settingname::DefaultEditor, settings.defaultEditor},
-        {settingname::OtherPath, settings.otherPath},
-        {settingname::LocationPath, settings.locationPath},
+        {settingname::PrintDialogs, settings.options.gPrintDialogs},
+        {settingname::RefreshOnStartup, settings.options.gRefreshOnStartup},
+        {settingname::SaveChangesMode, settings.options.gSaveChangesMode},
+        {settingname::DefaultEditor, settings.options.gDefaultEditor},
+        {settingname::OtherPath, settings.options.gOtherPath},
+        {settingname::LocationPath, settings.options.gLocationPath},
     };
 
     // Every value is tried even after one failed; the user hears of it once.

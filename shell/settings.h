@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/prompter.h"
+#include "ui/optionsvalues.h"
 
 #include <QString>
 #include <optional>
@@ -42,13 +43,8 @@ inline const QString FavoriteID = QStringLiteral("FavoriteID");
 
 struct UserSettings
 {
-    // The six program-wide texts (gRefreshOnStartup ... gLocationPath).
-    QString refreshOnStartup;
-    QString printDialogs;
-    QString saveChangesMode;
-    QString defaultEditor;
-    QString otherPath;
-    QString locationPath;
+    // The six program-wide texts, as AppGlobals holds them.
+    OptionsValues options;
 
     // The View menu's check marks.
     bool viewFolders = true;

@@ -2,13 +2,13 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
-#include "browse/appglobals.h"
 #include "platform/eventlog.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
+#include "ui/appglobals.h"
 
 #include <QApplication>
 

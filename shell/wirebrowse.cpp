@@ -4,9 +4,10 @@
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
-#include "browse/mainview.h"
 #include "shell/settings.h"
 #include "shell/wiring.h"
+#include "ui/commandnames.h"
+#include "ui/mainview.h"
 
 #include <QAction>
 
@@ -24,10 +25,10 @@ Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner)
         if (action)
             QObject::connect(action, &QAction::triggered, browser, command);
     };
-    onAction(view.menuItem(QStringLiteral("mnuViewRefresh")), &Browser::mnuViewRefresh_Click);
-    onAction(view.menuItem(QStringLiteral("mnuViewFavorite")), &Browser::mnuViewFavorite_Click);
-    onAction(view.menuItem(QStringLiteral("mnuFileOpenFolder")), &Browser::mnuFileOpenFolder_Click);
-    onAction(view.toolButton(QStringLiteral("Favorite")), &Browser::tbFavorite_Click);
+    onAction(view.menuItem(cmd::mnuViewRefresh), &Browser::mnuViewRefresh_Click);
+    onAction(view.menuItem(cmd::mnuViewFavorite), &Browser::mnuViewFavorite_Click);
+    onAction(view.menuItem(cmd::mnuFileOpenFolder), &Browser::mnuFileOpenFolder_Click);
+    onAction(view.toolButton(cmd::tbFavorite), &Browser::tbFavorite_Click);
 
     KeyedTree *tree = view.tree();
     if (!tree)

@@ -1,10 +1,10 @@
 // Connects the script-editing commands of the main window: the menu items
 // run the procedures, every change of the preview marks it unsaved, and the
 // preview's own events go to its editor.
-#include "browse/mainview.h"
-#include "scripts/commandnames.h"
 #include "scripts/scriptcommands.h"
 #include "shell/wiring.h"
+#include "ui/commandnames.h"
+#include "ui/mainview.h"
 
 #include <QAction>
 #include <QMenu>

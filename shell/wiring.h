@@ -1,6 +1,8 @@
 // Where the main window hands its commands to the subsystems' controllers.
 // Each subsystem wires its own commands in a file of its own, so adding a
-// subsystem never touches the window's code.
+// subsystem never touches the window's code. Subsystems connect menu items;
+// a toolbar button that names a menu item reaches it through the window, so
+// it is never connected here as well.
 #pragma once
 
 class QObject;
@@ -9,6 +11,7 @@ namespace quillon {
 
 class MainView;
 class Browser;
+class InstallTab;
 struct AppGlobals;
 
 // Creates the tree controller (owned by `owner`) and connects the tree's
@@ -16,5 +19,12 @@ struct AppGlobals;
 Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects the script-editing commands and the preview's events.
 void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Fills the "Installation" tab with the installation controls, which use the
+// folder picker wireBrowse created.
+InstallTab *wireInstall(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Connects the Help menu's commands and the F1 key.
+void wireHelp(MainView &view, AppGlobals &globals, QObject *owner);
+// Connects the agent deletion, folder properties, Save Script As and Send.
+void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon

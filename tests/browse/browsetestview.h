@@ -6,8 +6,8 @@
 // only show and hide their pane.
 #pragma once
 
-#include "browse/appglobals.h"
-#include "browse/mainview.h"
+#include "ui/appglobals.h"
+#include "ui/mainview.h"
 
 #include <QHash>
 #include <QMenuBar>

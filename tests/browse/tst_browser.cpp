@@ -7,7 +7,6 @@
 #include "browse/folderpaths.h"
 #include "browse/keyedtree.h"
 #include "browse/keyedtreemodel.h"
-#include "browse/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "platform/faults.h"
 #include "platform/registry.h"
@@ -15,6 +14,7 @@
 #include "tests/browse/browsetestview.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
+#include "ui/nodekinds.h"
 
 #include <QAction>
 #include <QApplication>

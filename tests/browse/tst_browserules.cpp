@@ -2,11 +2,11 @@
 // path, the folder display path, and the mail client's folder path.
 #include "browse/folderpaths.h"
 #include "browse/nodeimages.h"
-#include "browse/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "platform/outlook/outlook.h"
 #include "platform/proptags.h"
 #include "tests/testlib/storefixture.h"
+#include "ui/nodekinds.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // of every node deletion.
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
-#include "browse/nodekinds.h"
 #include "tests/testlib/scriptedprompter.h"
+#include "ui/nodekinds.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,18 +2,18 @@
 // the focused tree run their command once (the menu shortcut and the tree's
 // key release must not both run it), F9, F3 and the Favorite button, the
 // picker window's tree filled by the build, and the right-button File menu.
-#include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
-#include "browse/nodekinds.h"
 #include "platform/faults.h"
 #include "platform/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
+#include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
-#include "tests/shell/mainwindowcase.h"
+#include "ui/appglobals.h"
+#include "ui/nodekinds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,8 +116,11 @@ void tst_MainWindow::keysInTheTreeRunTheirCommandOnce()
     QCOMPARE(w->tree()->selectedKey(), m_agent);
     QSignalSpy ran(w->menuItem(menuItem), &QAction::triggered);
     QSignalSpy selected(&browser(), &Browser::nodeSelected);
+    if (key == Qt::Key_Delete) // the deletion's question, answered so nothing goes
+        m_prompter.expectMessage(PromptAnswer::No);
     QTest::keyClick(w->tree(), Qt::Key(key));
     QCOMPARE(ran.count(), 1);
+    QVERIFY(m_prompter.verifyAllConsumed());
     if (key == Qt::Key_F5) // the command's own two runs, and no third from the key release
         QCOMPARE(selected.count(), 2);
 }

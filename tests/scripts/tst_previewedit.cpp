@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("' more"));
         const QString edited = h.pane().toPlainText();
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QFETCH(int, reason);
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));

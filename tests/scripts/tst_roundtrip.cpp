@@ -67,8 +67,8 @@ class TestRoundTrip : public QObject
 
     static void useOther(ScriptHarness &h, const QString &path)
     {
-        h.globals().gDefaultEditor = kEditorOther;
-        h.globals().gOtherPath = path;
+        h.globals().options.gDefaultEditor = kEditorOther;
+        h.globals().options.gOtherPath = path;
     }
 
     // An editor script as above, chosen as the "Other" editor.
@@ -97,7 +97,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         const QString sed = useEditor(h, QStringLiteral("sed-editor"), QStringLiteral("sed -i 's/Hello/Goodbye/' \"$1\""));
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.prompts().expectMessage(PromptAnswer::Yes);
 
         openScript(h);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         const QString idle = useEditor(h, QStringLiteral("idle-editor"), QStringLiteral("true"));
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         QTest::keyClicks(&h.pane(), QStringLiteral("' typed"));
         const QString typed = h.pane().toPlainText();
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         ScriptHarness h(stored);
         START_HARNESS(h);
         useEditor(h, QStringLiteral("editor"), edit);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         for (PromptAnswer answer : answers)
             h.prompts().expectMessage(answer);
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
             QVERIFY(SetRegValue(HKEY_CLASSES_ROOT, kWordpadOpenKey, QString(),
                                 QLatin1Char('"') + wordpad + QStringLiteral("\" \"%1\""), REG_SZ));
         setPlatformFamilyForTest(PlatformFamily::Windows9x);
-        h.globals().gDefaultEditor = kEditorNotepad;
+        h.globals().options.gDefaultEditor = kEditorNotepad;
         for (int i = 0; i < messages.size(); ++i)
             h.prompts().expectMessage(PromptAnswer::Ok);
 
@@ -249,8 +249,8 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gDefaultEditor = kEditorOther;
-        h.globals().gOtherPath = kOtherPathUnset;
+        h.globals().options.gDefaultEditor = kEditorOther;
+        h.globals().options.gOtherPath = kOtherPathUnset;
         h.prompts().expectMessage(PromptAnswer::Ok);
 
         openScript(h);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         useOther(h, h.store().dir() + QStringLiteral("/no such editor"));
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
 
         openScript(h);
 
@@ -329,7 +329,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gDefaultEditor = QStringLiteral("Emacs");
+        h.globals().options.gDefaultEditor = QStringLiteral("Emacs");
 
         openScript(h);
 
@@ -348,7 +348,7 @@ private Q_SLOTS:
         const QString counter = useEditor(h, QStringLiteral("counter"),
                                           QStringLiteral("echo run >> \"$0.runs\"; "
                                                          "sed -i 's/Hello/Goodbye/' \"$1\""));
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.prompts().expectMessage(PromptAnswer::Yes);
 
         h.window().toolButton(QStringLiteral("Open"))->trigger();

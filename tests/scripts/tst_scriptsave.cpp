@@ -6,6 +6,7 @@
 #include "scriptharness.h"
 #include "scripts/scriptcommands.h"
 #include "scripts/scriptsaver.h"
+#include "ui/errortext.h"
 #include "shell/frmmain.h"
 
 #include <QAction>
@@ -112,7 +113,7 @@ private Q_SLOTS:
 
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = mode;
+        h.globals().options.gSaveChangesMode = mode;
         h.pane().setPlainText(text);
         if (!edited)
             h.window().selection().blnPreviewDirty = false;
@@ -146,7 +147,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.pane().setPlainText(kNoMarker);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.prompts().expectMessage(PromptAnswer::Yes);
@@ -168,7 +169,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.pane().setPlainText(kEdited);
         h.removeBindingElsewhere(h.agentId());
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -178,7 +179,7 @@ private Q_SLOTS:
 
         ScriptHarness other;
         START_HARNESS(other);
-        other.globals().gSaveChangesMode = QStringLiteral("save");
+        other.globals().options.gSaveChangesMode = QStringLiteral("save");
         other.pane().setPlainText(kEdited);
         Faults::set(QStringLiteral("Binding.SaveCustomChanges"),
                     MapiError(err::CallFailed, QStringLiteral("Events"), QStringLiteral("Refused")));
@@ -195,7 +196,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         QVERIFY(h.window().selection().blnPreviewDirty);
@@ -220,7 +221,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         const QString typed = h.pane().toPlainText();
@@ -231,7 +232,7 @@ private Q_SLOTS:
         h.prompts().expectMessage(PromptAnswer::Ok);
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(),
-                 QStringList{saveErrorText(err::DiskError, QStringLiteral("database or disk is full"))});
+                 QStringList{errorInfoText(err::DiskError, QStringLiteral("database or disk is full"))});
         QVERIFY(h.window().selection().blnPreviewDirty);
         QCOMPARE(h.storedScript(h.agentId()), kStored);
         QCOMPARE(h.pane().toPlainText(), typed);
@@ -248,11 +249,11 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("discard");
+        h.globals().options.gSaveChangesMode = QStringLiteral("discard");
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.focusOut();
         QVERIFY(h.prompts().prompts().isEmpty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
@@ -268,7 +269,7 @@ private Q_SLOTS:
         START_HARNESS(h);
         h.select(daily);
         QCOMPARE(h.pane().toPlainText(), dailyScript);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -286,7 +287,7 @@ private Q_SLOTS:
             QStringLiteral("Sub Hello\n    Reply \"Merci\u00a0!\"\tdone\nEnd Sub"));
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -311,7 +312,7 @@ private Q_SLOTS:
                                    .join(lineEnd);
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -323,7 +324,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().toolButton(QStringLiteral("Save"))->trigger();

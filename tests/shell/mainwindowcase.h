@@ -3,11 +3,11 @@
 // and the end of a case in the order its parts depend on each other.
 #pragma once
 
-#include "browse/appglobals.h"
 #include "browse/keyedtree.h"
 #include "shell/frmmain.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
+#include "ui/appglobals.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,6 @@
 // The main window on a real store: its menus and toolbar as designed, the
 // settings it loads and writes back, the View switches, the layout applied
 // in pixels, the status bar, the window keys and the shut-down order.
-#include "browse/appglobals.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
@@ -9,10 +8,11 @@
 #include "shell/commandtable.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
-#include "tests/testlib/scriptedprompter.h"
-#include "tests/testlib/storefixture.h"
 #include "tests/shell/freshregistry.h"
 #include "tests/shell/mainwindowcase.h"
+#include "tests/testlib/scriptedprompter.h"
+#include "tests/testlib/storefixture.h"
+#include "ui/appglobals.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -205,7 +205,7 @@ void tst_frmMain::saveDefaults()
 {
     SettingsStore settingsStore(QCoreApplication::applicationDirPath());
     UserSettings s;
-    s.refreshOnStartup = kYes;
+    s.options.gRefreshOnStartup = kYes;
     s.font = FontChoice{kDesignedFontName, kDesignedFontSize, false, false};
     QVERIFY(settingsStore.SaveRegSettings(s));
 }
@@ -374,12 +374,27 @@ void tst_frmMain::aToolbarButtonRunsItsCommandOnce()
 
 void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled_data()
 {
+    // Written out, not read from the window's own table: a button that ran
+    // its neighbour's command must fail here.
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("item");
-    for (const ToolButtonDef &def : toolbarButtons()) {
-        if (!def.menuItem.isEmpty())
-            QTest::newRow(qPrintable(def.key)) << def.key << def.menuItem;
-    }
+    const QList<std::pair<const char *, const char *>> pairs = {
+        {"New", "mnuFileNew"},
+        {"Open", "mnuFileOpen"},
+        {"Save", "mnuFileSave"},
+        {"Delete", "mnuFileDelete"},
+        {"Properties", "mnuFolderProperties"},
+        {"Agent Properties", "mnuFileAgentProperties"},
+        {"Log", "mnuFileAgentLog"},
+        {"Send", "mnuFileSend"},
+        {"Installed", "mnuFileInstalledAgents"},
+        {"Cut", "mnuEditCut"},
+        {"Copy", "mnuEditCopy"},
+        {"Paste", "mnuEditPaste"},
+        {"DateTime", "mnuEditTimeDate"},
+    };
+    for (const auto &[key, item] : pairs)
+        QTest::newRow(key) << QString::fromLatin1(key) << QString::fromLatin1(item);
 }
 
 void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled()
@@ -395,12 +410,26 @@ void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled()
     // Only how often the command is reached counts here.
     menu->disconnect();
     QSignalSpy ran(menu, &QAction::triggered);
+    // And no other menu item is reached at all.
+    QList<QAction *> others;
+    for (const MenuDef &menuDef : mainMenus()) {
+        for (const MenuItemDef &def : menuDef.items) {
+            if (!def.separator && def.name != item)
+                others << w->menuItem(def.name);
+        }
+    }
+    int othersRan = 0;
+    for (QAction *other : others) {
+        other->disconnect();
+        connect(other, &QAction::triggered, this, [&othersRan] { ++othersRan; });
+    }
 
     // A real click, with the menu item off: the button is its own command.
     button->setEnabled(true);
     menu->setEnabled(false);
     QTest::mouseClick(widget, Qt::LeftButton);
     QCOMPARE(ran.size(), 1);
+    QCOMPARE(othersRan, 0);
 
     // A disabled button runs nothing, whatever the menu item's state.
     button->setEnabled(false);
@@ -463,7 +492,7 @@ void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
     QCOMPARE(stored(settingname::FontName), kDesignedFontName);
     QCOMPARE(stored(settingname::FontSize), QStringLiteral("10"));
     QCOMPARE(stored(settingname::LocationPath), QCoreApplication::applicationDirPath());
-    QCOMPARE(globals().gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
     QCOMPARE(globals().helpFile, QCoreApplication::applicationDirPath() + "/quillon.hlp");
     QCOMPARE(w->preview()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(globals().gEvents);
@@ -559,7 +588,7 @@ void tst_frmMain::savedViewsAndFontAreRestored()
     QVERIFY(font.bold());
     QVERIFY(font.italic());
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(globals().gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
 
     // Without a toolbar the tab control starts at the top.
     QCOMPARE(w->findChild<QTabWidget *>("SSTab1")->y(), 0);
@@ -935,6 +964,17 @@ void tst_frmMain::shutDownRunsInOrder()
     picker.show();
     w->setPicker(&picker, nullptr);
     QSignalSpy unloaded(w, &frmMain::unloaded);
+    // What is alive as each global object is about to go: the events object
+    // before the session's log-off, the mail client after it.
+    QStringList releases;
+    connect(w, &frmMain::aboutToRelease, this, [&releases](const QString &global) {
+        const AppGlobals &g = globals();
+        releases << global + QStringLiteral(": events ") + (g.gEvents ? "alive" : "gone")
+                        + QStringLiteral(", session ")
+                        + (g.gSession && g.gSession->loggedOn() ? "on" : g.gSession ? "off" : "gone")
+                        + QStringLiteral(", mail client ")
+                        + (g.gOutlookApp && g.gOutlookNS && g.gOutlookNS->loggedOn() ? "on" : "gone");
+    });
 
     // A registry that refuses every value makes the save speak up; what is
     // alive at that moment shows where in the order the save runs.
@@ -969,6 +1009,11 @@ void tst_frmMain::shutDownRunsInOrder()
     QVERIFY(picker.eventsAlive);
     QVERIFY(picker.sessionLoggedOn);
 
+    QCOMPARE(releases, QStringList({
+                           "gEvents: events alive, session on, mail client on",
+                           "gSession: events gone, session on, mail client on",
+                           "gOutlookApp: events gone, session gone, mail client on",
+                       }));
     QVERIFY(!globals().gEvents);
     QVERIFY(!globals().gSession);
     QVERIFY(!globals().gOutlookNS);
@@ -985,7 +1030,7 @@ void tst_frmMain::shutDownSavesSettingsAndRunsOnce()
     PickerProbe picker;
     w->setPicker(&picker, nullptr);
     QSignalSpy unloaded(w, &frmMain::unloaded);
-    globals().gDefaultEditor = QStringLiteral("Wordpad");
+    globals().options.gDefaultEditor = QStringLiteral("Wordpad");
     w->menuItem("mnuViewStatusBar")->trigger();
 
     w->close();

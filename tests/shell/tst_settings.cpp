@@ -37,17 +37,17 @@ QString readBack(const UserSettings &s, const QString &name)
 {
     const auto yesNo = [](bool on) { return on ? kYes : kNo; };
     if (name == settingname::RefreshOnStartup)
-        return s.refreshOnStartup;
+        return s.options.gRefreshOnStartup;
     if (name == settingname::PrintDialogs)
-        return s.printDialogs;
+        return s.options.gPrintDialogs;
     if (name == settingname::SaveChangesMode)
-        return s.saveChangesMode;
+        return s.options.gSaveChangesMode;
     if (name == settingname::DefaultEditor)
-        return s.defaultEditor;
+        return s.options.gDefaultEditor;
     if (name == settingname::OtherPath)
-        return s.otherPath;
+        return s.options.gOtherPath;
     if (name == settingname::LocationPath)
-        return s.locationPath;
+        return s.options.gLocationPath;
     if (name == settingname::ViewFolders)
         return yesNo(s.viewFolders);
     if (name == settingname::ViewPreview)
@@ -134,9 +134,9 @@ void tst_Settings::firstRunWritesEveryValueWithItsDefault()
     QVERIFY(m_prompter.prompts().isEmpty());
 
     // The texts the program goes on with are the defaults too.
-    QCOMPARE(s.refreshOnStartup, kYes);
-    QCOMPARE(s.saveChangesMode, QStringLiteral("prompt"));
-    QCOMPARE(s.locationPath, kProgramDir);
+    QCOMPARE(s.options.gRefreshOnStartup, kYes);
+    QCOMPARE(s.options.gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(s.options.gLocationPath, kProgramDir);
 }
 
 void tst_Settings::laterRunsLeaveTheStoredValues()
@@ -221,7 +221,7 @@ void tst_Settings::aNumberValueCountsAsEmpty()
     settingsStore.readGlobals(s);
     settingsStore.readViews(s);
     QVERIFY(!s.viewToolbar);
-    QCOMPARE(s.saveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(s.options.gSaveChangesMode, QStringLiteral("prompt"));
 }
 
 void tst_Settings::deletedViewFoldersHidesTheTreeAndIsWrittenBackAsNo()
@@ -331,10 +331,10 @@ void tst_Settings::emptyPrintDialogsAndLocationGetTheirDefaultsOnSave()
 {
     SettingsStore settingsStore(kProgramDir);
     UserSettings s = designed();
-    s.refreshOnStartup = kNo;
+    s.options.gRefreshOnStartup = kNo;
     QVERIFY(settingsStore.SaveRegSettings(s));
-    QCOMPARE(s.printDialogs, kYes);
-    QCOMPARE(s.locationPath, kProgramDir);
+    QCOMPARE(s.options.gPrintDialogs, kYes);
+    QCOMPARE(s.options.gLocationPath, kProgramDir);
     QCOMPARE(stored(settingname::PrintDialogs), QVariant(kYes));
     QCOMPARE(stored(settingname::LocationPath), QVariant(kProgramDir));
     QCOMPARE(stored(settingname::RefreshOnStartup), QVariant(kNo));

@@ -1,21 +1,21 @@
 // The start-up sequence as the program runs it: each way it can fail, with
 // its messages in order, and the real start on the first-run demo profile.
-#include "browse/appglobals.h"
 #include "browse/keyedtree.h"
+#include "platform/eventlog.h"
 #include "platform/faults.h"
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/registry.h"
+#include "platform/storebuilder.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "platform/eventlog.h"
-#include "platform/profiles.h"
-#include "platform/storebuilder.h"
+#include "tests/shell/freshregistry.h"
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
-#include "tests/shell/freshregistry.h"
+#include "ui/appglobals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +47,30 @@ bool splashShowing()
     QWidget *splash = topLevel(QStringLiteral("frmSplash"));
     return splash && splash->isVisible();
 }
+
+// Notes, when the main window is shown, whether a splash had been shown
+// before and whether one is still there.
+class ShowWatch : public QObject
+{
+public:
+    int mainShows = 0;
+    bool splashShownFirst = false;
+    bool splashAtMainShow = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (watched->objectName() == QStringLiteral("frmSplash") && mainShows == 0)
+            splashShownFirst = true;
+        if (watched->objectName() == QStringLiteral("frmMain")) {
+            ++mainShows;
+            splashAtMainShow = topLevel(QStringLiteral("frmSplash")) != nullptr;
+        }
+        return false;
+    }
+};
 
 bool settingsWritten()
 {
@@ -257,10 +281,18 @@ void tst_StartUp::realStartUpOnTheFirstRunProfileOpensTheMainWindow()
 {
     // No profile at all: the session creates the default one and its demo
     // store, as on a fresh machine.
+    // The splash is gone before the main window shows, and stood through
+    // the load (the tree build of the first run).
+    ShowWatch watch;
+    qApp->installEventFilter(&watch);
     StartUp startUp(globals());
     std::unique_ptr<frmMain> window = startUp.run();
+    qApp->removeEventFilter(&watch);
     QVERIFY(window);
     QCOMPARE(startUp.exitCode(), 0);
+    QCOMPARE(watch.mainShows, 1);
+    QVERIFY(watch.splashShownFirst);
+    QVERIFY(!watch.splashAtMainShow);
     QVERIFY(window->isVisible());
     QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
     QVERIFY(!splashShowing());

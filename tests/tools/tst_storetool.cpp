@@ -2,7 +2,9 @@
 // and fails on files damaged behind the store's back; generate and dump are
 // deterministic; bad arguments and files that are no store end in one error
 // line and a non-zero exit.
+#include "platform/profiles.h"
 #include "platform/storedb.h"
+#include "platform/version.h"
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/storedamage.h"
 #include "tests/testlib/storefixture.h"
@@ -18,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,11 +92,18 @@ class TestStoreTool : public QObject
 
 private Q_SLOTS:
     void help();
+    void commandUsageNamesCommand_data();
+    void commandUsageNamesCommand();
+    void version_data();
+    void version();
+    void demoOwnerIsTheFirstStartsUser();
     void badArguments_data();
     void badArguments();
     void checkPassesOnCreatedDemo();
     void checkPassesOnGenerated();
     void generateIsDeterministic();
+    void generateWorkItemsPerRoutingFolder();
+    void dumpDecodesRoutingFields();
     void refusesToReplaceWithoutForce();
     void neverReplacesWhatIsNoFile_data();
     void neverReplacesWhatIsNoFile();
@@ -105,6 +115,7 @@ private Q_SLOTS:
     void dumpShowsBrokenBinding();
     void interruptedGenerateKeepsTheOldStore_data();
     void interruptedGenerateKeepsTheOldStore();
+    void generateThroughLinks();
     void checkCallsAStoreWithoutStoresSuspicious();
     void dumpFailsOnARowItCannotRead();
     void storeInAFolderNotWritableIsRead();
@@ -130,6 +141,55 @@ void TestStoreTool::help()
     QVERIFY(r.out.contains(QStringLiteral("--seed")));
 }
 
+void TestStoreTool::commandUsageNamesCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"create", "generate", "dump", "check"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestStoreTool::commandUsageNamesCommand()
+{
+    QFETCH(QString, command);
+    const Result r = tool({command, QStringLiteral("--help")});
+    QCOMPARE(r.code, storetool::kExitOk);
+    const QString usage = QStringLiteral("Usage: quillon-store %1 [options] FILE\n").arg(command);
+    QVERIFY2(r.out.startsWith(usage), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("--help")));
+}
+
+void TestStoreTool::version_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("--version") << QStringLiteral("--version");
+    QTest::newRow("-v") << QStringLiteral("-v");
+    QTest::newRow("version") << QStringLiteral("version");
+}
+
+void TestStoreTool::version()
+{
+    QFETCH(QString, argument);
+    const Result r = tool({argument});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QCOMPARE(r.out, QStringLiteral("quillon-store ") + programVersion() + QLatin1Char('\n'));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestStoreTool::demoOwnerIsTheFirstStartsUser()
+{
+    // The demo store quillon-store writes must belong to the same mailbox
+    // owner as the one the program's first start makes, or the program's
+    // user would find no mailbox of theirs in it.
+    const Profile first = Profiles::createFirstRunDefault();
+    QVERIFY(!first.userName.isEmpty());
+    const QString demo = file(QStringLiteral("own.qdb"));
+    Result r = tool({QStringLiteral("create"), QStringLiteral("--demo"), demo});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QCOMPARE(r.out, demo + QStringLiteral(": demo server for ") + first.userName + QStringLiteral(" written\n"));
+    r = tool({QStringLiteral("dump"), demo});
+    QVERIFY(r.out.contains(QStringLiteral("store \"Mailbox - %1\"").arg(first.userName)));
+}
+
 void TestStoreTool::badArguments_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -149,6 +209,10 @@ void TestStoreTool::badArguments_data()
         << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--depth", "0"};
     QTest::newRow("generate with a huge number")
         << QStringList{"generate", f, "--folders", "99999999999999999999", "--agents", "1"};
+    QTest::newRow("generate with negative work items")
+        << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--work-items", "-3"};
+    QTest::newRow("generate with too many work items")
+        << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--work-items", "1000001"};
     QTest::newRow("option without its value") << QStringList{"generate", f, "--agents", "1", "--folders"};
     QTest::newRow("unknown option") << QStringList{"check", "--fix", f};
     QTest::newRow("two files") << QStringList{"check", f, f};
@@ -225,6 +289,65 @@ void TestStoreTool::generateIsDeterministic()
     QVERIFY(first.contains(QStringLiteral("binding ")));
     QVERIFY2(first == again, "the same seed gives the same store, IDs included");
     QVERIFY(first != other);
+}
+
+void TestStoreTool::generateWorkItemsPerRoutingFolder()
+{
+    const QString path = file(QStringLiteral("routes.qdb"));
+    const Result r = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("40"),
+                           QStringLiteral("--agents"), QStringLiteral("40"), QStringLiteral("--work-items"),
+                           QStringLiteral("25")});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.err));
+    QVERIFY(tool({QStringLiteral("check"), path}).code == storetool::kExitOk);
+
+    // Every folder with a routing agent holds the map message and exactly
+    // the asked number of work items, received at different times.
+    const QString dump = tool({QStringLiteral("dump"), path}).out;
+    int routingFolders = 0;
+    for (const QString &folder : dump.split(QStringLiteral("\n  folder "))) {
+        if (!folder.contains(QStringLiteral(" handler ") + kRoutingHandlerClassId))
+            continue;
+        ++routingFolders;
+        QCOMPARE(folder.count(QStringLiteral("hidden IPM.Note \"Routing Map Message\"")), 1);
+        QCOMPARE(folder.count(QStringLiteral("message IPM.Note \"Work item ")), 25);
+        QCOMPARE(folder.count(QStringLiteral("field \"ProcessInstance\" instance RUI ")), 25);
+        QSet<QString> times;
+        for (const QString &line : folder.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("      field 0x0E060040 ")))
+                times.insert(line);
+        QCOMPARE(times.size(), 25);
+    }
+    QVERIFY(routingFolders > 0);
+    QVERIFY2(r.out.contains(QStringLiteral("%1 work items in %2 routing folders")
+                                .arg(25 * routingFolders)
+                                .arg(routingFolders)),
+             qPrintable(r.out));
+}
+
+void TestStoreTool::dumpDecodesRoutingFields()
+{
+    StoreFixture fixture;
+    const auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString folder = fixture.folder(pub.rootId, QStringLiteral("Expenses"));
+    const QString item = fixture.message(folder, QStringLiteral("Travel"));
+    StoreBuilder &b = fixture.builder();
+    b.setNamedField(item, QStringLiteral("RouteMap"),
+                    QStringLiteral("ROUTEMAP 1 2\r\n0\tSendVote\t0\tApprove;Reject\r\n1\tFinish\t0\r\n"));
+    b.setNamedField(item, QStringLiteral("ProcessInstance"), QStringLiteral("PROCINST 1\r\n7\tRunning\t2\r\n"));
+    b.setNamedField(item, QStringLiteral("VoteTable"), QStringLiteral("VOTES 1 2\r\nAnn\tApprove\t9:00\r\n"));
+    fixture.commit();
+
+    const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QVERIFY2(r.out.contains(QStringLiteral("      field \"RouteMap\" map of 2 rows\n"
+                                           "        row 1 \"0\" \"SendVote\" \"0\" args 1 \"Approve;Reject\"\n"
+                                           "        row 2 \"1\" \"Finish\" \"0\" args 0\n")),
+             qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral(
+        "      field \"ProcessInstance\" instance RUI 7 status \"Running\" current row 2\n")));
+    // A vote table that promises two votes and holds one is shown raw.
+    QVERIFY2(r.out.contains(QStringLiteral("      field \"VoteTable\" unreadable \"VOTES 1 2\\r\\n")),
+             qPrintable(r.out));
 }
 
 void TestStoreTool::refusesToReplaceWithoutForce()
@@ -478,6 +601,31 @@ void TestStoreTool::interruptedGenerateKeepsTheOldStore()
     QCOMPARE(tool({QStringLiteral("check"), path}).code, storetool::kExitOk);
     const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("kept.qdb*")}, QDir::Files);
     QCOMPARE(left, QStringList{QStringLiteral("kept.qdb")});
+}
+
+// A link to a store of ours is followed and kept; a dangling link is
+// refused and left alone.
+void TestStoreTool::generateThroughLinks()
+{
+    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--folders"), QStringLiteral("3"),
+                               QStringLiteral("--agents"), QStringLiteral("1"), QStringLiteral("--force")};
+    const QString store = file(QStringLiteral("real.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), store}).code, storetool::kExitOk);
+    const QString link = file(QStringLiteral("link.qdb"));
+    QVERIFY(QFile::link(store, link));
+    Result r = tool(QStringList(generate) << link);
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.err));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), store);
+    r = tool({QStringLiteral("check"), store});
+    QVERIFY2(r.out.contains(QStringLiteral("13 folders")), qPrintable(r.out));
+
+    const QString dangling = file(QStringLiteral("dangling.qdb"));
+    QVERIFY(QFile::link(file(QStringLiteral("nowhere/none.qdb")), dangling));
+    r = tool(QStringList(generate) << dangling);
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+    QVERIFY(QFileInfo(dangling).isSymLink());
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("nowhere"))));
 }
 
 // What an interrupted build of the past left: the schema and nothing in it.

@@ -3,8 +3,10 @@
 // file that is no store ends in one line on stderr and a non-zero exit.
 #include "tools/quillon-store/storetool.h"
 
+#include "platform/account.h"
 #include "platform/storebuilder.h"
 #include "platform/storedb.h"
+#include "platform/version.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/syntheticstore.h"
 
@@ -22,11 +24,12 @@ const QString kTool = QStringLiteral("quillon-store");
 
 const QString kOverview = QStringLiteral(
     "Usage: quillon-store COMMAND [options] FILE\n"
+    "       quillon-store --help | --version\n"
     "Creates, generates, lists and checks Quillon store files.\n"
     "\n"
     "Commands:\n"
     "  create --demo FILE        write the demo server a new user meets\n"
-    "  generate FILE --folders N --agents M [--depth D] [--seed S]\n"
+    "  generate FILE --folders N --agents M [--depth D] [--seed S] [--work-items W]\n"
     "                            write a synthetic server for benchmarks\n"
     "  dump FILE                 list the whole store, sorted, for reading and diffs\n"
     "  check FILE                run the SQLite integrity check and the store's own rules\n"
@@ -53,14 +56,14 @@ QString oneLine(QString text)
     return text.simplified();
 }
 
-QString accountUserName()
+// The parser's help with a usage line that names the command: the parser
+// itself knows only the program.
+QString commandHelp(const QCommandLineParser &parser, const QString &command)
 {
-    for (const char *name : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString value = qEnvironmentVariable(name).trimmed();
-        if (!value.isEmpty())
-            return value;
-    }
-    return QStringLiteral("Administrator");
+    QString help = parser.helpText();
+    const qsizetype end = help.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("Usage: %1 %2 [options] FILE").arg(kTool, command)
+        + (end < 0 ? QStringLiteral("\n") : help.mid(end));
 }
 
 // Parses `args` (the command as its first element) for one command; the
@@ -76,7 +79,7 @@ QString parseCommand(QCommandLineParser &parser, const QStringList &args, QTextS
     if (!parser.parse(args))
         usage(parser.errorText());
     if (parser.isSet(help)) {
-        out << parser.helpText();
+        out << commandHelp(parser, args.first());
         throw Failure{kExitOk, {}};
     }
     const QStringList files = parser.positionalArguments();
@@ -132,13 +135,14 @@ int create(const QStringList &args, QTextStream &out)
     parser.setApplicationDescription(QStringLiteral("Writes the demo server into FILE."));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("The demo server (required)."));
     const QCommandLineOption user(QStringLiteral("user"),
-                                  QStringLiteral("The mailbox owner (default: this account's user)."),
+                                  QStringLiteral("The mailbox owner (default: this account's full name, "
+                                                 "the owner Quillon's first start gives its demo store)."),
                                   QStringLiteral("NAME"));
     parser.addOptions({demo, user, forceOption()});
     const QString file = parseCommand(parser, args, out);
     if (!parser.isSet(demo))
         usage(QStringLiteral("create writes the demo server only; add --demo."));
-    const QString owner = parser.isSet(user) ? parser.value(user).trimmed() : accountUserName();
+    const QString owner = parser.isSet(user) ? parser.value(user).trimmed() : currentAccount().fullName;
     if (owner.isEmpty())
         usage(QStringLiteral("--user must not be empty."));
     refuseToReplace(file, parser.isSet(forceOption()));
@@ -167,7 +171,12 @@ int generate(const QStringList &args, QTextStream &out)
     const QCommandLineOption user(QStringLiteral("user"),
                                   QStringLiteral("The mailbox owner (default Administrator)."),
                                   QStringLiteral("NAME"));
-    parser.addOptions({folders, agents, depth, seed, user, forceOption()});
+    const QCommandLineOption workItems(
+        QStringLiteral("work-items"),
+        QStringLiteral("Work items in every folder with a routing agent, with a route map "
+                       "message there (default 0)."),
+        QStringLiteral("W"));
+    parser.addOptions({folders, agents, depth, seed, user, workItems, forceOption()});
     const QString file = parseCommand(parser, args, out);
     if (!parser.isSet(folders) || !parser.isSet(agents))
         usage(QStringLiteral("generate needs --folders and --agents."));
@@ -177,6 +186,7 @@ int generate(const QStringList &args, QTextStream &out)
     shape.agents = int(number(parser, agents, 0, std::numeric_limits<int>::max(), 0));
     shape.depth = int(number(parser, depth, 1, std::numeric_limits<int>::max(), shape.depth));
     shape.seed = quint64(number(parser, seed, 0, std::numeric_limits<qint64>::max(), qint64(shape.seed)));
+    shape.workItems = int(number(parser, workItems, 0, std::numeric_limits<int>::max(), 0));
     if (parser.isSet(user))
         shape.user = parser.value(user).trimmed();
     const QString problem = syntheticShapeProblem(shape);
@@ -189,7 +199,11 @@ int generate(const QStringList &args, QTextStream &out)
     const SyntheticSummary summary = generateSyntheticStore(file, shape);
     out << file << ": " << summary.folders << " public folders (" << summary.restricted
         << " without full rights), " << summary.agents << " agents (" << summary.companions
-        << " with a log) in " << timer.elapsed() << " ms\n";
+        << " with a log)";
+    if (shape.workItems > 0)
+        out << ", " << summary.workItems << " work items in " << summary.routingFolders
+            << " routing folders";
+    out << " in " << timer.elapsed() << " ms\n";
     return kExitOk;
 }
 
@@ -255,6 +269,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (command == QLatin1String("--help") || command == QLatin1String("-h")
             || command == QLatin1String("help")) {
             out << kOverview;
+        } else if (command == QLatin1String("--version") || command == QLatin1String("-v")
+                   || command == QLatin1String("version")) {
+            out << kTool << ' ' << programVersion() << '\n';
         } else if (command == QLatin1String("create")) {
             code = create(args, out);
         } else if (command == QLatin1String("generate")) {

@@ -1,12 +1,13 @@
 // The program-wide objects and settings: the session, the mail client, the
 // events object, the six settings texts and the tree-deletion flag. Start-up
-// fills them, the settings store reads and writes the texts, every command
-// reads them.
+// fills them, the settings store reads and writes the texts as one value,
+// every command reads them.
 #pragma once
 
 #include "platform/events.h"
 #include "platform/outlook/outlook.h"
 #include "platform/session.h"
+#include "ui/optionsvalues.h"
 
 #include <QString>
 #include <memory>
@@ -20,12 +21,10 @@ struct AppGlobals
     OutlookNamespace *gOutlookNS = nullptr; // owned by gOutlookApp
     std::unique_ptr<EventsConfig> gEvents;
 
-    QString gRefreshOnStartup = QStringLiteral("yes");
-    QString gPrintDialogs = QStringLiteral("yes");
-    QString gSaveChangesMode = QStringLiteral("prompt");
-    QString gDefaultEditor = QStringLiteral("Notepad");
-    QString gOtherPath = QStringLiteral("n/a");
-    QString gLocationPath;
+    // Until the settings are read: what a first run writes.
+    OptionsValues options{QStringLiteral("yes"),     QStringLiteral("yes"),
+                          QStringLiteral("prompt"),  QStringLiteral("Notepad"),
+                          QStringLiteral("n/a"),     QString()};
 
     bool gDeletingAgent = false;
     QString helpFile;

@@ -1,6 +1,6 @@
 // The one set of program-wide objects and settings. It lives as long as the
 // process; start-up fills it and the main window's shut-down empties it.
-#include "browse/appglobals.h"
+#include "ui/appglobals.h"
 
 namespace quillon {
 

@@ -1,0 +1,101 @@
+// The schedule record's time values and their text forms.
+#include "agents/schedulespec.h"
+
+#include "platform/events.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace quillon {
+
+ScheduleSpec gSchedule;
+
+namespace {
+
+// Day 0 of the date values the event library counts in.
+const QDate kDayZero(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+
+QString twelveHourText(double value, bool twoDigitHour)
+{
+    const int minutes = minutesOfDay(value);
+    const int hour24 = minutes / 60;
+    int hour12 = hour24 % 12;
+    if (hour12 == 0)
+        hour12 = 12;
+    const QString hour = twoDigitHour ? QStringLiteral("%1").arg(hour12, 2, 10, QLatin1Char('0'))
+                                      : QString::number(hour12);
+    return hour + QLatin1Char(':') + QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'))
+        + (hour24 < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+}
+
+} // namespace
+
+double timeValue(int minutes)
+{
+    minutes %= kMinutesPerDay;
+    if (minutes < 0)
+        minutes += kMinutesPerDay;
+    return minutes / double(kMinutesPerDay);
+}
+
+int minutesOfDay(double value)
+{
+    const double fraction = value - std::floor(value);
+    int minutes = int(std::lround(fraction * kMinutesPerDay));
+    return minutes % kMinutesPerDay;
+}
+
+QString timeText(double value)
+{
+    return twelveHourText(value, false);
+}
+
+QString steppedTimeText(double value)
+{
+    return twelveHourText(value, true);
+}
+
+std::optional<double> parseTimeText(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp])[Mm]\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).toInt();
+    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (hour < 1 || hour > 12 || minute > 59 || second > 59)
+        return std::nullopt;
+    const bool pm = m.captured(4).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+    const int hour24 = hour % 12 + (pm ? 12 : 0);
+    return (hour24 * 3600 + minute * 60 + second) / 86400.0;
+}
+
+QDateTime dateTimeFromValue(double value)
+{
+    return QDateTime(kDayZero, QTime(0, 0)).addMSecs(qint64(std::llround(value * kMsPerDay)));
+}
+
+double valueFromDateTime(const QDateTime &when)
+{
+    if (!when.isValid())
+        return 0.0;
+    return QDateTime(kDayZero, QTime(0, 0)).msecsTo(when) / double(kMsPerDay);
+}
+
+void writeSchedule(ScheduleSpec &spec, Schedule &target)
+{
+    target.Clear();
+    target.SetAt(dateTimeFromValue(spec.dtAt));
+    target.SetDays(spec.intDayMask);
+    target.SetEndTime(dateTimeFromValue(spec.dtEndTime));
+    target.SetStartTime(dateTimeFromValue(spec.dtStartTime));
+    target.Setinterval(spec.intInterval);
+    if (spec.intScheduleType == schedule::NotChosen)
+        spec.intScheduleType = schedule::Hourly;
+    target.SetType(spec.intScheduleType);
+}
+
+} // namespace quillon

@@ -1,0 +1,59 @@
+// Every file the program writes goes through here. A save either replaces
+// the whole file or leaves the old one exactly as it was, and it never
+// writes into anything that is not a plain file of ours: settings that are a
+// link to a device, a FIFO or another user's file must not turn the device
+// into a text file, and must not hang on a FIFO with no reader.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace quillon {
+
+// Numbers and texts of the classic runtime's file errors, which error boxes
+// show as they stand.
+namespace fileerr {
+constexpr int DiskFull = 61;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+} // namespace fileerr
+
+struct FileError
+{
+    int number = 0;
+    QString description;
+
+    bool operator==(const FileError &) const = default;
+};
+
+// The runtime's description for one of the numbers above.
+FileError fileError(int number);
+
+// Writes `contents` whole to a new temporary file beside `path` and renames
+// it over `path` only when every write and the sync succeeded; nothing is
+// left behind on failure. Refuses, writing nothing, what
+// checkWritableTarget() refuses. A link to a regular file of the same user
+// is followed: its target is replaced and the link kept. A replaced file
+// keeps its permission bits.
+//
+// Fault switch: "SafeFile.Write" makes the write fail half-way, with the
+// armed error's number and description (61 for a full disk).
+std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &contents);
+
+// The same rule as a check alone, for writers that must stream into the
+// file themselves (SQLite, an appended log). Nothing there yet is fine.
+// Refused: an entry that is not a regular file (directory, FIFO, device,
+// socket), and a symbolic link that is dangling, loops, or does not lead to
+// a regular file owned by the current user.
+std::optional<FileError> checkWritableTarget(const QString &path);
+
+// Appends `contents` to the file at `path`, created (mode 0600) when
+// missing, under the same rule; for logs, which grow and are never
+// replaced. The file is opened without waiting, so a FIFO put there after
+// the check cannot block the program.
+std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents);
+
+} // namespace quillon
