@@ -13,6 +13,9 @@
 #include "tools/quillon-store/storetool.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +120,7 @@ private Q_SLOTS:
     void interruptedGenerateKeepsTheOldStore_data();
     void interruptedGenerateKeepsTheOldStore();
     void generateThroughLinks();
+    void killedGenerateLeavesAWholeStore();
     void checkCallsAStoreWithoutStoresSuspicious();
     void dumpFailsOnARowItCannotRead();
     void storeInAFolderNotWritableIsRead();
@@ -626,6 +631,52 @@ void TestStoreTool::generateThroughLinks()
     QVERIFY2(oneErrorLine(r), qPrintable(r.err));
     QVERIFY(QFileInfo(dangling).isSymLink());
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("nowhere"))));
+}
+
+// generate --force killed at random points: each time the file is the old
+// store or the new one, whole, never something between.
+void TestStoreTool::killedGenerateLeavesAWholeStore()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-store");
+    const QStringList shape{QStringLiteral("--folders"), QStringLiteral("2000"), QStringLiteral("--agents"),
+                            QStringLiteral("200"), QStringLiteral("--force")};
+    const QString reference = file(QStringLiteral("reference.qdb"));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(tool(QStringList{QStringLiteral("generate"), reference} + shape).code, storetool::kExitOk);
+    const int buildMs = int(timer.elapsed());
+    const QString generatedDump = tool({QStringLiteral("dump"), reference}).out;
+
+    const QString path = file(QStringLiteral("victim.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), path}).code, storetool::kExitOk);
+    QString demoDump = tool({QStringLiteral("dump"), path}).out;
+    QRandomGenerator random(20261218);
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        QProcess child;
+        child.start(program, QStringList{QStringLiteral("generate"), path} + shape);
+        QVERIFY(child.waitForStarted());
+        QThread::msleep(random.bounded(quint32(buildMs + buildMs / 2 + 20)));
+        if (child.state() == QProcess::Running) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            ++killed;
+        }
+        QVERIFY(child.waitForFinished(30000));
+        const Result check = tool({QStringLiteral("check"), path});
+        QVERIFY2(check.code == storetool::kExitOk, qPrintable(check.out + check.err));
+        const QString now = tool({QStringLiteral("dump"), path}).out;
+        QVERIFY2(now == demoDump || now == generatedDump,
+                 qPrintable(QStringLiteral("round %1: the store is neither the old one nor the new:\n%2")
+                                .arg(round)
+                                .arg(now.left(400))));
+        // Back to the old store for the next round when this one finished.
+        if (now == generatedDump) {
+            QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force"), path}).code,
+                     storetool::kExitOk);
+            demoDump = tool({QStringLiteral("dump"), path}).out;
+        }
+    }
+    QVERIFY2(killed >= 5, "hardly any build was caught part-way");
 }
 
 // What an interrupted build of the past left: the schema and nothing in it.
