@@ -8,6 +8,7 @@
 #include "browse/keyedtreemodel.h"
 #include "browse/nodeimages.h"
 #include "browse/nodeselection.h"
+#include "platform/attempt.h"
 #include "platform/prompter.h"
 #include "platform/proptags.h"
 #include "platform/registry.h"
@@ -26,16 +27,6 @@
 namespace quillon {
 
 namespace {
-
-// Runs one step; a failure ends that step only.
-template<typename Step>
-void attempt(Step &&step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 void applySwitches(MainView &view, const SelectionCommands &commands)
 {

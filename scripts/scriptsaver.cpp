@@ -1,6 +1,7 @@
 // The Save Script command.
 #include "scripts/scriptsaver.h"
 
+#include "agents/bindinglookup.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/mapierror.h"
@@ -11,12 +12,10 @@
 #include "ui/appglobals.h"
 #include "ui/errortext.h"
 #include "ui/mainview.h"
+#include "ui/waitcursor.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-
-#include <algorithm>
-#include <limits>
 
 namespace quillon {
 
@@ -25,44 +24,6 @@ namespace {
 const QString kSavePromptStart = QStringLiteral("Save '");
 const QString kSavePromptIn = QStringLiteral("' in");
 const QString kSavePromptEnd = QStringLiteral("?");
-
-// Switches the wait cursor off on every way out, and only when it was
-// switched on here.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(MainView &view) : m_view(view) {}
-    ~WaitCursor() { off(); }
-    void on()
-    {
-        if (!m_on)
-            m_view.SetWaitCursor(true);
-        m_on = true;
-    }
-    void off()
-    {
-        if (m_on)
-            m_view.SetWaitCursor(false);
-        m_on = false;
-    }
-
-private:
-    MainView &m_view;
-    bool m_on = false;
-};
-
-// The binding of a bound folder whose EntryID is `entryId`; the bindings
-// are counted with a 16-bit index, as the library does.
-Binding findBinding(const Bindings &bindings, const QString &entryId)
-{
-    const int last = std::min(bindings.Count(), int(std::numeric_limits<qint16>::max()));
-    for (int i = 1; i <= last; ++i) {
-        Binding binding = bindings.Item(qint16(i));
-        if (binding.EntryID() == entryId)
-            return binding;
-    }
-    return {};
-}
 
 } // namespace
 

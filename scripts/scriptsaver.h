@@ -17,8 +17,6 @@ inline const QString kSaveModePrompt = QStringLiteral("prompt");
 inline const QString kInvalidAgentScriptQuestion =
     QStringLiteral("This agent does not appear to contain a valid script. Continue?");
 inline const QString kBindingNotSaved = QStringLiteral("Can't save changes to this agent.");
-inline const QString kBindingNotFound =
-    QStringLiteral("The binding for this agent could not be found!");
 
 // "Save '" subject "' in" CR folder display path "?"
 QString savePromptText(const QString &subject, const QString &displayPath);

@@ -116,8 +116,11 @@ void tst_MainWindow::keysInTheTreeRunTheirCommandOnce()
     QCOMPARE(w->tree()->selectedKey(), m_agent);
     QSignalSpy ran(w->menuItem(menuItem), &QAction::triggered);
     QSignalSpy selected(&browser(), &Browser::nodeSelected);
+    if (key == Qt::Key_Delete) // the deletion's question, answered so nothing goes
+        m_prompter.expectMessage(PromptAnswer::No);
     QTest::keyClick(w->tree(), Qt::Key(key));
     QCOMPARE(ran.count(), 1);
+    QVERIFY(m_prompter.verifyAllConsumed());
     if (key == Qt::Key_F5) // the command's own two runs, and no third from the key release
         QCOMPARE(selected.count(), 2);
 }

@@ -72,6 +72,13 @@ QPlainTextEdit &ScriptHarness::pane()
     return *m_window->preview();
 }
 
+void ScriptHarness::logOnMailClient()
+{
+    m_globals.gOutlookApp = OutlookApplication::create();
+    m_globals.gOutlookNS = m_globals.gOutlookApp->GetNamespace(QStringLiteral("MAPI"));
+    m_globals.gOutlookNS->Logon(m_globals.gSession->profileName(), QString(), false, false);
+}
+
 void ScriptHarness::select(const QString &key)
 {
     m_window->tree()->select(key);

@@ -45,6 +45,8 @@ public:
     QString salesId() const { return m_salesId; }
     QString storeId() const { return m_public.id; }
 
+    // Logs the mail client on to the harness's profile, as start-up does.
+    void logOnMailClient();
     // Selects a node and runs the selection handling, as a click does.
     void select(const QString &key);
     // The pane gets or loses the focus for another control.

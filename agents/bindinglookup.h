@@ -1,0 +1,19 @@
+// Finding an agent's binding: every agent command reopens the bound folder
+// and looks for the binding whose EntryID is the agent's binding message.
+#pragma once
+
+#include "platform/events.h"
+
+#include <QString>
+
+namespace quillon {
+
+inline const QString kBindingNotFound =
+    QStringLiteral("The binding for this agent could not be found!");
+
+// The first binding of `bindings` whose EntryID is `entryId`; a null
+// binding when there is none. The bindings are counted with a 16-bit
+// index, as the library does.
+Binding findBinding(const Bindings &bindings, const QString &entryId);
+
+} // namespace quillon

@@ -1,0 +1,144 @@
+// New Script, Save Script As and Send.
+#include "scripts/scriptfilecommands.h"
+
+#include "ui/appglobals.h"
+#include "agents/agentproperties.h"
+#include "browse/keyedtree.h"
+#include "ui/mainview.h"
+#include "ui/nodekinds.h"
+#include "platform/attempt.h"
+#include "platform/filenames.h"
+#include "platform/mapierror.h"
+#include "platform/safefile.h"
+#include "scripts/panetext.h"
+#include "scripts/scriptfile.h"
+#include "ui/errortext.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kMailItem = 0;
+constexpr int kAttachByValue = 1;
+constexpr int kFirstPosition = 1;
+
+} // namespace
+
+FileDialogSetup newScriptDialog(const QString &programDir)
+{
+    FileDialogSetup setup;
+    setup.title = kNewScriptTitle;
+    setup.filter = kNewScriptFilter;
+    setup.filterIndex = 2;
+    setup.fileName = kNewScriptFileName;
+    setup.initialDir = programDir;
+    setup.mustExist = true;
+    return setup;
+}
+
+FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
+{
+    FileDialogSetup setup;
+    setup.filter = kScriptFileFilter;
+    setup.filterIndex = 2;
+    setup.fileName = CleanFileName(agentName) + kScriptFileSuffix;
+    setup.initialDir = locationPath;
+    // The command asks itself, with No preselected.
+    setup.confirmOverwrite = false;
+    return setup;
+}
+
+QString overwriteQuestionText(const QString &path)
+{
+    return path + QLatin1Char('\r') + kOverwriteQuestionEnd;
+}
+
+QByteArray scriptFileBytes(const QString &text)
+{
+    return (text + QStringLiteral("\r\n")).toUtf8();
+}
+
+ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
+                                       AgentProperties &properties)
+    : m_view(view), m_globals(globals), m_properties(properties)
+{
+}
+
+void ScriptFileCommands::NewScript()
+{
+    const std::optional<QString> path =
+        prompter().openFile(newScriptDialog(QCoreApplication::applicationDirPath()));
+    if (!path || path->isEmpty())
+        return;
+    try {
+        m_properties.showNewAgent(*path);
+    } catch (const MapiError &error) {
+        showErrorBox(error.number(), error.description());
+    } catch (const std::exception &error) {
+        showErrorBox(err::CallFailed, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+QString ScriptFileCommands::selectedAgentName() const
+{
+    KeyedTree *tree = m_view.tree();
+    if (!tree)
+        return {};
+    const QString key = tree->selectedKey();
+    if (key.isEmpty() || !node::isAgent(tree->image(key)))
+        return {};
+    return tree->text(key);
+}
+
+QByteArray ScriptFileCommands::previewBytes() const
+{
+    return scriptFileBytes(paneText(*m_view.preview(), m_view.selection().previewCrLf));
+}
+
+void ScriptFileCommands::SaveScriptAs()
+{
+    KeyedTree *tree = m_view.tree();
+    if (!tree || !node::isAgent(tree->image(tree->selectedKey())))
+        return;
+    const std::optional<QString> path =
+        prompter().saveFile(saveScriptAsDialog(tree->text(tree->selectedKey()),
+                                               m_globals.options.gLocationPath));
+    if (!path || path->isEmpty())
+        return;
+    if (QFileInfo::exists(*path)
+        && !prompter().askYesNo(overwriteQuestionText(*path), PromptAnswer::No))
+        return;
+
+    // Written beside the file and renamed over it only when complete, so a
+    // failed write never leaves half a script in place of the old file.
+    if (const std::optional<FileError> error = saveFileSafely(*path, previewBytes()))
+        showErrorBox(error->number, error->description);
+}
+
+void ScriptFileCommands::Send()
+{
+    const QString name = selectedAgentName();
+    if (name.isEmpty())
+        return;
+    const QString path = QFileInfo(roundTripFilePath(name)).absoluteFilePath();
+    const QString subject = CleanFileName(name);
+
+    // Send reports nothing: a step that fails is passed over, and the
+    // temporary file goes in any case.
+    saveFileSafely(path, previewBytes());
+    if (m_globals.gOutlookApp) {
+        MailItem mail;
+        if (attempt([&] { mail = m_globals.gOutlookApp->CreateItem(kMailItem); })) {
+            mail.Subject = subject;
+            attempt([&] { mail.AddAttachment(path, kAttachByValue, kFirstPosition, subject); });
+            attempt([&] { mail.Display(true); });
+        }
+    }
+    QFile::remove(path);
+}
+
+} // namespace quillon

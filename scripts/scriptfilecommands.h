@@ -1,0 +1,57 @@
+// The commands that move a script between the program and files or mail:
+// New Script makes a new agent from a script file through the agent
+// properties dialog, Save Script As writes the preview's text into a file
+// the user picks, and Send attaches it to a new mail that the user
+// completes in the mail client. None touches the preview's changed flag.
+#pragma once
+
+#include "platform/prompter.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quillon {
+
+class AgentProperties;
+class MainView;
+struct AppGlobals;
+
+inline const QString kNewScriptTitle = QStringLiteral("Open Exchange Scripting Agent");
+inline const QString kNewScriptFilter =
+    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|All Files (*.*)|*.*");
+inline const QString kNewScriptFileName = QStringLiteral("New Agent.vbs");
+inline const QString kScriptFileFilter =
+    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
+inline const QString kOverwriteQuestionEnd = QStringLiteral("already exists. Overwrite?");
+inline const QString kScriptFileSuffix = QStringLiteral(".vbs");
+
+// The Open dialog of New Script, starting in `programDir`.
+FileDialogSetup newScriptDialog(const QString &programDir);
+// The Save dialog for the agent `agentName`, starting in `locationPath`.
+FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath);
+// The full path, CR, "already exists. Overwrite?".
+QString overwriteQuestionText(const QString &path);
+// What Save As and Send write: the text and one CR LF, in the locale's
+// 8-bit encoding (UTF-8).
+QByteArray scriptFileBytes(const QString &text);
+
+class ScriptFileCommands
+{
+public:
+    ScriptFileCommands(MainView &view, AppGlobals &globals, AgentProperties &properties);
+
+    void NewScript();
+    void SaveScriptAs();
+    // Waits while the mail window is open.
+    void Send();
+
+private:
+    QString selectedAgentName() const; // empty when no agent is selected
+    QByteArray previewBytes() const;
+
+    MainView &m_view;
+    AppGlobals &m_globals;
+    AgentProperties &m_properties;
+};
+
+} // namespace quillon
