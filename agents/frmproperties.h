@@ -5,6 +5,7 @@
 // reading the agent into it and saving it are AgentProperties'.
 #pragma once
 
+#include "agents/eventsquestion.h"
 #include "agents/schedulespec.h"
 
 #include <QDialog>
@@ -20,8 +21,6 @@ class QPushButton;
 namespace quillon {
 
 inline const QString kPropertiesCaption = QStringLiteral("Agent Properties");
-inline const QString kNoEventsQuestion =
-    QStringLiteral("You have not selected any events to run for this agent. Continue?");
 inline const QString kNoAgentName = QStringLiteral("You must supply an agent name!");
 inline const QString kNewAgentName = QStringLiteral("New Agent");
 
