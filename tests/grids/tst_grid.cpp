@@ -266,6 +266,7 @@ void tst_Grid::checkBoxAndHiddenColumns()
     model->clear();
     model->addLines({QStringLiteral("c\t\\Sales\t0\tE3")});
     QVERIFY(grid.isColumnHidden(3));
+    QCOMPARE(grid.columnWidth(1), qRound(1488 * grid.logicalDpiX() / 1440.0));
     QCOMPARE(grid.currentRow(), -1);
 }
 
