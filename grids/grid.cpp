@@ -67,7 +67,8 @@ Grid::Grid(QWidget *parent)
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    // A model reset forgets the hidden columns; put them back.
+    // Columns set on the model directly get their widths and hidden state
+    // here too.
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::applyColumns);
 }
 
