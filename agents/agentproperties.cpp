@@ -145,7 +145,7 @@ void AgentProperties::showNewAgent(const QString &scriptPath)
     dialog.cmdSchedule()->setEnabled(false);
     dialog.txtAgentName()->setText(kNewAgentName);
     m_scriptPath = scriptPath;
-    dialog.exec();
+    run(dialog);
 }
 
 void AgentProperties::run(frmProperties &dialog)
