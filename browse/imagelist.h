@@ -12,7 +12,9 @@ class ImageList
 {
 public:
     static constexpr int kCount = 21;
-    static constexpr int kSize = 32;
+    // The pictures are drawn on a grid of this many units and painted at
+    // whatever size the tree asks for.
+    static constexpr int kGrid = 32;
 
     // The one list both trees draw from. Needs a running QGuiApplication.
     static const ImageList &instance();

@@ -2,20 +2,23 @@
 // folders with a dozen folders and about ten agents, and a personal folders
 // file of another provider that the folder tree leaves out.
 //
-// Routing data: the route map of "Expenses Approval" is a hidden IPM.Note
-// titled "Routing Map Message" with the named fields "RouteType" (text) and
-// "RouteMap" (one map row a line: activity ID, action, flags and the
-// arguments, separated by tabs). A work item is an ordinary message with
-// PR_SENDER_NAME and PR_MESSAGE_DELIVERY_TIME, its own "RouteMap", the
-// process instance's "RUI" (integer), "Status" (text) and "CurrentRow"
-// (integer), and "VoteTable": one vote a line, recipient, response and time
-// separated by tabs.
+// Routing data is written in the routing objects' field format
+// (platform/routing/routingformat.h). "Expenses Approval" holds the approval
+// route: its hidden "Routing Map Message" with a "RouteType" and the map,
+// and work items from several senders in several states, with votes that
+// show every way a response is counted or not; one item carries no map, one
+// no votes, and one plain post is no work item at all. "Purchase Orders" is
+// a second routing folder whose hidden notes include none titled exactly
+// "Routing Map Message", so it has no default map.
 #include "platform/storebuilder.h"
 
 #include "platform/mapierror.h"
+#include "platform/routing/routingformat.h"
 #include "platform/storedb.h"
 
 #include <QFile>
+
+#include <functional>
 
 namespace quillon {
 
@@ -243,6 +246,124 @@ StoreBuilder::BindingDef agent(const QString &name, const char *script, qint16 m
     return s;
 }
 
+const char kPurchaseRouting[] = R"(Option Explicit
+
+' Starts the purchase approval route for every new order.
+Sub Folder_OnMessageCreated
+    Script.Response = Now & " Started purchase approval for " & EventDetails.MessageID
+End Sub)";
+
+using TimeAt = std::function<QDateTime(int daysAgo, int hour, int minute)>;
+
+const QString kVoteTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+// The approval map: rows without arguments, with two, and one with more
+// arguments than the map window has columns for.
+QList<routing::MapRowData> approvalMap()
+{
+    return {
+        {"0", "SetVotingRecipients", "0", {"Manager", "Finance"}},
+        {"1", "SendVote", "0", {"Approve;Reject", "Please approve this expense report.", "2880"}},
+        {"2", "WaitForVotes", "1", {"2880"}},
+        {"3", "BranchOnVote", "0", {"Approve", "5", "Reject", "4"}},
+        {"4", "SendNotice", "0", {"Rejected", "Submitter"}},
+        {"5", "SendNotice", "0",
+         {"Approved", "Submitter", "Manager", "Finance", "Payroll", "Controller", "Audit",
+          "Archive"}},
+        {"6", "Finish", "0", {}},
+    };
+}
+
+struct WorkItem
+{
+    const char *subject;
+    const char *sender;
+    int daysAgo, hour, minute;
+    bool hasMap;
+    routing::InstanceData instance;
+    // Recipient and response pairs; empty: no vote table at all.
+    QList<QPair<QString, QString>> votes;
+};
+
+void addWorkItem(StoreBuilder &b, const QString &folder, const WorkItem &w, const TimeAt &at,
+                 const QString &map)
+{
+    const QDateTime received = at(w.daysAgo, w.hour, w.minute);
+    const QString id = b.addMessage(folder, QStringLiteral("IPM.Note"), QString::fromUtf8(w.subject),
+                                    false, QString::fromUtf8(w.sender), received);
+    if (w.hasMap)
+        b.setNamedField(id, routing::kRouteMapField, map);
+    b.setNamedField(id, routing::kProcessInstanceField, routing::encodeProcessInstance(w.instance));
+    if (w.votes.isEmpty())
+        return;
+    QList<routing::VoteData> votes;
+    for (int i = 0; i < w.votes.size(); ++i) {
+        const auto &[recipient, response] = w.votes.at(i);
+        // A blank response has not been given yet, so it has no time.
+        const QString time = response.trimmed().isEmpty()
+            ? QString()
+            : received.addSecs(3600 * (i + 1)).toString(kVoteTimeFormat);
+        votes << routing::VoteData{recipient, response, time};
+    }
+    b.setNamedField(id, routing::kVoteTableField, routing::encodeVoteTable(votes));
+}
+
+void addApprovalRoute(StoreBuilder &b, const QString &expenses, const TimeAt &at)
+{
+    const QString map = routing::encodeRouteMap(approvalMap());
+    const QString mapMessage = b.addMessage(expenses, QStringLiteral("IPM.Note"),
+                                            QStringLiteral("Routing Map Message"), true);
+    b.setNamedField(mapMessage, QStringLiteral("RouteType"), QStringLiteral("Approval"));
+    b.setNamedField(mapMessage, routing::kRouteMapField, map);
+
+    using Votes = QList<QPair<QString, QString>>;
+    const QString manager = QStringLiteral("Manager");
+    const QString finance = QStringLiteral("Finance");
+    const WorkItem items[] = {
+        {"Travel to Oslo", "Paul Petersen", 4, 11, 0, true, {7, "Running", 2},
+         Votes{{manager, "Approve"}, {finance, "   "}}},
+        {"New laptop", "Ines Ivarsson", 3, 9, 0, true, {8, "Finished", 6},
+         Votes{{manager, "Approve"}, {finance, "Approve"}}},
+        {"Conference fee", "Carl Customer", 1, 16, 0, true, {9, "Finished", 4},
+         Votes{{manager, " Reject "}, {finance, "Reject"}}},
+        {"Team dinner", "Nora North", 2, 13, 30, true, {10, "Running", 3},
+         Votes{{manager, "approve"}, {finance, "Approve"}}},
+        {"Office chairs", "Sam South", 0, 8, 15, true, {11, "Waiting", 2},
+         Votes{{manager, "Need a second quote first"}, {finance, ""}}},
+        {"Software licence", "Mark Marketer", 5, 10, 45, true, {12, "Cancelled", 0}, Votes{}},
+        {"Taxi receipts", "Hanna Human", 0, 7, 40, false, {13, "Starting", 0},
+         Votes{{manager, "Approve"}}},
+    };
+    for (const WorkItem &w : items)
+        addWorkItem(b, expenses, w, at, map);
+    // Not every message in a routing folder is a work item.
+    b.addMessage(expenses, QStringLiteral("IPM.Post"), QStringLiteral("Expense policy 2024"),
+                 false, QStringLiteral("Exchange Administrator"), at(6, 8, 0));
+}
+
+void addPurchaseRoute(StoreBuilder &b, const QString &parent, const TimeAt &at)
+{
+    const QString purchases = b.addFolder(parent, QStringLiteral("Purchase Orders"));
+    b.setAccess(purchases, QString(), kAllRights);
+
+    auto routing = agent(QStringLiteral("Purchase Routing"), kPurchaseRouting, 2);
+    routing.handlerClassId = kRoutingHandlerClassId;
+    b.addBinding(purchases, routing, QStringLiteral("Exchange Administrator"));
+
+    // Hidden notes, but none is the default map: the subject differs in
+    // letter case, or is another one altogether.
+    const QList<routing::MapRowData> draft{{"0", "SendVote", "0", {"Approve;Reject"}},
+                                           {"1", "Finish", "0", {}}};
+    for (const char *subject : {"Routing map message", "Routing Map Draft"}) {
+        const QString id = b.addMessage(purchases, QStringLiteral("IPM.Note"),
+                                        QString::fromLatin1(subject), true);
+        b.setNamedField(id, routing::kRouteMapField, routing::encodeRouteMap(draft));
+    }
+    const WorkItem order{"PO 4711: printer toner", "Dora Dealer", 1, 10, 20, true,
+                         {21, "Running", 1}, {{QStringLiteral("Purchasing"), "Approve"}}};
+    addWorkItem(b, purchases, order, at, routing::encodeRouteMap(draft));
+}
+
 void buildDemo(StoreBuilder &b, const QString &user)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -366,49 +487,8 @@ void buildDemo(StoreBuilder &b, const QString &user)
 
     b.addBinding(executive, agent(QStringLiteral("Board Minutes Notifier"), kBoardMinutes, 2), kAdmin);
 
-    // The approval route of Expenses Approval and three work items on it.
-    const QString mapRows = QStringLiteral(
-        "0\tSetVotingRecipients\t0\tManager\tFinance\r\n"
-        "1\tSendVote\t0\tApprove;Reject\r\n"
-        "2\tWaitForVotes\t0\t2880\r\n"
-        "3\tBranchOnVote\t0\tApprove\t5\r\n"
-        "4\tSendNotice\t0\tRejected\r\n"
-        "5\tSendNotice\t0\tApproved\r\n"
-        "6\tFinish\t0");
-    const QString mapMessage = b.addMessage(expenses, QStringLiteral("IPM.Note"),
-                                            QStringLiteral("Routing Map Message"), true);
-    b.setNamedField(mapMessage, QStringLiteral("RouteType"), QStringLiteral("Approval"));
-    b.setNamedField(mapMessage, QStringLiteral("RouteMap"), mapRows);
-    struct WorkItem
-    {
-        const char *subject;
-        const char *sender;
-        int daysAgo, hour;
-        int rui, row;
-        const char *status;
-        const char *votes;
-    };
-    const WorkItem items[] = {
-        {"Travel to Oslo", "Paul Petersen", 4, 11, 7, 2, "Running",
-         "Manager\tApprove\t%1\r\nFinance\t \t"},
-        {"New laptop", "Ines Ivarsson", 3, 9, 8, 6, "Finished",
-         "Manager\tApprove\t%1\r\nFinance\tApprove\t%1"},
-        {"Conference fee", "Carl Customer", 1, 16, 9, 4, "Finished",
-         "Manager\tReject\t%1\r\nFinance\t\t"},
-    };
-    for (const WorkItem &w : items) {
-        const QDateTime received = at(w.daysAgo, w.hour, 0);
-        const QString id = b.addMessage(expenses, QStringLiteral("IPM.Note"),
-                                        QString::fromUtf8(w.subject), false,
-                                        QString::fromUtf8(w.sender), received);
-        b.setNamedField(id, QStringLiteral("RouteMap"), mapRows);
-        b.setNamedField(id, QStringLiteral("RUI"), w.rui);
-        b.setNamedField(id, QStringLiteral("Status"), QString::fromLatin1(w.status));
-        b.setNamedField(id, QStringLiteral("CurrentRow"), w.row);
-        b.setNamedField(id, QStringLiteral("VoteTable"),
-                        QString::fromUtf8(w.votes).arg(received.addSecs(3600).toString(
-                            QStringLiteral("yyyy-MM-dd hh:mm"))));
-    }
+    addApprovalRoute(b, expenses, at);
+    addPurchaseRoute(b, all, at);
 
     b.addMessage(sales, QStringLiteral("IPM.Post"), QStringLiteral("Price list 2024"), false,
                  QStringLiteral("Ann Admin"), at(6, 10, 0));

@@ -12,6 +12,7 @@ struct ArmedFault
 {
     MapiError error;
     int remaining; // -1: every time
+    int skip;      // calls still to let pass
 };
 
 QHash<QString, ArmedFault> &table()
@@ -22,13 +23,13 @@ QHash<QString, ArmedFault> &table()
 
 } // namespace
 
-void Faults::set(const QString &operation, const MapiError &error, int count)
+void Faults::set(const QString &operation, const MapiError &error, int count, int skip)
 {
     if (count == 0) {
         clear(operation);
         return;
     }
-    table().insert(operation, ArmedFault{error, count < 0 ? -1 : count});
+    table().insert(operation, ArmedFault{error, count < 0 ? -1 : count, qMax(0, skip)});
 }
 
 void Faults::clear(const QString &operation)
@@ -51,6 +52,10 @@ void Faults::check(const QString &operation)
     auto it = table().find(operation);
     if (it == table().end())
         return;
+    if (it->skip > 0) {
+        --it->skip;
+        return;
+    }
     const MapiError error = it->error;
     if (it->remaining > 0 && --it->remaining == 0)
         table().erase(it);

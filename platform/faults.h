@@ -13,8 +13,11 @@ namespace quillon {
 class Faults
 {
 public:
-    // From now on, `operation` fails with `error`, `count` times (-1: always).
-    static void set(const QString &operation, const MapiError &error, int count = -1);
+    // From now on, `operation` fails with `error`, `count` times (-1: always),
+    // after letting the next `skip` calls pass (to fail the second of three
+    // installations, say).
+    static void set(const QString &operation, const MapiError &error, int count = -1,
+                    int skip = 0);
     static void clear(const QString &operation);
     static void clearAll();
 

@@ -1,6 +1,10 @@
-// The pictures are drawn on a 16-unit grid and scaled, so one drawing serves
-// every icon size and screen density.
+// The pictures are drawn on a 16-unit grid and painted at the size asked
+// for, so one drawing serves every icon size and screen density. Outlines
+// and strokes over the background take the palette's ink; details on paper
+// keep a fixed dark colour, which a light ink would wash out.
 #include "shell/artwork.h"
+
+#include "ui/drawnicon.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,13 +12,13 @@
 #include <QPolygonF>
 #include <QtMath>
 
-#include <functional>
-
 namespace quillon {
 
 namespace {
 
-using Drawing = std::function<void(QPainter &)>;
+using Drawing = IconDrawing;
+
+constexpr qreal kGrid = kArtworkGrid;
 
 const QColor kInk(40, 44, 52);
 const QColor kPaper(255, 255, 255);
@@ -22,41 +26,26 @@ const QColor kBlue(45, 105, 190);
 const QColor kFolderYellow(240, 196, 72);
 const QColor kRed(200, 40, 40);
 
-QPen ink(qreal width = 1.0)
+QPen ink(const Ink &colours, qreal width = 1.0)
 {
-    QPen pen(kInk, width);
+    QPen pen(colours.line, width);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
-QPixmap render(const Drawing &draw, int size, qreal ratio = 1.0)
+QPen detail(qreal width = 1.0)
 {
-    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p);
-    return pixmap;
-}
-
-QIcon iconOf(const Drawing &draw)
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(render(draw, size));
-    return icon;
+    return QPen(kInk, width);
 }
 
 // A sheet with a folded corner, the base of several icons.
-void page(QPainter &p, const QRectF &r = QRectF(3.5, 1.5, 9, 13))
+void page(QPainter &p, const Ink &i, const QRectF &r = QRectF(3.5, 1.5, 9, 13))
 {
     const qreal fold = 3;
     QPolygonF sheet;
     sheet << r.topLeft() << QPointF(r.right() - fold, r.top())
           << QPointF(r.right(), r.top() + fold) << r.bottomRight() << r.bottomLeft();
-    p.setPen(ink());
+    p.setPen(ink(i));
     p.setBrush(kPaper);
     p.drawPolygon(sheet);
     QPolygonF corner;
@@ -74,12 +63,12 @@ void textLines(QPainter &p, qreal left, qreal top, qreal width, int count,
         p.drawLine(QPointF(left, top + 2 * i), QPointF(left + width - (i % 2) * 2, top + 2 * i));
 }
 
-void pencil(QPainter &p)
+void pencil(QPainter &p, const Ink &i)
 {
     p.save();
     p.translate(11, 10);
     p.rotate(45);
-    p.setPen(ink(0.8));
+    p.setPen(ink(i, 0.8));
     p.setBrush(QColor(250, 180, 40));
     p.drawRect(QRectF(-1.5, -6.5, 3, 8));
     QPolygonF tip;
@@ -89,9 +78,9 @@ void pencil(QPainter &p)
     p.restore();
 }
 
-void gear(QPainter &p, const QPointF &c, qreal r)
+void gear(QPainter &p, const Ink &i, const QPointF &c, qreal r)
 {
-    p.setPen(ink(0.8));
+    p.setPen(ink(i, 0.8));
     p.setBrush(QColor(150, 158, 170));
     QPolygonF teeth;
     for (int i = 0; i < 16; ++i) {
@@ -104,7 +93,7 @@ void gear(QPainter &p, const QPointF &c, qreal r)
     p.drawEllipse(c, r * 0.3, r * 0.3);
 }
 
-void folderShape(QPainter &p, const QRectF &r)
+void folderShape(QPainter &p, const Ink &i, const QRectF &r)
 {
     QPainterPath path;
     path.moveTo(r.left(), r.top() + 1);
@@ -114,14 +103,14 @@ void folderShape(QPainter &p, const QRectF &r)
     path.lineTo(r.right(), r.bottom());
     path.lineTo(r.left(), r.bottom());
     path.closeSubpath();
-    p.setPen(ink());
+    p.setPen(ink(i));
     p.setBrush(kFolderYellow);
     p.drawPath(path);
     p.setBrush(QColor(250, 218, 120));
     p.drawRect(QRectF(r.left(), r.top() + 4.5, r.width(), r.height() - 4.5));
 }
 
-void star(QPainter &p, const QPointF &c, qreal outer)
+void star(QPainter &p, const Ink &i, const QPointF &c, qreal outer)
 {
     QPolygonF points;
     for (int i = 0; i < 10; ++i) {
@@ -129,7 +118,7 @@ void star(QPainter &p, const QPointF &c, qreal outer)
         const qreal r = (i % 2) ? outer * 0.42 : outer;
         points << c + QPointF(r * qCos(a), r * qSin(a));
     }
-    p.setPen(QPen(QColor(150, 100, 0), 0.8));
+    p.setPen(ink(i, 0.8));
     p.setBrush(QColor(255, 205, 40));
     p.drawPolygon(points);
 }
@@ -138,19 +127,19 @@ const QHash<QString, Drawing> &drawings()
 {
     static const QHash<QString, Drawing> table = {
         {QStringLiteral("New"),
-         [](QPainter &p) {
-             page(p);
-             star(p, QPointF(12.5, 3.5), 3);
+         [](QPainter &p, const Ink &i) {
+             page(p, i);
+             star(p, i, QPointF(12.5, 3.5), 3);
          }},
         {QStringLiteral("OpenScript"),
-         [](QPainter &p) {
-             page(p, QRectF(1.5, 1.5, 9, 13));
+         [](QPainter &p, const Ink &i) {
+             page(p, i, QRectF(1.5, 1.5, 9, 13));
              textLines(p, 3.5, 6, 5, 3);
-             pencil(p);
+             pencil(p, i);
          }},
         {QStringLiteral("Save"),
-         [](QPainter &p) {
-             p.setPen(ink());
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i));
              p.setBrush(kBlue);
              p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1, 1);
              p.setBrush(kPaper);
@@ -161,30 +150,30 @@ const QHash<QString, Drawing> &drawings()
              p.drawRect(QRectF(9.5, 2.5, 1.5, 3.5));
          }},
         {QStringLiteral("Delete"),
-         [](QPainter &p) {
-             QPen pen(kRed, 2.6);
+         [](QPainter &p, const Ink &i) {
+             QPen pen(i.onBackground(kRed), 2.6);
              pen.setCapStyle(Qt::RoundCap);
              p.setPen(pen);
              p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
              p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
          }},
         {QStringLiteral("Properties"),
-         [](QPainter &p) {
-             folderShape(p, QRectF(0.5, 2.5, 12, 10));
-             p.setPen(ink(0.8));
+         [](QPainter &p, const Ink &i) {
+             folderShape(p, i, QRectF(0.5, 2.5, 12, 10));
+             p.setPen(ink(i, 0.8));
              p.setBrush(kPaper);
              p.drawRect(QRectF(7.5, 7.5, 8, 8));
              textLines(p, 9, 9.5, 5, 3, kBlue);
          }},
         {QStringLiteral("ScriptProperties"),
-         [](QPainter &p) {
-             page(p, QRectF(1.5, 1.5, 9, 13));
+         [](QPainter &p, const Ink &i) {
+             page(p, i, QRectF(1.5, 1.5, 9, 13));
              textLines(p, 3.5, 5, 5, 4, kBlue);
-             gear(p, QPointF(11.5, 11.5), 4);
+             gear(p, i, QPointF(11.5, 11.5), 4);
          }},
         {QStringLiteral("Question"),
-         [](QPainter &p) {
-             p.setPen(ink());
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i));
              p.setBrush(kBlue);
              p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
              QFont f;
@@ -195,61 +184,63 @@ const QHash<QString, Drawing> &drawings()
              p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
          }},
         {QStringLiteral("Send"),
-         [](QPainter &p) {
-             p.setPen(ink());
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i));
              p.setBrush(kPaper);
              p.drawRect(QRectF(1.5, 3.5, 13, 9));
              QPolygonF flap;
              flap << QPointF(1.5, 3.5) << QPointF(8, 9) << QPointF(14.5, 3.5);
+             p.setPen(detail());
              p.setBrush(Qt::NoBrush);
              p.drawPolyline(flap);
          }},
         {QStringLiteral("Grid"),
-         [](QPainter &p) {
-             p.setPen(ink());
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i));
              p.setBrush(kPaper);
              p.drawRect(QRectF(1.5, 2.5, 13, 11));
              p.setBrush(QColor(190, 205, 230));
              p.drawRect(QRectF(1.5, 2.5, 13, 3));
+             p.setPen(detail());
              for (qreal x : {5.5, 10.0})
                  p.drawLine(QPointF(x, 2.5), QPointF(x, 13.5));
              for (qreal y : {8.5, 11.0})
                  p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
          }},
         {QStringLiteral("Cut"),
-         [](QPainter &p) {
-             p.setPen(ink(1.2));
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i, 1.2));
              p.drawLine(QPointF(4, 1.5), QPointF(10.5, 10));
              p.drawLine(QPointF(12, 1.5), QPointF(5.5, 10));
              p.setBrush(Qt::NoBrush);
-             p.setPen(QPen(kRed, 1.4));
+             p.setPen(QPen(i.onBackground(kRed), 1.4));
              p.drawEllipse(QPointF(4.5, 12), 2.4, 2.4);
              p.drawEllipse(QPointF(11.5, 12), 2.4, 2.4);
          }},
         {QStringLiteral("Copy"),
-         [](QPainter &p) {
-             page(p, QRectF(1.5, 1.5, 8, 10));
-             page(p, QRectF(6.5, 4.5, 8, 10));
+         [](QPainter &p, const Ink &i) {
+             page(p, i, QRectF(1.5, 1.5, 8, 10));
+             page(p, i, QRectF(6.5, 4.5, 8, 10));
              textLines(p, 8, 8.5, 4, 3);
          }},
         {QStringLiteral("Paste"),
-         [](QPainter &p) {
-             p.setPen(ink());
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i));
              p.setBrush(QColor(190, 140, 80));
              p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
              p.setBrush(QColor(200, 205, 215));
              p.drawRect(QRectF(4, 1.5, 5, 2.5));
-             page(p, QRectF(6.5, 6.5, 8, 8.5));
+             page(p, i, QRectF(6.5, 6.5, 8, 8.5));
          }},
         {QStringLiteral("TimeDate"),
-         [](QPainter &p) {
-             p.setPen(ink());
+         [](QPainter &p, const Ink &i) {
+             p.setPen(ink(i));
              p.setBrush(kPaper);
              p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-             p.setPen(ink(1.3));
+             p.setPen(detail(1.3));
              p.drawLine(QPointF(8, 8), QPointF(8, 4));
              p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-             p.setPen(ink(0.8));
+             p.setPen(detail(0.8));
              for (int h = 0; h < 12; h += 3) {
                  const qreal a = h * M_PI / 6;
                  p.drawLine(QPointF(8 + 5.2 * qSin(a), 8 - 5.2 * qCos(a)),
@@ -257,15 +248,15 @@ const QHash<QString, Drawing> &drawings()
              }
          }},
         {QStringLiteral("Folder"),
-         [](QPainter &p) { folderShape(p, QRectF(1.5, 2.5, 13, 11)); }},
+         [](QPainter &p, const Ink &i) { folderShape(p, i, QRectF(1.5, 2.5, 13, 11)); }},
         {QStringLiteral("Script"),
-         [](QPainter &p) {
-             page(p);
+         [](QPainter &p, const Ink &i) {
+             page(p, i);
              textLines(p, 5.5, 5.5, 5, 1, kBlue);
              textLines(p, 6.5, 7.5, 4, 2, QColor(40, 140, 70));
              textLines(p, 5.5, 11.5, 5, 1, kBlue);
          }},
-        {QStringLiteral("Favorite"), [](QPainter &p) { star(p, QPointF(8, 8.5), 7); }},
+        {QStringLiteral("Favorite"), [](QPainter &p, const Ink &i) { star(p, i, QPointF(8, 8.5), 7); }},
     };
     return table;
 }
@@ -290,24 +281,59 @@ void quill(QPainter &p)
     p.drawLine(QPointF(1, 15.5), QPointF(2.5, 13.8));
 }
 
+// The freedesktop names of the toolbar images whose meaning the icon theme
+// has; the others (the agent log's question mark, the installed-agents
+// grid, the date stamp, the folder properties) stay ours everywhere.
+const QHash<QString, QString> &themeNames()
+{
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("New"), QStringLiteral("document-new")},
+        {QStringLiteral("OpenScript"), QStringLiteral("document-open")},
+        {QStringLiteral("Save"), QStringLiteral("document-save")},
+        {QStringLiteral("Delete"), QStringLiteral("edit-delete")},
+        {QStringLiteral("ScriptProperties"), QStringLiteral("document-properties")},
+        {QStringLiteral("Send"), QStringLiteral("mail-send")},
+        {QStringLiteral("Cut"), QStringLiteral("edit-cut")},
+        {QStringLiteral("Copy"), QStringLiteral("edit-copy")},
+        {QStringLiteral("Paste"), QStringLiteral("edit-paste")},
+        {QStringLiteral("Folder"), QStringLiteral("folder")},
+        {QStringLiteral("Script"), QStringLiteral("text-x-script")},
+        {QStringLiteral("Favorite"), QStringLiteral("emblem-favorite")},
+    };
+    return table;
+}
+
 } // namespace
+
+QString themeIconName(const QString &imageKey)
+{
+    return themeNames().value(imageKey);
+}
 
 QHash<QString, QIcon> toolbarImageList()
 {
     QHash<QString, QIcon> list;
-    for (auto it = drawings().cbegin(); it != drawings().cend(); ++it)
-        list.insert(it.key(), iconOf(it.value()));
+    for (auto it = drawings().cbegin(); it != drawings().cend(); ++it) {
+        const QIcon drawn = drawnIcon(it.value(), kGrid);
+        const QString name = themeIconName(it.key());
+        list.insert(it.key(), name.isEmpty() ? drawn : QIcon::fromTheme(name, drawn));
+    }
     return list;
+}
+
+void drawProgramIcon(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    quill(p);
 }
 
 QIcon quillonIcon()
 {
-    return iconOf([](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-        quill(p);
-    });
+    // The program's own colours in every palette: it is the desktop's
+    // picture of the program, as the icon files are.
+    return drawnIcon([](QPainter &p, const Ink &) { drawProgramIcon(p); }, kGrid);
 }
 
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
@@ -335,7 +361,7 @@ QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
 
     const qreal side = qMin(size.width(), size.height()) * 0.85;
     p.translate((size.width() - side) / 2, size.height() - side - size.height() * 0.08);
-    p.scale(side / 16.0, side / 16.0);
+    p.scale(side / kGrid, side / kGrid);
     quill(p);
     return pixmap;
 }

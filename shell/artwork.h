@@ -1,6 +1,7 @@
 // Quillon's own pictures, drawn in code so that they scale with the screen
 // and need no image files: the toolbar's image list by image key, the
-// window icon and the splash picture.
+// window icon and the splash picture. The build renders the program icon's
+// files for the desktop from the same drawing.
 #pragma once
 
 #include <QHash>
@@ -9,13 +10,26 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+
 namespace quillon {
 
+// The grid, in units a side, that the drawings below are made on.
+constexpr qreal kArtworkGrid = 16;
+
 // The image list imlIcons: one icon per toolbar image key ("New",
-// "OpenScript" ... "Favorite").
+// "OpenScript" ... "Favorite"): the icon theme's icon of the same meaning
+// where the theme has one, else our drawing.
 QHash<QString, QIcon> toolbarImageList();
 
+// The freedesktop icon name a toolbar image key stands for; "" where the
+// theme has no icon of its meaning.
+QString themeIconName(const QString &imageKey);
+
 QIcon quillonIcon();
+
+// The program icon's drawing on the kArtworkGrid grid, for the icon files.
+void drawProgramIcon(QPainter &p);
 
 // The quill down the splash window's left side.
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio = 1.0);

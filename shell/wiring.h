@@ -11,6 +11,7 @@ namespace quillon {
 
 class MainView;
 class Browser;
+class InstallTab;
 struct AppGlobals;
 
 // Creates the tree controller (owned by `owner`) and connects the tree's
@@ -18,6 +19,11 @@ struct AppGlobals;
 Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects the script-editing commands and the preview's events.
 void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Fills the "Installation" tab with the installation controls, which use the
+// folder picker wireBrowse created.
+InstallTab *wireInstall(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Connects the Help menu's commands and the F1 key.
+void wireHelp(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects New Script, Agent Properties, Delete Agent, Folder Properties,
 // Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);

@@ -4,7 +4,29 @@
 # exact command to run and fails, so a fresh machine never half-builds.
 set -eu
 
-PACKAGES="cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev xvfb xauth groff-base man-db"
+# One package a line, so that branches adding packages merge cleanly. The
+# Qt tools packages carry the Qt Help library and qhelpgenerator, which
+# compile the user manual at build time.
+PACKAGES="
+cmake
+g++
+make
+ninja-build
+qt6-base-dev
+qt6-base-dev-tools
+libqt6sql6-sqlite
+libgl-dev
+qt6-svg-dev
+xvfb
+xauth
+groff-base
+man-db
+qt6-tools-dev
+qt6-tools-dev-tools
+qt6-documentation-tools
+libqt6help6
+poppler-utils
+"
 
 missing=""
 for p in $PACKAGES; do

@@ -10,6 +10,7 @@
 #include "tests/testlib/storefixture.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 using namespace quillon;
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void voteEntriesAreOneBased();
 
     void randomAndTruncatedFields();
+    void demoStoreHoldsTheApprovalRoute();
 
 private:
     void logon(StoreFixture &f)
@@ -435,6 +437,78 @@ void TestRoutingObjects::randomAndTruncatedFields()
     }
     // The run is only worth something if some damaged fields still read.
     QVERIFY2(readable > 20, qPrintable(QString::number(readable)));
+}
+
+void TestRoutingObjects::demoStoreHoldsTheApprovalRoute()
+{
+    m_session.Logon(); // no profile yet: the demo store is made
+    Folder expenses, purchases;
+    std::function<void(const Folder &)> find = [&](const Folder &f) {
+        for (const Folder sub : f.SubFolders()) {
+            if (sub.Name() == "Expenses Approval")
+                expenses = sub;
+            if (sub.Name() == "Purchase Orders")
+                purchases = sub;
+            find(sub);
+        }
+    };
+    for (const InfoStore &store : m_session.InfoStores())
+        find(store.RootFolder());
+    QVERIFY(!expenses.isNull() && !purchases.isNull());
+
+    Messages notes = expenses.HiddenMessages();
+    notes.Filter("IPM.Note");
+    QCOMPARE(notes.Item(1).Subject(), QStringLiteral("Routing Map Message"));
+    RouteMap map;
+    map.AttachMessage(notes.Item(1));
+    map.Open(0);
+    const auto rows = rowsOf(map);
+    QVERIFY(rows.size() >= 5);
+    QSet<qsizetype> argCounts;
+    for (const MapRowData &r : rows)
+        argCounts.insert(r.args.size());
+    QVERIFY(argCounts.contains(0) && argCounts.contains(2));
+    QVERIFY(*std::max_element(argCounts.begin(), argCounts.end()) > 7);
+
+    QSet<QString> senders, states, responses;
+    QSet<QDateTime> times;
+    int workItems = 0, withoutMap = 0, withoutVotes = 0;
+    ProcessInstance instance;
+    for (const Message m : expenses.messages()) {
+        instance.AttachMessage(m);
+        instance.Open();
+        if (!instance.isOpen())
+            continue;
+        ++workItems;
+        senders.insert(m.fields().Item(PR_SENDER_NAME).Value().toString());
+        times.insert(m.TimeReceived());
+        states.insert(instance.Status());
+        RouteMap itemMap;
+        itemMap.AttachMessage(m);
+        itemMap.Open(0);
+        withoutMap += itemMap.RowCount() == 0;
+        VoteTable votes;
+        votes.AttachMessage(m);
+        withoutVotes += votes.Count() == 0;
+        for (const VoteData &v : votesOf(votes))
+            responses.insert(v.response);
+    }
+    QVERIFY(workItems >= 6);
+    QCOMPARE(senders.size(), workItems);
+    QCOMPARE(times.size(), workItems);
+    QVERIFY(states.size() >= 3);
+    QCOMPARE(withoutMap, 1);
+    QCOMPARE(withoutVotes, 1);
+    for (const char *response : {"Approve", "Reject", "   ", " Reject ", "approve",
+                                 "Need a second quote first"})
+        QVERIFY2(responses.contains(QString::fromLatin1(response)), response);
+
+    // The second route has hidden notes, but no default map among them.
+    Messages other = purchases.HiddenMessages();
+    other.Filter("IPM.Note");
+    QVERIFY(other.Count() > 0);
+    for (const Message m : other)
+        QVERIFY(m.Subject() != QStringLiteral("Routing Map Message"));
 }
 
 QTEST_GUILESS_MAIN(TestRoutingObjects)

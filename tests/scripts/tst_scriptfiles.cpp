@@ -159,8 +159,10 @@ void TestScriptFiles::failedWriteLeavesTheOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Auto Reply.vbs"));
     writeFile(path, "the old script\r\n");
+    // Once: the settings saved when the window closes go through the same
+    // writer.
     Faults::set(QStringLiteral("SafeFile.Write"),
-                MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")));
+                MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")), 1);
 
     h.prompts().expectSaveFile(path);
     h.prompts().expectMessage(PromptAnswer::Yes);

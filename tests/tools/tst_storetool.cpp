@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void checkPassesOnCreatedDemo();
     void checkPassesOnGenerated();
     void generateIsDeterministic();
+    void generateWorkItemsPerRoutingFolder();
+    void dumpDecodesRoutingFields();
     void refusesToReplaceWithoutForce();
     void neverReplacesWhatIsNoFile_data();
     void neverReplacesWhatIsNoFile();
@@ -192,6 +195,10 @@ void TestStoreTool::badArguments_data()
         << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--depth", "0"};
     QTest::newRow("generate with a huge number")
         << QStringList{"generate", f, "--folders", "99999999999999999999", "--agents", "1"};
+    QTest::newRow("generate with negative work items")
+        << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--work-items", "-3"};
+    QTest::newRow("generate with too many work items")
+        << QStringList{"generate", f, "--folders", "5", "--agents", "1", "--work-items", "1000001"};
     QTest::newRow("option without its value") << QStringList{"generate", f, "--agents", "1", "--folders"};
     QTest::newRow("unknown option") << QStringList{"check", "--fix", f};
     QTest::newRow("two files") << QStringList{"check", f, f};
@@ -268,6 +275,65 @@ void TestStoreTool::generateIsDeterministic()
     QVERIFY(first.contains(QStringLiteral("binding ")));
     QVERIFY2(first == again, "the same seed gives the same store, IDs included");
     QVERIFY(first != other);
+}
+
+void TestStoreTool::generateWorkItemsPerRoutingFolder()
+{
+    const QString path = file(QStringLiteral("routes.qdb"));
+    const Result r = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("40"),
+                           QStringLiteral("--agents"), QStringLiteral("40"), QStringLiteral("--work-items"),
+                           QStringLiteral("25")});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.err));
+    QVERIFY(tool({QStringLiteral("check"), path}).code == storetool::kExitOk);
+
+    // Every folder with a routing agent holds the map message and exactly
+    // the asked number of work items, received at different times.
+    const QString dump = tool({QStringLiteral("dump"), path}).out;
+    int routingFolders = 0;
+    for (const QString &folder : dump.split(QStringLiteral("\n  folder "))) {
+        if (!folder.contains(QStringLiteral(" handler ") + kRoutingHandlerClassId))
+            continue;
+        ++routingFolders;
+        QCOMPARE(folder.count(QStringLiteral("hidden IPM.Note \"Routing Map Message\"")), 1);
+        QCOMPARE(folder.count(QStringLiteral("message IPM.Note \"Work item ")), 25);
+        QCOMPARE(folder.count(QStringLiteral("field \"ProcessInstance\" instance RUI ")), 25);
+        QSet<QString> times;
+        for (const QString &line : folder.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("      field 0x0E060040 ")))
+                times.insert(line);
+        QCOMPARE(times.size(), 25);
+    }
+    QVERIFY(routingFolders > 0);
+    QVERIFY2(r.out.contains(QStringLiteral("%1 work items in %2 routing folders")
+                                .arg(25 * routingFolders)
+                                .arg(routingFolders)),
+             qPrintable(r.out));
+}
+
+void TestStoreTool::dumpDecodesRoutingFields()
+{
+    StoreFixture fixture;
+    const auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString folder = fixture.folder(pub.rootId, QStringLiteral("Expenses"));
+    const QString item = fixture.message(folder, QStringLiteral("Travel"));
+    StoreBuilder &b = fixture.builder();
+    b.setNamedField(item, QStringLiteral("RouteMap"),
+                    QStringLiteral("ROUTEMAP 1 2\r\n0\tSendVote\t0\tApprove;Reject\r\n1\tFinish\t0\r\n"));
+    b.setNamedField(item, QStringLiteral("ProcessInstance"), QStringLiteral("PROCINST 1\r\n7\tRunning\t2\r\n"));
+    b.setNamedField(item, QStringLiteral("VoteTable"), QStringLiteral("VOTES 1 2\r\nAnn\tApprove\t9:00\r\n"));
+    fixture.commit();
+
+    const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QVERIFY2(r.out.contains(QStringLiteral("      field \"RouteMap\" map of 2 rows\n"
+                                           "        row 1 \"0\" \"SendVote\" \"0\" args 1 \"Approve;Reject\"\n"
+                                           "        row 2 \"1\" \"Finish\" \"0\" args 0\n")),
+             qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral(
+        "      field \"ProcessInstance\" instance RUI 7 status \"Running\" current row 2\n")));
+    // A vote table that promises two votes and holds one is shown raw.
+    QVERIFY2(r.out.contains(QStringLiteral("      field \"VoteTable\" unreadable \"VOTES 1 2\\r\\n")),
+             qPrintable(r.out));
 }
 
 void TestStoreTool::refusesToReplaceWithoutForce()

@@ -4,6 +4,7 @@
 // marked, instead of stopping the listing.
 #include "tools/quillon-store/storedump.h"
 
+#include "platform/routing/routingformat.h"
 #include "platform/storedb.h"
 
 #include <QCryptographicHash>
@@ -143,6 +144,66 @@ void computePaths(std::vector<FolderRow> &folders, const QHash<qint64, int> &ind
             base = f.path;
         }
     }
+}
+
+QString quotedList(const QStringList &values)
+{
+    QStringList out;
+    for (const QString &v : values)
+        out << dumpQuoted(v);
+    return out.join(QLatin1Char(' '));
+}
+
+// The routing fields, decoded so that a map, an instance or a vote table
+// reads as what it is; one the routing objects cannot read is shown raw and
+// marked, since that is what whoever reads the dump is looking for.
+bool writeRoutingField(QTextStream &out, const FieldRow &field)
+{
+    using namespace routing;
+    if (field.tag != 0 || field.value.isNull() || PropTag(field.type) != PT_STRING8)
+        return false;
+    const QString text = field.value.toString();
+    const QString head = QStringLiteral("      field ") + dumpQuoted(field.name) + QLatin1Char(' ');
+    if (field.name == kRouteMapField) {
+        const auto rows = decodeRouteMap(text);
+        if (rows.isEmpty() && text != encodeRouteMap({}))
+            return false;
+        out << head << "map of " << rows.size() << " rows\n";
+        for (int i = 0; i < rows.size(); ++i) {
+            const MapRowData &r = rows.at(i);
+            out << "        row " << (i + 1) << ' '
+                << quotedList({r.activityId, r.action, r.flags}) << " args " << r.args.size()
+                << (r.args.isEmpty() ? QString() : QLatin1Char(' ') + quotedList(r.args)) << '\n';
+        }
+        return true;
+    }
+    if (field.name == kProcessInstanceField) {
+        const auto instance = decodeProcessInstance(text);
+        if (!instance)
+            return false;
+        out << head << "instance RUI " << instance->rui << " status " << dumpQuoted(instance->status)
+            << " current row " << instance->currentRow << '\n';
+        return true;
+    }
+    if (field.name == kVoteTableField) {
+        const auto votes = decodeVoteTable(text);
+        if (votes.isEmpty() && text != encodeVoteTable({}))
+            return false;
+        out << head << "votes " << votes.size() << '\n';
+        for (int i = 0; i < votes.size(); ++i) {
+            const VoteData &v = votes.at(i);
+            out << "        vote " << (i + 1) << ' ' << quotedList({v.recipient, v.response, v.time})
+                << '\n';
+        }
+        return true;
+    }
+    return false;
+}
+
+bool isRoutingFieldName(const QString &name)
+{
+    return name == routing::kRouteMapField || name == routing::kProcessInstanceField
+        || name == routing::kVoteTableField;
 }
 
 } // namespace
@@ -309,9 +370,13 @@ void dumpStore(StoreDb &db, QTextStream &out, const DumpOptions &options)
                 return std::tie(a.tag, a.name) < std::tie(b.tag, b.name);
             });
             for (const FieldRow &field : fieldList) {
+                if (writeRoutingField(out, field))
+                    continue;
                 const QString key = field.tag != 0 ? tagText(PropTag(field.tag))
                                                    : dumpQuoted(field.name);
-                out << "      field " << key << ' ' << valueText(field.type, field.value) << '\n';
+                out << "      field " << key << ' '
+                    << (field.tag == 0 && isRoutingFieldName(field.name) ? "unreadable " : "")
+                    << valueText(field.type, field.value) << '\n';
             }
             auto files = attachments.value(m.id);
             std::sort(files.begin(), files.end(),

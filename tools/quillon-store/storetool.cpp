@@ -29,7 +29,7 @@ const QString kOverview = QStringLiteral(
     "\n"
     "Commands:\n"
     "  create --demo FILE        write the demo server a new user meets\n"
-    "  generate FILE --folders N --agents M [--depth D] [--seed S]\n"
+    "  generate FILE --folders N --agents M [--depth D] [--seed S] [--work-items W]\n"
     "                            write a synthetic server for benchmarks\n"
     "  dump FILE                 list the whole store, sorted, for reading and diffs\n"
     "  check FILE                run the SQLite integrity check and the store's own rules\n"
@@ -171,7 +171,12 @@ int generate(const QStringList &args, QTextStream &out)
     const QCommandLineOption user(QStringLiteral("user"),
                                   QStringLiteral("The mailbox owner (default Administrator)."),
                                   QStringLiteral("NAME"));
-    parser.addOptions({folders, agents, depth, seed, user, forceOption()});
+    const QCommandLineOption workItems(
+        QStringLiteral("work-items"),
+        QStringLiteral("Work items in every folder with a routing agent, with a route map "
+                       "message there (default 0)."),
+        QStringLiteral("W"));
+    parser.addOptions({folders, agents, depth, seed, user, workItems, forceOption()});
     const QString file = parseCommand(parser, args, out);
     if (!parser.isSet(folders) || !parser.isSet(agents))
         usage(QStringLiteral("generate needs --folders and --agents."));
@@ -181,6 +186,7 @@ int generate(const QStringList &args, QTextStream &out)
     shape.agents = int(number(parser, agents, 0, std::numeric_limits<int>::max(), 0));
     shape.depth = int(number(parser, depth, 1, std::numeric_limits<int>::max(), shape.depth));
     shape.seed = quint64(number(parser, seed, 0, std::numeric_limits<qint64>::max(), qint64(shape.seed)));
+    shape.workItems = int(number(parser, workItems, 0, std::numeric_limits<int>::max(), 0));
     if (parser.isSet(user))
         shape.user = parser.value(user).trimmed();
     const QString problem = syntheticShapeProblem(shape);
@@ -193,7 +199,11 @@ int generate(const QStringList &args, QTextStream &out)
     const SyntheticSummary summary = generateSyntheticStore(file, shape);
     out << file << ": " << summary.folders << " public folders (" << summary.restricted
         << " without full rights), " << summary.agents << " agents (" << summary.companions
-        << " with a log) in " << timer.elapsed() << " ms\n";
+        << " with a log)";
+    if (shape.workItems > 0)
+        out << ", " << summary.workItems << " work items in " << summary.routingFolders
+            << " routing folders";
+    out << " in " << timer.elapsed() << " ms\n";
     return kExitOk;
 }
 

@@ -6,11 +6,13 @@
 #include "tools/quillon-store/syntheticstore.h"
 
 #include "platform/mapierror.h"
+#include "platform/routing/routingformat.h"
 #include "platform/storebuilder.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
 #include <deque>
+#include <set>
 #include <vector>
 
 namespace quillon {
@@ -20,6 +22,7 @@ namespace {
 constexpr int kMaxFolders = 5'000'000;
 constexpr int kMaxAgents = 1'000'000;
 constexpr int kMaxDepth = 32;
+constexpr int kMaxWorkItems = 1'000'000;
 
 const QString kOtherHandlerName = QStringLiteral("Archive Handler");
 const QString kOtherHandlerClassId = QStringLiteral("{3F2B8C10-5A4D-4E61-9B7C-2D8E0F1A6B35}");
@@ -56,6 +59,55 @@ QString agentScript(const QString &name, int number)
         .arg(number);
 }
 
+const QStringList kSenders = {
+    QStringLiteral("Paul Petersen"), QStringLiteral("Ines Ivarsson"), QStringLiteral("Carl Customer"),
+    QStringLiteral("Nora North"),    QStringLiteral("Sam South"),     QStringLiteral("Hanna Human"),
+};
+const QStringList kStates = {QStringLiteral("Running"), QStringLiteral("Waiting"),
+                             QStringLiteral("Finished"), QStringLiteral("Cancelled")};
+const QStringList kResponses = {QStringLiteral("Approve"), QStringLiteral("Reject"), QString()};
+
+// A route map message and `count` work items in `folder`, received one
+// minute apart in a shuffled order, so that a listing has to sort them.
+void addWorkItems(StoreBuilder &builder, const QString &folder, int count, QRandomGenerator &random)
+{
+    const QString map = routing::encodeRouteMap({
+        {"0", "SetVotingRecipients", "0", {"Manager", "Finance"}},
+        {"1", "SendVote", "0", {"Approve;Reject"}},
+        {"2", "WaitForVotes", "0", {"2880"}},
+        {"3", "BranchOnVote", "0", {"Approve", "5"}},
+        {"4", "SendNotice", "0", {"Rejected"}},
+        {"5", "Finish", "0", {}},
+    });
+    const QString mapMessage = builder.addMessage(folder, QStringLiteral("IPM.Note"),
+                                                  QStringLiteral("Routing Map Message"), true);
+    builder.setNamedField(mapMessage, QStringLiteral("RouteType"), QStringLiteral("Approval"));
+    builder.setNamedField(mapMessage, routing::kRouteMapField, map);
+
+    std::vector<int> minutes(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        minutes[size_t(i)] = i;
+    for (int i = count - 1; i > 0; --i)
+        std::swap(minutes[size_t(i)], minutes[size_t(random.bounded(i + 1))]);
+    for (int i = 0; i < count; ++i) {
+        const QDateTime received = kClock.addSecs(-60 * qint64(minutes[size_t(i)] + 1));
+        const QString id = builder.addMessage(
+            folder, QStringLiteral("IPM.Note"), QStringLiteral("Work item %1").arg(i + 1), false,
+            kSenders[random.bounded(int(kSenders.size()))], received);
+        builder.setNamedField(id, routing::kRouteMapField, map);
+        builder.setNamedField(id, routing::kProcessInstanceField,
+                              routing::encodeProcessInstance(
+                                  {i + 1, kStates[random.bounded(int(kStates.size()))],
+                                   qint32(random.bounded(6))}));
+        QList<routing::VoteData> votes;
+        for (const char *recipient : {"Manager", "Finance"})
+            votes << routing::VoteData{QString::fromLatin1(recipient),
+                                       kResponses[random.bounded(int(kResponses.size()))],
+                                       received.toString(Qt::ISODate)};
+        builder.setNamedField(id, routing::kVoteTableField, routing::encodeVoteTable(votes));
+    }
+}
+
 } // namespace
 
 QString syntheticShapeProblem(const SyntheticShape &shape)
@@ -66,6 +118,8 @@ QString syntheticShapeProblem(const SyntheticShape &shape)
         return QStringLiteral("--agents must be between 0 and %1.").arg(kMaxAgents);
     if (shape.depth < 1 || shape.depth > kMaxDepth)
         return QStringLiteral("--depth must be between 1 and %1.").arg(kMaxDepth);
+    if (shape.workItems < 0 || shape.workItems > kMaxWorkItems)
+        return QStringLiteral("--work-items must be between 0 and %1.").arg(kMaxWorkItems);
     if (shape.user.trimmed().isEmpty())
         return QStringLiteral("--user must not be empty.");
     return {};
@@ -138,6 +192,7 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticShap
         }
     }
 
+    std::set<QString> routingFolders;
     for (int n = 1; n <= shape.agents; ++n) {
         const QString &folder = fullRights[random.bounded(quint32(fullRights.size()))];
         StoreBuilder::BindingDef agent;
@@ -161,6 +216,18 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticShap
         }
         builder.addBinding(folder, agent, shape.user);
         ++summary.agents;
+        if (agent.handlerClassId == kRoutingHandlerClassId)
+            routingFolders.insert(folder);
+    }
+    if (shape.workItems > 0) {
+        // In the order the folders were made, so the seed alone decides.
+        for (const QString &folder : fullRights) {
+            if (!routingFolders.count(folder))
+                continue;
+            addWorkItems(builder, folder, shape.workItems, random);
+            ++summary.routingFolders;
+            summary.workItems += shape.workItems;
+        }
     }
     builder.commit();
     return summary;

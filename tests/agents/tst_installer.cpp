@@ -1,0 +1,265 @@
+// InstallScript on real store files: what one installation writes (binding,
+// schedule, binding message), the log entry of a success and of a failure,
+// a folder without rights, a source that cannot be read, and a source file
+// read whole as UTF-8.
+#include "agents/installer.h"
+#include "platform/eventlog.h"
+#include "platform/events.h"
+#include "platform/faults.h"
+#include "platform/generaldate.h"
+#include "platform/session.h"
+#include "tests/testlib/storefixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillon;
+
+namespace {
+
+const QDateTime kWhen(QDate(2026, 12, 18), QTime(13, 5, 9));
+
+Binding onlyNewBinding(EventsConfig &events, const Session &session, const QString &folderId)
+{
+    const Bindings bindings = events.OpenBoundFolder(session.GetFolder(folderId, {}), true).bindings();
+    return bindings.Count() > 0 ? bindings.Item(qint16(bindings.Count())) : Binding();
+}
+
+int bindingCount(EventsConfig &events, const Session &session, const QString &folderId)
+{
+    return events.OpenBoundFolder(session.GetFolder(folderId, {}), true).bindings().Count();
+}
+
+} // namespace
+
+class tst_Installer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void eventMask_data();
+    void eventMask();
+    void installsAScriptAgent();
+    void scheduledWithTheDefaultsWritesHourlyEveryMinute();
+    void scheduledWritesTheEditedSchedule();
+    void noEventsGivesAnInactiveAgent();
+    void routingAgent();
+    void aFaultIsLoggedWithSourceNumberAndDescription();
+    void aFolderWithoutRightsIsLoggedAndGetsNoBinding();
+    void anUnreadableSourceKeepsTheSavedBinding();
+    void sourceIsReadWholeAsUtf8();
+
+private:
+    QString writeSource(const QByteArray &bytes, const QString &name = "agent.vbs");
+    qint16 install(const InstallChoice &choice, const QString &folderId,
+                   const QString &path = {});
+
+    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<EventsConfig> m_events;
+    std::unique_ptr<AgentInstaller> m_installer;
+    QTemporaryDir m_files;
+    QString m_source;
+    QString m_storeId, m_sales, m_orders, m_hr;
+    ScheduleSpec m_schedule;
+};
+
+void tst_Installer::init()
+{
+    Faults::clearAll();
+    QFile::remove(eventLogFile());
+    m_fixture = std::make_unique<StoreFixture>();
+    const auto pub = m_fixture->store("Public Folders");
+    m_storeId = pub.id;
+    m_sales = m_fixture->folder(pub.rootId, "Sales");
+    m_orders = m_fixture->folder(m_sales, "Orders");
+    m_hr = m_fixture->folder(pub.rootId, "HR", 0);
+    m_fixture->install();
+    m_session = std::make_unique<Session>();
+    m_session->Logon();
+    m_events = EventsConfig::create();
+    m_events->AttachSession(*m_session);
+    m_schedule = defaultSchedule();
+    m_installer = std::make_unique<AgentInstaller>(*m_session, *m_events, m_schedule);
+    m_installer->setClock([] { return kWhen; });
+    m_source = writeSource(StoreFixture::script("Sub Folder_OnMessageCreated\nEnd Sub").toUtf8());
+}
+
+void tst_Installer::cleanup()
+{
+    Faults::clearAll();
+    m_installer.reset();
+    m_events.reset();
+    m_session.reset();
+    m_fixture.reset();
+}
+
+QString tst_Installer::writeSource(const QByteArray &bytes, const QString &name)
+{
+    const QString path = m_files.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the source file");
+    return path;
+}
+
+qint16 tst_Installer::install(const InstallChoice &choice, const QString &folderId,
+                              const QString &path)
+{
+    return m_installer->InstallScript(path.isNull() ? m_source : path, choice.agentNameText,
+                                      folderId, m_storeId, "\\Public Folders\\Sales", choice);
+}
+
+void tst_Installer::eventMask_data()
+{
+    QTest::addColumn<bool>("scheduled");
+    QTest::addColumn<bool>("onNew");
+    QTest::addColumn<bool>("onUpdate");
+    QTest::addColumn<bool>("onDelete");
+    QTest::addColumn<bool>("routing");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("none") << false << false << false << false << false << 0;
+    QTest::newRow("scheduled") << true << false << false << false << false << 1;
+    QTest::newRow("new and deleted") << false << true << false << true << false << 10;
+    QTest::newRow("all four") << true << true << true << true << false << 15;
+    QTest::newRow("routing, whatever the boxes") << false << false << false << false << true << 15;
+}
+
+void tst_Installer::eventMask()
+{
+    QFETCH(bool, scheduled);
+    QFETCH(bool, onNew);
+    QFETCH(bool, onUpdate);
+    QFETCH(bool, onDelete);
+    QFETCH(bool, routing);
+    QFETCH(int, mask);
+    QCOMPARE(int(eventMaskFor({scheduled, onNew, onUpdate, onDelete, routing, {}})), mask);
+}
+
+void tst_Installer::installsAScriptAgent()
+{
+    const InstallChoice choice{false, true, true, false, false, "Auto Reply"};
+    QCOMPARE(install(choice, m_sales), qint16(0));
+
+    const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
+    QVERIFY(!b.isNull());
+    QCOMPARE(b.Name(), QString("Auto Reply"));
+    QVERIFY(b.Active());
+    QCOMPARE(b.EventMask(), qint16(6));
+    QCOMPARE(b.HandlerClassID(), kScriptHandlerClassId);
+    QCOMPARE(b.schedule().Type(), qint16(0));
+    const Message m = m_session->GetMessage(b.EntryID());
+    QCOMPARE(m.Subject(), QString("Auto Reply"));
+    QCOMPARE(m.Type(), kBindingClass);
+    QCOMPARE(m.fields().Item(PR_EVENT_SCRIPT).Value().toString(),
+             StoreFixture::script("Sub Folder_OnMessageCreated\nEnd Sub"));
+
+    const QList<EventLogEntry> log = readEventLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].type, EventType::Information);
+    QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installed in \\Public Folders\\Sales");
+}
+
+void tst_Installer::scheduledWithTheDefaultsWritesHourlyEveryMinute()
+{
+    const InstallChoice choice{true, false, false, false, false, "Ticker"};
+    QCOMPARE(install(choice, m_sales), qint16(0));
+    const Schedule s = onlyNewBinding(*m_events, *m_session, m_sales).schedule();
+    QCOMPARE(s.Type(), qint16(1));
+    QCOMPARE(s.interval(), qint16(1));
+    QCOMPARE(s.StartTime().time(), QTime(6, 0));
+    QCOMPARE(s.EndTime().time(), QTime(18, 0));
+    QCOMPARE(s.At().time(), QTime(0, 0));
+    QCOMPARE(s.Days(), qint16(127));
+    // The record itself no longer says "not chosen".
+    QCOMPARE(m_schedule.intScheduleType, schedule::Hourly);
+    QCOMPARE(onlyNewBinding(*m_events, *m_session, m_sales).EventMask(), qint16(1));
+}
+
+void tst_Installer::scheduledWritesTheEditedSchedule()
+{
+    m_schedule = {timeValue(9 * 60), 17, 0.25, 0.75, 1, schedule::Weekly};
+    QCOMPARE(install({true, true, false, false, false, "Weekly"}, m_sales), qint16(0));
+    const Schedule s = onlyNewBinding(*m_events, *m_session, m_sales).schedule();
+    QCOMPARE(s.Type(), qint16(3));
+    QCOMPARE(s.Days(), qint16(17));
+    QCOMPARE(s.At(), QDateTime(QDate(1899, 12, 30), QTime(9, 0)));
+}
+
+void tst_Installer::noEventsGivesAnInactiveAgent()
+{
+    QCOMPARE(install({false, false, false, false, false, "Idle"}, m_sales), qint16(0));
+    const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
+    QVERIFY(!b.Active());
+    QCOMPARE(b.EventMask(), qint16(0));
+}
+
+void tst_Installer::routingAgent()
+{
+    QCOMPARE(install({false, false, false, false, true, "Routing Agent"}, m_orders), qint16(0));
+    const Binding b = onlyNewBinding(*m_events, *m_session, m_orders);
+    QVERIFY(b.Active());
+    QCOMPARE(b.EventMask(), qint16(15));
+    QCOMPARE(b.HandlerClassID(), kRoutingHandlerClassId);
+    QCOMPARE(m_session->GetMessage(b.EntryID()).fields().Item(PR_EVENT_HANDLER_CLASS).Value().toString(),
+             QString("5141E66971B3D011BCD900AA00C1AB1C"));
+}
+
+void tst_Installer::aFaultIsLoggedWithSourceNumberAndDescription()
+{
+    Faults::set("BoundFolder.SaveChanges",
+                MapiError(err::CallFailed, "MSExchange.Events", "The server refused the change."), 1);
+    QCOMPARE(install({false, true, false, false, false, "Auto Reply"}, m_sales), qint16(-1));
+    const QList<EventLogEntry> log = readEventLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].type, EventType::Error);
+    QCOMPARE(log[0].text, generalDateText(kWhen)
+                              + " Auto Reply installation failure. MSExchange.Events Error#: "
+                                "-2147467259 Description: The server refused the change.");
+    // What was saved before the failure stays saved.
+    const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
+    QCOMPARE(b.Name(), QString("Auto Reply"));
+}
+
+void tst_Installer::aFolderWithoutRightsIsLoggedAndGetsNoBinding()
+{
+    const int messagesBefore = m_session->GetFolder(m_hr, {}).HiddenMessages().Count();
+    QCOMPARE(install({false, true, false, false, false, "Auto Reply"}, m_hr), qint16(-1));
+    const QList<EventLogEntry> log = readEventLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].type, EventType::Error);
+    QVERIFY2(log[0].text.contains(" installation failure. ") && log[0].text.contains(" Error#: 70 "),
+             qPrintable(log[0].text));
+    QCOMPARE(m_session->GetFolder(m_hr, {}).HiddenMessages().Count(), messagesBefore);
+}
+
+void tst_Installer::anUnreadableSourceKeepsTheSavedBinding()
+{
+    const QString missing = m_files.filePath("gone.vbs");
+    QCOMPARE(install({false, true, false, false, false, "Auto Reply"}, m_sales, missing), qint16(-1));
+    const QList<EventLogEntry> log = readEventLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installation failure. Quillon Error#: 53 "
+                                                   "Description: File not found: " + missing);
+    QCOMPARE(bindingCount(*m_events, *m_session, m_sales), 1);
+}
+
+void tst_Installer::sourceIsReadWholeAsUtf8()
+{
+    // Multi-byte characters: the text has fewer characters than the file
+    // has bytes, and none may be cut or mangled.
+    const QString text = StoreFixture::script(QString::fromUtf8(
+        "' Grüße, Ærøskøbing – 東京 ✓\r\nSub Folder_OnTimer\r\nEnd Sub\r\n"));
+    const QString path = writeSource(text.toUtf8(), "utf8.vbs");
+    QVERIFY(text.toUtf8().size() > text.size());
+    QCOMPARE(AgentInstaller::readScriptFile(path), text);
+    QCOMPARE(install({false, true, false, false, false, "Unicode"}, m_sales, path), qint16(0));
+    const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
+    QCOMPARE(m_session->GetMessage(b.EntryID()).fields().Item(PR_EVENT_SCRIPT).Value().toString(), text);
+}
+
+QTEST_GUILESS_MAIN(tst_Installer)
+#include "tst_installer.moc"

@@ -1,0 +1,393 @@
+// Help on the real main window and the compiled manual: the two messages
+// without a help file, the engine's own description of a help file it
+// cannot use, Contents and Search opening the help window's pages, F1 in
+// each window opening that window's topic, the full-text search, and the
+// manual's sources compiling and linking up.
+#include "ui/appglobals.h"
+#include "browse/keyedtree.h"
+#include "dialogs/helpcommands.h"
+#include "dialogs/helptopics.h"
+#include "platform/help/helpwindow.h"
+#include "platform/help/winhelp.h"
+#include "shell/frmmain.h"
+#include "tests/shell/freshregistry.h"
+#include "tests/shell/mainwindowcase.h"
+#include "tests/testlib/scriptedprompter.h"
+#include "tests/testlib/storefixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quillon;
+
+class tst_Help : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void withoutAHelpFileEachCommandSaysSo_data();
+    void withoutAHelpFileEachCommandSaysSo();
+    void aHelpFileTheEngineCannotUseShowsItsDescription_data();
+    void aHelpFileTheEngineCannotUseShowsItsDescription();
+    void contentsOpensTheHelpWindowAtItsContents();
+    void searchOpensTheIndex();
+    void f1InEachWindowOpensItsTopic_data();
+    void f1InEachWindowOpensItsTopic();
+    void f1InTheMainWindowFollowsTheKeyboard_data();
+    void f1InTheMainWindowFollowsTheKeyboard();
+    void aHelpButtonSendsF1ToItsWindow();
+    void fullTextSearchFindsTheTopicOfAWord();
+    void everyTopicTableRowIsATopicOfTheManual();
+    void theManualCompilesFromItsSourcesAndItsLinksResolve();
+
+private:
+    frmMain *openWindow();
+    HelpWindow *helpWindow() const { return openHelpWindow(globals().helpFile); }
+
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<PrompterInstaller> m_installed;
+    std::unique_ptr<StoreFixture> m_fixture;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void tst_Help::init()
+{
+    clearUserRegistry();
+    m_prompter.clear();
+    m_installed = std::make_unique<PrompterInstaller>(m_prompter);
+    m_fixture = std::make_unique<StoreFixture>();
+    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
+    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
+    StoreBuilder::BindingDef agent;
+    agent.name = QStringLiteral("Auto Reply");
+    agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
+    m_fixture->agent(sales, agent);
+    m_fixture->install();
+}
+
+void tst_Help::cleanup()
+{
+    const QStringList unexpected = endMainWindowCase(m_window, m_fixture, m_prompter, m_installed);
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+    QVERIFY(!openHelpWindow(QCoreApplication::applicationDirPath() + QStringLiteral("/quillon.hlp")));
+}
+
+frmMain *tst_Help::openWindow()
+{
+    m_window = openLoadedMainWindow();
+    return m_window.get();
+}
+
+void tst_Help::withoutAHelpFileEachCommandSaysSo_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Contents") << "mnuHelpContents"
+                              << "Unable to display Help Contents. There is no Help associated "
+                                 "with this project.";
+    QTest::newRow("Search") << "mnuHelpSearch"
+                            << "Unable to display Help Index. There is no Help associated with "
+                               "this project.";
+}
+
+void tst_Help::withoutAHelpFileEachCommandSaysSo()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    globals().helpFile.clear();
+    // The caption names the selected node by now, not the program alone.
+    const QString caption = window->windowTitle();
+    QCOMPARE(caption, QStringLiteral("Public Folders - Quillon"));
+
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    window->menuItem(item)->trigger();
+
+    QCOMPARE(m_prompter.prompts().size(), 1);
+    const RecordedPrompt &box = m_prompter.last();
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.title, caption);
+    QCOMPARE(box.icon, PromptIcon::Information);
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QVERIFY(!openHelpWindow(QCoreApplication::applicationDirPath() + QStringLiteral("/quillon.hlp")));
+}
+
+void tst_Help::aHelpFileTheEngineCannotUseShowsItsDescription_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("Contents, missing") << "mnuHelpContents" << QByteArray()
+                                       << "Cannot find the help file \"";
+    QTest::newRow("Search, missing") << "mnuHelpSearch" << QByteArray()
+                                     << "Cannot find the help file \"";
+    QTest::newRow("Contents, not a help collection")
+        << "mnuHelpContents" << QByteArray("Quillon help, version 1\r\n")
+        << "The help file \"";
+}
+
+void tst_Help::aHelpFileTheEngineCannotUseShowsItsDescription()
+{
+    QFETCH(QString, item);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, begins);
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quillon.hlp"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    globals().helpFile = path;
+
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    window->menuItem(item)->trigger();
+
+    QCOMPARE(m_prompter.prompts().size(), 1);
+    const RecordedPrompt &box = m_prompter.last();
+    QVERIFY2(box.text.startsWith(begins), qPrintable(box.text));
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QCOMPARE(box.icon, PromptIcon::Information);
+    QCOMPARE(box.title, kAppTitle);
+    QVERIFY(!openHelpWindow(path));
+}
+
+void tst_Help::contentsOpensTheHelpWindowAtItsContents()
+{
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Quillon Help"));
+    QCOMPARE(help->currentPage(), HelpWindow::ContentsPage);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Quillon Help"));
+    QVERIFY(help->currentUrl().path().endsWith(QStringLiteral("/index.html")));
+    QVERIFY(m_prompter.prompts().isEmpty());
+
+    // Asked again, the engine reuses its window.
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    QCOMPARE(helpWindow(), help);
+}
+
+void tst_Help::searchOpensTheIndex()
+{
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    window->menuItem(QStringLiteral("mnuHelpSearch"))->trigger();
+
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->currentPage(), HelpWindow::IndexPage);
+    auto *filter = help->findChild<QLineEdit *>(QStringLiteral("helpIndexFilter"));
+    QVERIFY(filter);
+    QCOMPARE(filter->text(), QString());
+    // The whole index is listed, keywords of several topics among them.
+    QHelpIndexModel *index = help->engine()->indexModel();
+    QTRY_VERIFY(index->rowCount() > 50);
+    QVERIFY(!index->match(index->index(0, 0), Qt::DisplayRole, QStringLiteral("vote tracking"))
+                 .isEmpty());
+    QVERIFY(m_prompter.prompts().isEmpty());
+}
+
+void tst_Help::f1InEachWindowOpensItsTopic_data()
+{
+    // Written out here from the manual, not taken from the program's table:
+    // a row pointing at another window's topic must fail.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("frmFolder") << "frmFolder" << "Installing agents";
+    QTest::newRow("frmSchedule") << "frmSchedule" << "Schedules";
+    QTest::newRow("frmProperties") << "frmProperties" << "Agent properties";
+    QTest::newRow("frmScripts") << "frmScripts" << "The installed-agents list and its export";
+    QTest::newRow("frmMap") << "frmMap" << "Route maps";
+    QTest::newRow("frmMessages") << "frmMessages" << "Process instances";
+    QTest::newRow("frmTracking") << "frmTracking" << "Vote tracking";
+    QTest::newRow("frmOptions") << "frmOptions" << "Options";
+    QTest::newRow("frmLocation") << "frmLocation" << "Options";
+    QTest::newRow("frmAbout") << "frmAbout" << "About Quillon, System Info and Technical Support";
+    QTest::newRow("a window without a topic") << "frmSplash" << "Quillon Help";
+}
+
+void tst_Help::f1InEachWindowOpensItsTopic()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QVERIFY(openWindow());
+
+    // A window of that name with a control holding the keyboard, as the
+    // dialogs have; the key goes to the control.
+    QWidget dialog;
+    dialog.setObjectName(window);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *control = new QPushButton(QStringLiteral("OK"), &dialog);
+    control->setObjectName(QStringLiteral("cmdOK"));
+    layout->addWidget(control);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    control->setFocus();
+
+    QTest::keyClick(control, Qt::Key_F1);
+
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->currentTitle(), title);
+    QVERIFY(m_prompter.prompts().isEmpty());
+}
+
+void tst_Help::f1InTheMainWindowFollowsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("folder tree") << "treOutl" << "The folder tree";
+    QTest::newRow("script preview") << "txtPreview" << "Editing scripts";
+    QTest::newRow("tab strip") << "SSTab1" << "The main window";
+}
+
+void tst_Help::f1InTheMainWindowFollowsTheKeyboard()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, title);
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    auto *target = window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    target->setFocus();
+
+    QTest::keyClick(target, Qt::Key_F1);
+
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QCOMPARE(help->currentTitle(), title);
+}
+
+void tst_Help::aHelpButtonSendsF1ToItsWindow()
+{
+    QVERIFY(openWindow());
+    QWidget grid;
+    grid.setObjectName(QStringLiteral("frmMap"));
+    auto *layout = new QVBoxLayout(&grid);
+    auto *cmdHelp = new QPushButton(QStringLiteral("&Help"), &grid);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    layout->addWidget(cmdHelp);
+    QObject::connect(cmdHelp, &QPushButton::clicked, &grid, [&grid] { sendHelpKey(&grid); });
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    QTest::mouseClick(cmdHelp, Qt::LeftButton);
+
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Route maps"));
+}
+
+void tst_Help::fullTextSearchFindsTheTopicOfAWord()
+{
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QHelpSearchEngine *search = help->engine()->searchEngine();
+
+    // The window has the index built when it opens, once the event loop
+    // runs; the search waits for it as the window's query field does.
+    QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
+    QVERIFY(indexed.wait(60000));
+
+    QSignalSpy found(search, &QHelpSearchEngine::searchingFinished);
+    search->search(QStringLiteral("spreadsheet"));
+    QVERIFY(found.wait(30000));
+    const QList<QHelpSearchResult> results = search->searchResults(0, search->searchResultCount());
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().title(), QStringLiteral("The installed-agents list and its export"));
+    QVERIFY(results.first().url().path().endsWith(QStringLiteral("/installedagents.html")));
+}
+
+void tst_Help::everyTopicTableRowIsATopicOfTheManual()
+{
+    QVERIFY(openWindow());
+    m_window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    for (const HelpTopic &row : helpTopics()) {
+        const QList<QHelpLink> links = help->engine()->documentsForIdentifier(row.topic);
+        QVERIFY2(links.size() == 1, qPrintable(row.window + QLatin1Char(' ') + row.topic));
+    }
+}
+
+void tst_Help::theManualCompilesFromItsSourcesAndItsLinksResolve()
+{
+    // The sources as a fresh clone has them, compiled the way the build does.
+    QTemporaryDir work;
+    const QString sources = QStringLiteral(QUILLON_MANUAL_SOURCE);
+    const QString project = work.filePath(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(project));
+    QStringList pages;
+    for (const QFileInfo &file : QDir(sources).entryInfoList(QDir::Files)) {
+        QVERIFY(QFile::copy(file.absoluteFilePath(), project + QLatin1Char('/') + file.fileName()));
+        if (file.suffix() == QStringLiteral("html"))
+            pages << file.fileName();
+    }
+    const QString collection = work.filePath(QStringLiteral("quillon.hlp"));
+    QProcess generator;
+    generator.start(QStringLiteral(QUILLON_HELPGENERATOR),
+                    {project + QStringLiteral("/quillon.qhcp"), QStringLiteral("-o"), collection});
+    QVERIFY(generator.waitForFinished(60000));
+    QVERIFY2(generator.exitCode() == 0, generator.readAllStandardError().constData());
+    QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("quillon.qch"))));
+
+    QHelpEngineCore engine(collection);
+    QVERIFY(engine.setupData());
+    const QStringList manuals = engine.registeredDocumentations();
+    QCOMPARE(manuals.size(), 1);
+    QStringList compiled;
+    for (const QUrl &url : engine.files(manuals.first(), QString(), QStringLiteral("html")))
+        compiled << url.fileName();
+    compiled.sort();
+    pages.sort();
+    // Every page written is in the manual, so none is left out of search.
+    QCOMPARE(compiled, pages);
+
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));
+    for (const QUrl &url : engine.files(manuals.first(), QString(), QStringLiteral("html"))) {
+        const QString text = QString::fromUtf8(engine.fileData(url));
+        QVERIFY2(!text.isEmpty(), qPrintable(url.toString()));
+        for (auto m = href.globalMatch(text); m.hasNext();) {
+            const QString target = m.next().captured(1);
+            QVERIFY2(!engine.findFile(url.resolved(QUrl(target))).isEmpty(),
+                     qPrintable(url.fileName() + QStringLiteral(" links to ") + target));
+        }
+    }
+}
+
+QTEST_MAIN(tst_Help)
+#include "tst_help.moc"
