@@ -3,6 +3,7 @@
 
 #include "ui/appglobals.h"
 #include "agents/agentproperties.h"
+#include "agents/installtab.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
@@ -31,10 +32,10 @@ constexpr int kFirstPosition = 1;
 FileDialogSetup newScriptDialog(const QString &programDir)
 {
     FileDialogSetup setup;
-    setup.title = kNewScriptTitle;
+    setup.title = kOpenScriptAgent;
     setup.filter = kNewScriptFilter;
     setup.filterIndex = 2;
-    setup.fileName = kNewScriptFileName;
+    setup.fileName = kProposedScriptFile;
     setup.initialDir = programDir;
     setup.mustExist = true;
     return setup;
@@ -43,7 +44,7 @@ FileDialogSetup newScriptDialog(const QString &programDir)
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
 {
     FileDialogSetup setup;
-    setup.filter = kScriptFileFilter;
+    setup.filter = kScriptFilter;
     setup.filterIndex = 2;
     setup.fileName = CleanFileName(agentName) + kScriptFileSuffix;
     setup.initialDir = locationPath;
