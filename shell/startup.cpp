@@ -122,6 +122,9 @@ bool StartUp::LogonOutlook()
 
 int Main(QApplication &app)
 {
+    // The desktop entry's name, so that the desktop shows the window under
+    // the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 

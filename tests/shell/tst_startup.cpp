@@ -375,6 +375,9 @@ void tst_StartUp::mainRunsUntilTheWindowCloses()
     QVERIFY(seen);
     QCOMPARE(code, 0);
     QVERIFY(!globals().gSession);
+    // The window system is told the name of the desktop entry we ship.
+    const QString entry = QStringLiteral(QUILLON_DESKTOP_SOURCE_DIR "/%1.desktop").arg(QGuiApplication::desktopFileName());
+    QVERIFY2(QFile::exists(entry), qPrintable(entry));
     // Main put its own prompter up and took it down again.
     setPrompter(&m_prompter);
 }
