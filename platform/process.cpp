@@ -53,6 +53,13 @@ bool RunAndWait(const QString &program, const QStringList &arguments)
     return true;
 }
 
+bool StartProgram(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments);
+}
+
 QStringList splitCommandLine(const QString &commandLine)
 {
     QStringList parts;

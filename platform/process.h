@@ -16,6 +16,11 @@ QString findProgram(const QString &program);
 // process ran.
 bool RunAndWait(const QString &program, const QStringList &arguments);
 
+// Starts `program` with `arguments` and returns at once, the program left
+// running on its own (never through a shell). False when it could not be
+// started.
+bool StartProgram(const QString &program, const QStringList &arguments = {});
+
 // Splits a command line of the editor table's form (a program, quoted or
 // not, followed by the quoted file path) into program and arguments, the way
 // the system would read it. Used to show the line and for tests; programs

@@ -35,7 +35,7 @@ FileError fileError(int number);
 // Writes `contents` whole to a new temporary file beside `path` and renames
 // it over `path` only when every write and the sync succeeded; nothing is
 // left behind on failure. Refuses, writing nothing, what
-// checkWritableTarget() refuses. A link to a regular file of the same user
+// checkWritableTarget() refuses, and a file we may not write. A link to a regular file of the same user
 // is followed: its target is replaced and the link kept. A replaced file
 // keeps its permission bits.
 //
@@ -55,5 +55,16 @@ std::optional<FileError> checkWritableTarget(const QString &path);
 // replaced. The file is opened without waiting, so a FIFO put there after
 // the check cannot block the program.
 std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents);
+
+// A whole regular file read without ever blocking on a FIFO or reading a
+// device, for readers of files a user may have replaced with anything.
+struct FileContents
+{
+    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    QString problem; // the system's words for Unreadable
+};
+FileContents readRegularFile(const QString &path, qint64 maxSize);
 
 } // namespace quillon

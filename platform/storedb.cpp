@@ -129,6 +129,13 @@ void StoreDb::refuseNonFile(const QString &path)
                         QStringLiteral("\"%1\" is a folder or device, not a store file. Name a "
                                        "store file.")
                             .arg(path));
+    // SQLite follows links: one that dangles would create a store wherever
+    // it points, one to another user's file would write into theirs.
+    if (const auto refused = checkWritableTarget(path))
+        throw MapiError(err::DiskError, kStoreSource,
+                        QStringLiteral("\"%1\" is a link that does not lead to a store file of "
+                                       "yours (%2). Name the store file itself.")
+                            .arg(path, refused->description));
 }
 
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)

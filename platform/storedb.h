@@ -40,6 +40,7 @@
 #include <QMap>
 #include <QPair>
 #include <QRandomGenerator64>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -100,17 +101,25 @@ struct MessageData
     bool rowLoaded = false; // times and names below read
     QDateTime created;
     QDateTime modified;
+    // A listing reads the two times as stored and turns them into local
+    // times only when asked: that turn costs more than the rest of a row.
+    bool timesStored = false;
+    QVariant createdStored;
+    QVariant modifiedStored;
     QString creator;
     QString modifier;
 
     bool fieldsLoaded = false;
     QMap<FieldKey, QVariant> fields;  // stored values (all once fieldsLoaded)
+    // The collection this message was read with, if any: the first read of
+    // a field of one of its messages reads that field of all of them.
+    std::weak_ptr<MessagesData> collection;
     QMap<FieldKey, QVariant> pending; // a null QVariant removes the field
     QList<QPair<QString, QByteArray>> pendingAttachments;
     bool deleted = false;
 };
 
-struct MessagesData
+struct MessagesData : std::enable_shared_from_this<MessagesData>
 {
     std::shared_ptr<StoreDb> db;
     qint64 folderRowid = 0;
@@ -121,6 +130,7 @@ struct MessagesData
     PropTag sortTag = 0;
     bool descending = false;
     bool loaded = false;
+    QSet<FieldKey> prefetched; // fields read for every item since the load
     std::vector<std::shared_ptr<MessageData>> items;
 };
 
@@ -325,6 +335,10 @@ public:
     Message messageById(const QString &entryId, const QString &storeId);
     void loadMessageRow(MessageData &message);
     void loadFields(MessageData &message);
+    // One field of every message of a loaded collection, in one query: a
+    // walk that reads a few fields of each message costs a query per field,
+    // not one per message, and reads none of the fields it does not ask for.
+    void prefetchField(MessagesData &collection, const FieldKey &key);
     QList<QPair<QString, QByteArray>> attachments(const MessageData &message);
     void updateMessage(MessageData &message);
     void deleteMessage(MessageData &message);

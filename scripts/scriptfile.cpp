@@ -2,10 +2,10 @@
 #include "scripts/scriptfile.h"
 
 #include "platform/filenames.h"
+#include "platform/safefile.h"
 #include "platform/tempdir.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace quillon {
 
@@ -19,11 +19,7 @@ std::optional<qint64> writeScriptFile(const QString &path, const QString &text)
     // A file of the same name left by an earlier round trip is replaced as
     // a whole, never partly overwritten.
     const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    file.write(bytes);
-    if (!file.commit())
+    if (saveFileSafely(path, bytes))
         return std::nullopt;
     return bytes.size();
 }

@@ -1,17 +1,20 @@
-// Save Script As and Send.
+// New Script, Save Script As and Send.
 #include "scripts/scriptfilecommands.h"
 
 #include "ui/appglobals.h"
+#include "agents/agentproperties.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/filenames.h"
+#include "platform/mapierror.h"
 #include "platform/safefile.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
 #include "ui/errortext.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +27,18 @@ constexpr int kAttachByValue = 1;
 constexpr int kFirstPosition = 1;
 
 } // namespace
+
+FileDialogSetup newScriptDialog(const QString &programDir)
+{
+    FileDialogSetup setup;
+    setup.title = kNewScriptTitle;
+    setup.filter = kNewScriptFilter;
+    setup.filterIndex = 2;
+    setup.fileName = kNewScriptFileName;
+    setup.initialDir = programDir;
+    setup.mustExist = true;
+    return setup;
+}
 
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
 {
@@ -47,9 +62,25 @@ QByteArray scriptFileBytes(const QString &text)
     return (text + QStringLiteral("\r\n")).toUtf8();
 }
 
-ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals)
-    : m_view(view), m_globals(globals)
+ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
+                                       AgentProperties &properties)
+    : m_view(view), m_globals(globals), m_properties(properties)
 {
+}
+
+void ScriptFileCommands::NewScript()
+{
+    const std::optional<QString> path =
+        prompter().openFile(newScriptDialog(QCoreApplication::applicationDirPath()));
+    if (!path || path->isEmpty())
+        return;
+    try {
+        m_properties.showNewAgent(*path);
+    } catch (const MapiError &error) {
+        showErrorBox(error.number(), error.description());
+    } catch (const std::exception &error) {
+        showErrorBox(err::CallFailed, QString::fromLocal8Bit(error.what()));
+    }
 }
 
 QString ScriptFileCommands::selectedAgentName() const

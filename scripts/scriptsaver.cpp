@@ -12,6 +12,7 @@
 #include "ui/appglobals.h"
 #include "ui/errortext.h"
 #include "ui/mainview.h"
+#include "ui/waitcursor.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -23,31 +24,6 @@ namespace {
 const QString kSavePromptStart = QStringLiteral("Save '");
 const QString kSavePromptIn = QStringLiteral("' in");
 const QString kSavePromptEnd = QStringLiteral("?");
-
-// Switches the wait cursor off on every way out, and only when it was
-// switched on here.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(MainView &view) : m_view(view) {}
-    ~WaitCursor() { off(); }
-    void on()
-    {
-        if (!m_on)
-            m_view.SetWaitCursor(true);
-        m_on = true;
-    }
-    void off()
-    {
-        if (m_on)
-            m_view.SetWaitCursor(false);
-        m_on = false;
-    }
-
-private:
-    MainView &m_view;
-    bool m_on = false;
-};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
+#include "shell/windowgeometry.h"
 #include "shell/wiring.h"
 #include "ui/appglobals.h"
 #include "ui/commandnames.h"
@@ -291,8 +292,25 @@ void frmMain::loadSettings()
     m_settingsStore.readFont(settings);
     applyFont(settings.font);
     m_settingsStore.readMaximized(settings);
+    // The normal size and place go first, so that a maximized window comes
+    // back to them when it is restored.
+    restoreWindowGeometry();
     if (settings.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::restoreWindowGeometry()
+{
+    const std::optional<QRect> saved = readWindowGeometry(kSettingsKey);
+    if (!saved)
+        return;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if (const std::optional<QRect> placed = restorableGeometry(*saved, screens)) {
+        setGeometry(*placed);
+        m_geometryRestored = true;
+    }
 }
 
 void frmMain::setStartupCommandState()
@@ -344,6 +362,9 @@ void frmMain::SaveRegSettings()
 {
     UserSettings settings = currentSettings();
     m_settingsStore.SaveRegSettings(settings);
+    // Not one of the values the save message speaks for: a place that could
+    // not be kept costs the user nothing but the first run's place.
+    writeWindowGeometry(kSettingsKey, normalGeometry());
     // An empty print-dialog or location setting was given its default.
     m_globals.options = settings.options;
 }
@@ -558,7 +579,7 @@ void frmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (!isMaximized()) {
+        if (!isMaximized() && !m_geometryRestored) {
             if (const QScreen *screen = this->screen())
                 move(screen->availableGeometry().center() - frameGeometry().center() + pos());
         }

@@ -1,9 +1,13 @@
-// Connects the Help menu: Contents and Search go to the help engine, and F1
-// anywhere in the program opens the topic of the window it was pressed in.
-#include "ui/mainview.h"
+// Connects the Help menu: Contents and Search go to the help engine, F1
+// anywhere in the program opens the topic of the window it was pressed in,
+// About shows the about box and Technical Support prepares the support mail.
+#include "dialogs/frmabout.h"
 #include "dialogs/helpcommands.h"
+#include "dialogs/techsupport.h"
+#include "shell/settings.h"
 #include "shell/wiring.h"
 #include "ui/commandnames.h"
+#include "ui/mainview.h"
 
 #include <QAction>
 
@@ -12,10 +16,15 @@ namespace quillon {
 void wireHelp(MainView &view, AppGlobals &globals, QObject *owner)
 {
     auto *help = new HelpCommands(view, globals, owner);
-    if (QAction *item = view.menuItem(cmd::mnuHelpContents))
-        QObject::connect(item, &QAction::triggered, help, [help] { help->HelpContents(); });
-    if (QAction *item = view.menuItem(cmd::mnuHelpSearch))
-        QObject::connect(item, &QAction::triggered, help, [help] { help->HelpSearch(); });
+    const auto wire = [&view, help](const QString &name, auto command) {
+        if (QAction *item = view.menuItem(name))
+            QObject::connect(item, &QAction::triggered, help, command);
+    };
+    wire(cmd::mnuHelpContents, [help] { help->HelpContents(); });
+    wire(cmd::mnuHelpSearch, [help] { help->HelpSearch(); });
+    wire(cmd::mnuHelpAbout, [&view, &globals] { ShowAbout(view.window(), globals); });
+    wire(cmd::mnuHelpTechSupport,
+         [&globals] { TechnicalSupport(globals, supportAddress(kSettingsKey)); });
 }
 
 } // namespace quillon

@@ -26,6 +26,7 @@ qt6-tools-dev
 qt6-tools-dev-tools
 qt6-documentation-tools
 libqt6help6
+poppler-utils
 "
 
 missing=""

@@ -2,6 +2,8 @@
 // text with its one extra line end, the overwrite question, a failed write
 // that leaves the old file alone, and a script mailed through the mail
 // client with its temporary file gone afterwards.
+#include "agents/agentproperties.h"
+#include "browse/browser.h"
 #include "modaldriver.h"
 #include "platform/faults.h"
 #include "platform/outlook/composewindow.h"
@@ -157,8 +159,10 @@ void TestScriptFiles::failedWriteLeavesTheOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Auto Reply.vbs"));
     writeFile(path, "the old script\r\n");
+    // Once: the settings saved when the window closes go through the same
+    // writer.
     Faults::set(QStringLiteral("SafeFile.Write"),
-                MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")));
+                MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")), 1);
 
     h.prompts().expectSaveFile(path);
     h.prompts().expectMessage(PromptAnswer::Yes);
@@ -176,7 +180,8 @@ void TestScriptFiles::folderNodeDoesNothing()
     ScriptHarness h;
     START_HARNESS(h);
     h.select(h.salesId());
-    ScriptFileCommands commands(h.window(), h.globals());
+    AgentProperties properties(h.window(), h.globals(), *h.window().browser());
+    ScriptFileCommands commands(h.window(), h.globals(), properties);
     commands.SaveScriptAs();
     commands.Send();
     QVERIFY(h.prompts().prompts().isEmpty());

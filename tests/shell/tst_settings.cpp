@@ -4,10 +4,14 @@
 #include "shell/settings.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/shell/freshregistry.h"
+#include "tests/testlib/testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -85,6 +89,8 @@ private Q_SLOTS:
     void leadingNumber();
     void emptyPrintDialogsAndLocationGetTheirDefaultsOnSave();
     void aValueThatCannotBeStoredIsReportedOnce();
+    void aLinkToADeviceOrFifoIsLeftAloneAndReported_data();
+    void aLinkToADeviceOrFifoIsLeftAloneAndReported();
 
 private:
     ScriptedPrompter m_prompter;
@@ -359,6 +365,43 @@ void tst_Settings::aValueThatCannotBeStoredIsReportedOnce()
     QCOMPARE(p.icon, PromptIcon::Information);
     QCOMPARE(p.buttons, PromptButtons::Ok);
     QCOMPARE(p.title, QStringLiteral("Quillon"));
+}
+
+void tst_Settings::aLinkToADeviceOrFifoIsLeftAloneAndReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a device node") << "device";
+    QTest::newRow("link to a FIFO") << "fifo";
+}
+
+void tst_Settings::aLinkToADeviceOrFifoIsLeftAloneAndReported()
+{
+    // As root, a save through a link to a device once made the device a
+    // text file; a FIFO with no reader hung the program.
+    QFETCH(QString, kind);
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const QString node = QFileInfo(file).path() + QStringLiteral("/node");
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(node).constData(), 0600) == 0);
+    } else {
+        QString whyNot;
+        if (!makeNullDeviceNode(node, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    }
+    QVERIFY(QFile::link(node, file));
+    const QString before = entryDescription(node);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    SettingsStore settingsStore(kProgramDir);
+    UserSettings s = designed();
+    QVERIFY(settingsStore.readFirstRun(s));
+
+    QCOMPARE(m_prompter.messageTexts(), QStringList{kSettingsSaveFailed});
+    QCOMPARE(entryDescription(node), before);
+    QVERIFY(QFileInfo(file).isSymLink());
+    QFile::remove(file);
+    QFile::remove(node);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

@@ -3,6 +3,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace quillon {
 
 QByteArray fileBytes(const QString &path)
@@ -21,6 +27,41 @@ bool writeShellScript(const QString &path, const QByteArray &body)
 {
     return writeFileBytes(path, "#!/bin/sh\n" + body + "\n")
         && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString entryDescription(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("<missing>");
+    QString kind;
+    if (S_ISREG(st.st_mode))
+        kind = QStringLiteral("file:") + QString::fromLatin1(fileBytes(path).toHex());
+    else if (S_ISLNK(st.st_mode))
+        kind = QStringLiteral("link:") + QFile::symLinkTarget(path);
+    else if (S_ISDIR(st.st_mode))
+        kind = QStringLiteral("dir");
+    else if (S_ISFIFO(st.st_mode))
+        kind = QStringLiteral("fifo");
+    else if (S_ISCHR(st.st_mode))
+        kind = QStringLiteral("chr:%1").arg(quint64(st.st_rdev));
+    else
+        kind = QStringLiteral("other");
+    return kind + QStringLiteral(" mode %1").arg(st.st_mode & 07777, 0, 8);
+}
+
+bool makeNullDeviceNode(const QString &path, QString *whyNot)
+{
+    if (::geteuid() != 0) {
+        *whyNot = QStringLiteral("only the superuser may make a device node");
+        return false;
+    }
+    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        *whyNot = QStringLiteral("this machine does not allow mknod: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 } // namespace quillon

@@ -13,4 +13,15 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // A /bin/sh script made executable by its owner.
 bool writeShellScript(const QString &path, const QByteArray &body);
 
+// What lstat sees at `path`, comparable before and after: the kind, a
+// regular file's bytes in hex, a link's target, a node's device number, the
+// mode; "<missing>" when nothing is there.
+QString entryDescription(const QString &path);
+
+// A character device node standing for the null device, made at `path`
+// (inside a test's own temporary directory: never a real system device).
+// False with the reason in `whyNot` where this machine cannot make one:
+// only the superuser may, and some containers forbid it even then.
+bool makeNullDeviceNode(const QString &path, QString *whyNot);
+
 } // namespace quillon
