@@ -15,7 +15,7 @@
 #include "platform/generaldate.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 #include "ui/appglobals.h"
 #include "ui/errortext.h"
 #include "ui/mainview.h"

@@ -3,12 +3,12 @@
 #include "agents/installer.h"
 
 #include "platform/eventlog.h"
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/generaldate.h"
 #include "platform/mapierror.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 #include "platform/prompter.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 
 #include <QFile>
 #include <QFileInfo>

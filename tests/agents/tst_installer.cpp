@@ -4,10 +4,10 @@
 // read whole as UTF-8.
 #include "agents/installer.h"
 #include "platform/eventlog.h"
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/faults.h"
 #include "platform/generaldate.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QFile>

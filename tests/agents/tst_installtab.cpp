@@ -10,7 +10,7 @@
 #include "browse/frmfolder.h"
 #include "ui/nodekinds.h"
 #include "platform/eventlog.h"
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/faults.h"
 #include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/modaldriver.h"

@@ -6,7 +6,7 @@
 #include "platform/mapierror.h"
 #include "platform/profiles.h"
 #include "platform/registry.h"
-#include "platform/storebuilder.h"
+#include "platform/store/storebuilder.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/settings.h"
