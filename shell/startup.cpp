@@ -2,7 +2,9 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "platform/eventlog.h"
 #include "platform/mapierror.h"
+#include "platform/registry.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
@@ -20,6 +22,20 @@ const QString kMapiNamespace = QStringLiteral("MAPI");
 // profile choice too, though without a word.
 constexpr int kStartFailed = 1;
 
+// Profiles and settings share the file, so a damaged one would otherwise
+// stop the log-on, and be written over by the first save.
+void setAsideUnreadableSettings()
+{
+    const auto setAside = setAsideUnreadableRegistry(HKEY_CURRENT_USER);
+    if (!setAside)
+        return;
+    const QString text = setAside->keptAs.isEmpty()
+        ? kSettingsUnusable.arg(setAside->file, setAside->problem)
+        : kSettingsSetAside.arg(setAside->file, setAside->problem, setAside->keptAs);
+    WriteEventLog(text, EventType::Error);
+    prompter().inform(text, PromptIcon::Exclamation);
+}
+
 } // namespace
 
 StartUp::StartUp(AppGlobals &globals) : m_globals(globals) {}
@@ -36,6 +52,7 @@ std::unique_ptr<frmMain> StartUp::fail()
 std::unique_ptr<frmMain> StartUp::run()
 {
     m_exitCode = 0;
+    setAsideUnreadableSettings();
     try {
         m_globals.gSession = std::make_unique<Session>();
         m_globals.gSession->Logon();
