@@ -3,7 +3,7 @@
 // picked in the folder picker, and the install command over all of them.
 #pragma once
 
-#include "agents/eventsquestion.h"
+#include "agents/agenttexts.h"
 
 #include <QString>
 #include <QWidget>
