@@ -15,16 +15,10 @@ namespace quillon {
 
 class Browser;
 class MainView;
-class TargetGrid;
+class Grid;
 class frmFolder;
 struct AppGlobals;
 struct InstallChoice;
-
-// The event boxes, shared with the agent properties dialog.
-inline const QString kScheduledCaption = QStringLiteral("S&cheduled");
-inline const QString kNewCaption = QStringLiteral("&New Item");
-inline const QString kUpdateCaption = QStringLiteral("Item Chan&ged");
-inline const QString kDeleteCaption = QStringLiteral("Item &Deleted");
 
 inline const QString kScriptFilter =
     QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
@@ -47,8 +41,6 @@ inline const QString kNoPermissionToInstall =
 inline const QString kMustSpecify =
     QStringLiteral("Must specify source script, agent name, and target folder(s).");
 inline const QString kAdditionalFolders = QStringLiteral("and additional selected folders");
-inline const QString kNoEventsQuestion =
-    QStringLiteral("You have not selected any events to run for this agent. Continue?");
 inline const QString kInstallingAgents = QStringLiteral("Installing agents");
 inline const QString kInstallErrors = QStringLiteral("Errors occurred during agent installation.");
 inline const QString kConsultLog = QStringLiteral("Please consult the application error log.");
@@ -75,7 +67,7 @@ public:
     void chkRouting_Click();
     void chkScheduled_Click();
 
-    TargetGrid *targets() const { return m_SSDBTarget; }
+    Grid *targets() const { return m_SSDBTarget; }
 
 private:
     InstallChoice choice() const;
@@ -99,7 +91,7 @@ private:
     QPushButton *m_cmdScript;
     QPushButton *m_cmdFolder;
     QPushButton *m_cmdInstall;
-    TargetGrid *m_SSDBTarget;
+    Grid *m_SSDBTarget;
 };
 
 } // namespace quillon
