@@ -12,6 +12,7 @@ namespace quillon {
 class MainView;
 class Browser;
 class InstallTab;
+class RoutingCommands;
 struct AppGlobals;
 
 // Creates the tree controller (owned by `owner`) and connects the tree's
@@ -26,5 +27,7 @@ InstallTab *wireInstall(MainView &view, AppGlobals &globals, Browser &browser, Q
 void wireHelp(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects the agent deletion, folder properties, Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Connects Route Map and Process Instances, and the tree's F11 to DisplayMap.
+RoutingCommands *wireRouting(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon
