@@ -12,10 +12,14 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+	@./$(BUILD)/quillon-sysinfo --register || true
 
 # Only what it runs: the program, its editor and its tools.
+# Both record quillon-sysinfo in the machine's registry, where the about
+# box's System Info looks; a refused record only leaves it unavailable.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillon-apps
+	@./$(BUILD)/quillon-sysinfo --register || true
 	./$(BUILD)/quillon
 
 test: build
@@ -23,10 +27,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	./$(BUILD)/bench/bench_store_walk
-	./$(BUILD)/bench/bench_refresh_folders
-	./$(BUILD)/bench/bench_process_instances
-	./$(BUILD)/bench/bench_grid_fill
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

@@ -6,6 +6,7 @@
 #include "platform/help/helpcollection.h"
 
 #include <QApplication>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -99,6 +100,15 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
     splitter->setSizes({260, 600});
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showUrl);
+    // The contents are read in the background; open the manual's top level
+    // and mark the topic shown once they are there.
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [this, contents] {
+                contents->expandToDepth(0);
+                const QModelIndex item = contents->indexOf(m_browser->source());
+                if (item.isValid())
+                    contents->setCurrentIndex(item);
+            });
     connect(m_indexFilter, &QLineEdit::textChanged, index,
             [index](const QString &text) { index->filterIndices(text); });
     connect(m_indexFilter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
@@ -163,6 +173,7 @@ bool HelpWindow::showTopic(const QString &identifier)
     const QList<QHelpLink> links = m_engine->documentsForIdentifier(identifier);
     if (links.isEmpty())
         return false;
+    m_pages->setCurrentIndex(ContentsPage);
     showUrl(links.first().url);
     m_browser->setFocus();
     return true;

@@ -92,13 +92,7 @@ void tst_Help::cleanup()
 
 frmMain *tst_Help::openWindow()
 {
-    logOnAsStartUpDoes();
-    m_window = std::make_unique<frmMain>(globals());
-    if (!m_window->Form_Load())
-        return nullptr;
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
-        return nullptr;
+    m_window = openLoadedMainWindow();
     return m_window.get();
 }
 

@@ -26,6 +26,20 @@ inline void logOnAsStartUpDoes()
     g.gOutlookNS->Logon(g.gSession->profileName(), QString(), false, false);
 }
 
+// Logs on as start-up does, then creates, loads and shows the main window;
+// null when the load failed or the window never showed.
+inline std::unique_ptr<frmMain> openLoadedMainWindow()
+{
+    logOnAsStartUpDoes();
+    auto window = std::make_unique<frmMain>(globals());
+    if (!window->Form_Load())
+        return nullptr;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
 // Makes the shown window active with the keyboard in its tree, where the
 // tree's keys and the window keys go. False when either did not happen.
 inline bool focusTree(frmMain &window)

@@ -1,0 +1,37 @@
+#include "tools/sysinfo/sysinfowindow.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+QWidget *systemInfoWindow(const QList<InfoRow> &rows)
+{
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("frmSysInfo"));
+    window->setWindowTitle(QStringLiteral("Quillon System Information"));
+    auto *tree = new QTreeWidget(window);
+    tree->setObjectName(QStringLiteral("treInfo"));
+    tree->setColumnCount(2);
+    tree->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Value")});
+    QTreeWidgetItem *section = nullptr;
+    for (const InfoRow &row : rows) {
+        if (!section || section->text(0) != row.section) {
+            section = new QTreeWidgetItem(tree, {row.section});
+            section->setExpanded(true);
+        }
+        new QTreeWidgetItem(section, {row.name, row.value});
+    }
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::close);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(tree);
+    layout->addWidget(buttons);
+    window->resize(760, 480);
+    return window;
+}
+
+} // namespace quillon
