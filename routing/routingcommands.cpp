@@ -14,6 +14,7 @@
 #include "ui/appglobals.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
+#include "ui/waitcursor.h"
 
 namespace quillon {
 
@@ -61,10 +62,16 @@ frmTracking *RoutingCommands::trackingWindow() const
     return m_tracking.window<frmTracking>();
 }
 
-void RoutingCommands::setBusy(bool on)
+namespace {
+
+// The wait cursor as the listings switch it: on once they know there is
+// something to read, off when they are done, and off on any way out.
+std::function<void(bool)> busySwitch(WaitCursor &wait)
 {
-    m_view.SetWaitCursor(on);
+    return [&wait](bool on) { on ? wait.on() : wait.off(); };
 }
+
+} // namespace
 
 QString RoutingCommands::routingAgentFolderKey() const
 {
@@ -89,7 +96,8 @@ void RoutingCommands::mnuFileRouteMap_Click()
     const SelectionState &selection = m_view.selection();
     const MapSource source = defaultMapSource(*m_globals.gSession, folderKey, tree->tag(folderKey),
                                               selection.strEntryID, selection.strStoreID);
-    const auto lines = readMapLines(source.message, [this](bool on) { setBusy(on); });
+    WaitCursor wait(m_view);
+    const auto lines = readMapLines(source.message, busySwitch(wait));
     if (!lines) {
         prompter().inform(kNoDefaultMap);
         return;
@@ -108,7 +116,8 @@ void RoutingCommands::DisplayMap(const QString &strID, const QString &strStore,
         message = m_globals.gSession->GetMessage(strID, strStore);
     } catch (...) {
     }
-    const auto lines = readMapLines(message, [this](bool on) { setBusy(on); });
+    WaitCursor wait(m_view);
+    const auto lines = readMapLines(message, busySwitch(wait));
     if (!lines) {
         prompter().inform(kNoWorkItemMap);
         return;
@@ -141,8 +150,9 @@ void RoutingCommands::DisplayProcInst()
     if (!tree || !m_globals.gSession)
         return;
     const QString folderKey = tree->parentKey(tree->selectedKey());
+    WaitCursor wait(m_view);
     const auto lines = processInstanceLines(*m_globals.gSession, folderKey, tree->tag(folderKey),
-                                            [this](bool on) { setBusy(on); });
+                                            busySwitch(wait));
     if (!lines) {
         prompter().inform(kNoItemsInFolder);
         return;
@@ -160,7 +170,8 @@ void RoutingCommands::cmdTracking_Click()
     frmMessages *messages = messagesWindow();
     if (!messages || !m_globals.gSession)
         return;
-    setBusy(true);
+    WaitCursor wait(m_view);
+    wait.on();
     const QStringList cells = messages->currentCells();
     const VoteListing listing =
         cells.isEmpty() ? VoteListing{}
@@ -169,7 +180,7 @@ void RoutingCommands::cmdTracking_Click()
     auto *window = static_cast<frmTracking *>(m_tracking.load(messages));
     window->fill(listing);
     window->strFolder = messages->strFolder;
-    setBusy(false);
+    wait.off();
     m_tracking.showModal(messages);
 }
 

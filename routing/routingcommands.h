@@ -47,7 +47,6 @@ private:
     QString routingAgentFolderKey() const;
     void showMap(const QStringList &lines, int mostArguments, const QString &windowCaption,
                  const QString &gridCaption);
-    void setBusy(bool on);
 
     MainView &m_view;
     AppGlobals &m_globals;
