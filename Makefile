@@ -27,8 +27,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	./$(BUILD)/bench/bench_store_walk
-	./$(BUILD)/bench/bench_refresh_folders
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

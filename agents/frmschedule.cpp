@@ -127,14 +127,16 @@ void frmSchedule::buildControls()
     runOptions->addButton(m_optAt);
     m_optEvery->setChecked(true);
 
-    auto *runLayout = new QGridLayout(m_fraRun);
-    runLayout->addWidget(m_optEvery, 0, 0);
-    runLayout->addLayout(boxWithSpin(m_txtHrs, m_UpDownHrs), 0, 1);
-    runLayout->addWidget(label(QStringLiteral("lblHrs"), QStringLiteral("hrs")), 0, 2);
-    runLayout->addLayout(boxWithSpin(m_txtMin, m_UpDownMin), 0, 3);
-    runLayout->addWidget(label(QStringLiteral("lblMin"), QStringLiteral("min")), 0, 4);
-    runLayout->addWidget(m_optAt, 1, 0);
-    runLayout->addLayout(boxWithSpin(m_DTPickerAT, UpDownAT), 1, 1, 1, 4, Qt::AlignLeft);
+    auto *every = new QHBoxLayout;
+    every->addLayout(boxWithSpin(m_txtHrs, m_UpDownHrs));
+    every->addWidget(label(QStringLiteral("lblHrs"), QStringLiteral("hrs")));
+    every->addSpacing(8);
+    every->addLayout(boxWithSpin(m_txtMin, m_UpDownMin));
+    every->addWidget(label(QStringLiteral("lblMin"), QStringLiteral("min")));
+    every->addStretch();
+    auto *atRow = new QHBoxLayout;
+    atRow->addLayout(boxWithSpin(m_DTPickerAT, UpDownAT));
+    atRow->addStretch();
     auto *days = new QHBoxLayout;
     for (const WeekdayDef &def : kWeekdayDefs) {
         auto *box = new QCheckBox(QString::fromLatin1(def.caption));
@@ -144,8 +146,14 @@ void frmSchedule::buildControls()
         m_weekdays.append(box);
         days->addWidget(box);
     }
-    runLayout->addLayout(days, 2, 0, 1, 5);
-    runLayout->setColumnStretch(5, 1);
+    days->addStretch();
+    auto *runLayout = new QGridLayout(m_fraRun);
+    runLayout->addWidget(m_optEvery, 0, 0);
+    runLayout->addLayout(every, 0, 1);
+    runLayout->addWidget(m_optAt, 1, 0);
+    runLayout->addLayout(atRow, 1, 1);
+    runLayout->addLayout(days, 2, 0, 1, 2);
+    runLayout->setColumnStretch(1, 1);
 
     // Only during the following hours.
     m_fraOnly = new QGroupBox(QStringLiteral("Only during the following hours"));

@@ -24,6 +24,7 @@ SpinButtons::SpinButtons(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_up);
     layout->addWidget(m_down);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_up, &QToolButton::clicked, this, &SpinButtons::stepUp);
     connect(m_down, &QToolButton::clicked, this, &SpinButtons::stepDown);
 }

@@ -4,11 +4,15 @@
 // always stays one line.
 #include "platform/eventlog.h"
 
+#include "platform/safefile.h"
+#include "platform/textescape.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <syslog.h>
 
 namespace quillon {
@@ -27,57 +31,11 @@ QString stateHome()
     return QDir::homePath() + QStringLiteral("/.local/state");
 }
 
-QString escapeText(const QString &text)
+// An entry some other program broke keeps its raw text.
+QString readText(QStringView escaped)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString unescapeText(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = text.at(++i);
-        switch (next.unicode()) {
-        case 'n':
-            out += QLatin1Char('\n');
-            break;
-        case 'r':
-            out += QLatin1Char('\r');
-            break;
-        case 't':
-            out += QLatin1Char('\t');
-            break;
-        default:
-            out += next;
-        }
-    }
-    return out;
+    QString text;
+    return unescapeText(escaped, text) ? text : escaped.toString();
 }
 
 void writeSyslog(const QString &text, EventType type)
@@ -104,24 +62,19 @@ bool WriteEventLog(const QString &text, EventType type)
     const QString path = eventLogFile();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('\t')
         + QString::number(int(type)) + QLatin1Char('\t') + escapeText(text) + QLatin1Char('\n');
-    const QByteArray bytes = line.toUtf8();
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    // Appended under the rule for every file we write: a log that is a link
+    // to a device, a FIFO or someone else's file is not written to.
+    return !appendFileSafely(path, line.toUtf8());
 }
 
 QList<EventLogEntry> readEventLog()
 {
     QList<EventLogEntry> entries;
-    QFile file(eventLogFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    const QString content = QString::fromUtf8(file.readAll());
+    const FileContents file =
+        readRegularFile(eventLogFile(), std::numeric_limits<qint64>::max());
+    const QString content = QString::fromUtf8(file.bytes);
     for (QStringView line : QStringView(content).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype firstTab = line.indexOf(QLatin1Char('\t'));
         const qsizetype secondTab = line.indexOf(QLatin1Char('\t'), firstTab + 1);
@@ -132,7 +85,7 @@ QList<EventLogEntry> readEventLog()
         if (!ok)
             continue;
         entries << EventLogEntry{line.left(firstTab).toString(), static_cast<EventType>(type),
-                                 unescapeText(line.mid(secondTab + 1))};
+                                 readText(line.mid(secondTab + 1))};
     }
     return entries;
 }

@@ -26,13 +26,24 @@ QString withoutTimeZone(const QString &format)
     return result.trimmed();
 }
 
+// The date in `dateForm`, a blank and the long time without its zone.
+QString dateAndLongTime(const QDateTime &when, const QLocale &locale, QLocale::FormatType dateForm)
+{
+    const QString format = locale.dateFormat(dateForm) + QLatin1Char(' ')
+                           + withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    return locale.toString(when, format);
+}
+
 } // namespace
 
 QString generalDateText(const QDateTime &when, const QLocale &locale)
 {
-    const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
-                           + withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
-    return locale.toString(when, format);
+    return dateAndLongTime(when, locale, QLocale::ShortFormat);
+}
+
+QString longDateText(const QDateTime &when, const QLocale &locale)
+{
+    return dateAndLongTime(when, locale, QLocale::LongFormat);
 }
 
 } // namespace quillon

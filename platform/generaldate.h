@@ -9,5 +9,8 @@
 namespace quillon {
 
 QString generalDateText(const QDateTime &when, const QLocale &locale = QLocale::system());
+// The long date, a blank and the long time, as Friday, July 24, 1998
+// 10:14:22 PM in the United States.
+QString longDateText(const QDateTime &when, const QLocale &locale = QLocale::system());
 
 } // namespace quillon

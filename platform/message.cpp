@@ -57,6 +57,15 @@ Field::Field(std::shared_ptr<MessageData> message, PropTag tag, QString name)
 
 namespace {
 
+void settleTimes(MessageData &m)
+{
+    if (!m.timesStored)
+        return;
+    m.created = StoreDb::fromStoreTime(m.createdStored);
+    m.modified = StoreDb::fromStoreTime(m.modifiedStored);
+    m.timesStored = false;
+}
+
 // The column-kept value of a tag, or nullopt when the tag is no column.
 std::optional<QVariant> columnValue(MessageData &m, PropTag tag)
 {
@@ -74,6 +83,7 @@ std::optional<QVariant> columnValue(MessageData &m, PropTag tag)
         return QVariant(); // not stored yet: the store has not stamped it
     if (!m.rowLoaded)
         m.db->loadMessageRow(m);
+    settleTimes(m);
     switch (tag) {
     case PR_CREATOR_NAME:
         return QVariant(m.creator);
@@ -105,6 +115,17 @@ std::optional<QVariant> lookup(MessageData &m, const FieldKey &key)
     }
     auto f = m.fields.constFind(key);
     if (f == m.fields.constEnd() && !m.fieldsLoaded && m.rowid != 0) {
+        const auto c = m.collection.lock();
+        if (c && c->loaded && c->items.size() > 1) {
+            // Read with a collection: that field of every item at once;
+            // what is not there after that is not stored.
+            if (!c->prefetched.contains(key))
+                m.db->prefetchField(*c, key);
+            f = m.fields.constFind(key);
+            if (f == m.fields.constEnd())
+                return std::nullopt;
+            return *f;
+        }
         m.db->loadFields(m);
         f = m.fields.constFind(key);
     }
@@ -375,8 +396,17 @@ int StoreDb::collectionCount(MessagesData &c)
             return c.filter.isEmpty() ? rec->hiddenCount : int(rec->bindingMessages.size());
         }
     }
-    loadCollection(c);
-    return int(c.items.size());
+    // Counting alone needs no rows: a walk usually sorts or filters after
+    // counting, which reads the collection anew anyway.
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM messages WHERE folder = ? AND hidden = ?");
+    QVariantList values{c.folderRowid, c.hidden ? 1 : 0};
+    if (!c.filter.isEmpty()) {
+        sql += QStringLiteral(" AND class = ?");
+        values << c.filter;
+    }
+    QSqlQuery &q = run(sql, values);
+    FinishQuery done{q};
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 std::shared_ptr<MessageData> StoreDb::readMessage(QSqlQuery &q)
@@ -389,8 +419,9 @@ std::shared_ptr<MessageData> StoreDb::readMessage(QSqlQuery &q)
     d->hidden = q.value(3).toInt() != 0;
     d->messageClass = q.value(4).toString();
     d->subject = q.value(5).toString();
-    d->created = fromStoreTime(q.value(6));
-    d->modified = fromStoreTime(q.value(7));
+    d->createdStored = q.value(6);
+    d->modifiedStored = q.value(7);
+    d->timesStored = true;
     d->creator = q.value(8).toString();
     d->modifier = q.value(9).toString();
     d->version = q.value(10).toLongLong();
@@ -462,13 +493,41 @@ void StoreDb::loadCollection(MessagesData &c)
     }
     QSqlQuery &q = run(sql, values);
     FinishQuery done{q};
-    while (q.next()) {
+    while (next(q)) {
         auto d = readMessage(q);
         d->folderId = c.folderId;
         d->storeId = c.storeId;
+        d->collection = c.weak_from_this();
         c.items.push_back(std::move(d));
     }
     c.loaded = true;
+    c.prefetched.clear();
+}
+
+void StoreDb::prefetchField(MessagesData &c, const FieldKey &key)
+{
+    c.prefetched.insert(key);
+    std::unordered_map<qint64, MessageData *> unread;
+    for (const auto &item : c.items)
+        if (!item->fieldsLoaded && item->rowid != 0 && !item->deleted)
+            unread.emplace(item->rowid, item.get());
+    if (unread.empty())
+        return;
+    QString sql = QStringLiteral(
+        "SELECT f.message, f.type, f.value FROM messages m JOIN fields f ON f.message = m.id "
+        "WHERE m.folder = ? AND m.hidden = ? AND f.tag = ? AND f.name = ?");
+    QVariantList values{c.folderRowid, c.hidden ? 1 : 0, qint64(key.first), sqlText(key.second)};
+    if (!c.filter.isEmpty()) {
+        sql += QStringLiteral(" AND m.class = ?");
+        values << c.filter;
+    }
+    QSqlQuery &q = run(sql, values);
+    FinishQuery done{q};
+    while (q.next()) {
+        const auto it = unread.find(q.value(0).toLongLong());
+        if (it != unread.end() && !it->second->fields.contains(key))
+            it->second->fields.insert(key, StoreDb::fromStoreValue(q.value(2), q.value(1).toInt()));
+    }
 }
 
 Message StoreDb::messageById(const QString &entryId, const QString &storeId)
@@ -486,7 +545,7 @@ Message StoreDb::messageById(const QString &entryId, const QString &storeId)
                        "JOIN stores s ON s.id = f.store WHERE m.entry_id = ?"),
         {entryId});
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("No message has the entry ID %1; it may have been deleted. "
                                        "Refresh the folder list.")
@@ -506,10 +565,11 @@ void StoreDb::loadMessageRow(MessageData &m)
                                       "WHERE id = ?"),
                        {m.rowid});
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         throw messageGone(m);
     m.created = fromStoreTime(q.value(0));
     m.modified = fromStoreTime(q.value(1));
+    m.timesStored = false;
     m.creator = q.value(2).toString();
     m.modifier = q.value(3).toString();
     m.rowLoaded = true;
@@ -517,11 +577,12 @@ void StoreDb::loadMessageRow(MessageData &m)
 
 void StoreDb::loadFields(MessageData &m)
 {
+
     QSqlQuery &q = run(QStringLiteral("SELECT tag, name, type, value FROM fields WHERE message = ?"),
                        {m.rowid});
     FinishQuery done{q};
     m.fields.clear();
-    while (q.next()) {
+    while (next(q)) {
         const auto tag = quint32(q.value(0).toLongLong());
         const FieldKey key{tag, tag ? QString() : q.value(1).toString()};
         m.fields.insert(key, StoreDb::fromStoreValue(q.value(3), q.value(2).toInt()));
@@ -537,7 +598,7 @@ QList<QPair<QString, QByteArray>> StoreDb::attachments(const MessageData &m)
                                           "ORDER BY position"),
                            {m.rowid});
         FinishQuery done{q};
-        while (q.next())
+        while (next(q))
             out.append({q.value(0).toString(), q.value(1).toByteArray()});
     }
     out.append(m.pendingAttachments);
@@ -575,7 +636,7 @@ qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QStrin
                                               "WHERE id = ?"),
                                {m.rowid});
             FinishQuery done{q};
-            if (!q.next())
+            if (!next(q))
                 throw messageGone(m);
             if (q.value(0).toLongLong() != m.version)
                 throw MapiError(err::ObjectChanged, source,
@@ -651,6 +712,7 @@ void StoreDb::updateMessage(MessageData &m)
     }
     m.pending.clear();
     m.pendingAttachments.clear();
+    settleTimes(m);
     if (isNew) {
         m.version = 1;
         m.created = fromStoreTime(stamp);
@@ -681,7 +743,7 @@ void StoreDb::deleteMessage(MessageData &m)
         {
             QSqlQuery &q = run(QStringLiteral("SELECT class FROM messages WHERE id = ?"), {m.rowid});
             FinishQuery done{q};
-            if (!q.next())
+            if (!next(q))
                 throw MapiError(err::NotFound, kStoreSource,
                                 QStringLiteral("The message \"%1\" was already deleted, perhaps "
                                                "by someone else.")

@@ -1,17 +1,25 @@
-// The registry stand-in over QSettings INI files.
+// The registry stand-in over INI files of our own form (platform/inifile.h).
 //
-// QSettings reads '/' and '\' in a key as group separators and folds some
-// characters, so every key path and value name is escaped into a flat,
-// plain-ASCII name first: letters, digits, '-' and '.' stand for themselves,
-// every other UTF-8 byte becomes '_' and two hex digits. Each sub-key is one
-// INI section; the default (unnamed) value is stored under the lone "_",
-// which no escaped name can produce. Values are stored as "sz:<text>" or
+// Every key path and value name is escaped into a flat, plain-ASCII name
+// first: letters, digits, '-' and '.' stand for themselves, every other
+// UTF-8 byte becomes '_' and two hex digits. Each sub-key is one INI
+// section; the default (unnamed) value is stored under the lone "_", which
+// no escaped name can produce. Values are stored as "sz:<text>" or
 // "dword:<number>" so that their type survives the text-only INI file.
+//
+// Every read goes to the file, so a write that failed is never read back
+// and a file changed by another program is seen as it is. Every write
+// replaces the file through the safe writer; a file that cannot be read as
+// settings is never written over (start-up sets it aside).
 #include "platform/registry.h"
+
+#include "platform/eventlog.h"
+#include "platform/inifile.h"
+#include "platform/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <limits>
@@ -53,10 +61,28 @@ QString normalisedSubKey(const QString &subKey)
     return subKey.startsWith(QLatin1Char('\\')) ? subKey.mid(1) : subKey;
 }
 
-QString settingsKey(const QString &subKey, const QString &valueName)
+QString valueKey(const QString &valueName)
 {
-    const QString value = valueName.isEmpty() ? kDefaultValueKey : escapeName(valueName);
-    return escapeName(subKey) + QLatin1Char('/') + value;
+    return valueName.isEmpty() ? kDefaultValueKey : escapeName(valueName);
+}
+
+// The key path or name an escaped name stands for, for notes people read.
+QString unescapeName(const QString &name)
+{
+    QByteArray utf8;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        bool ok = false;
+        if (name.at(i) == QLatin1Char('_') && i + 2 < name.size()) {
+            const int b = name.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                utf8 += char(b);
+                i += 2;
+                continue;
+            }
+        }
+        utf8 += name.at(i).toLatin1();
+    }
+    return QString::fromUtf8(utf8);
 }
 
 QString rootName(RegRoot root)
@@ -116,6 +142,69 @@ std::optional<qint32> toDword(const QVariant &value)
     return static_cast<qint32>(static_cast<quint32>(n));
 }
 
+// Notes for the administrator, each said once a run: what the file holds
+// that was left out, and writes the file system or the safe writer refused.
+void noteOnce(const QString &text, EventType type)
+{
+    static QSet<QString> noted;
+    if (noted.contains(text))
+        return;
+    noted.insert(text);
+    WriteEventLog(text, type);
+}
+
+IniDocument loadRegistry(const QString &file)
+{
+    IniDocument document = readIniFile(file);
+    if (document.status == IniDocument::Status::TooLarge)
+        noteOnce(QStringLiteral("The settings file \"%1\" was not read: %2.")
+                     .arg(file, document.problem),
+                 EventType::Error);
+    for (const QString &entry : std::as_const(document.ignored)) {
+        const qsizetype slash = entry.indexOf(QLatin1Char('/'));
+        noteOnce(QStringLiteral("The settings file \"%1\" holds a value longer than %2 "
+                                "characters, which was ignored: \"%3\" of key \"%4\".")
+                     .arg(file)
+                     .arg(kMaxIniValueLength)
+                     .arg(unescapeName(entry.mid(slash + 1)), unescapeName(entry.left(slash))),
+                 EventType::Information);
+    }
+    return document;
+}
+
+bool refuseWrite(const QString &file, const QString &reason)
+{
+    noteOnce(QStringLiteral("The settings file \"%1\" was not written: %2.").arg(file, reason),
+             EventType::Error);
+    return false;
+}
+
+QString errorText(const FileError &error)
+{
+    return QStringLiteral("Error %1, %2").arg(error.number).arg(error.description);
+}
+
+// A file that cannot be read as settings is never written over: what the
+// refusal says, or nothing when the file may be written.
+std::optional<QString> unwritableReason(const QString &file, const IniDocument &document)
+{
+    if (document.usable())
+        return std::nullopt;
+    if (const auto error = checkWritableTarget(file))
+        return errorText(*error);
+    return document.problem;
+}
+
+bool storeRegistry(const QString &file, const IniDocument &document)
+{
+    std::optional<FileError> error;
+    if (!QFileInfo(file).dir().mkpath(QStringLiteral(".")))
+        error = fileError(fileerr::PathNotFound);
+    else
+        error = saveFileSafely(file, serialiseIni(document));
+    return !error || refuseWrite(file, errorText(*error));
+}
+
 } // namespace
 
 QString registryFile(RegRoot root)
@@ -132,8 +221,9 @@ QVariant GetRegValue(RegRoot root, const QString &subKey, const QString &valueNa
     const QString key = normalisedSubKey(subKey);
     if (key.isEmpty())
         return QVariant();
-    QSettings settings(registryFile(root), QSettings::IniFormat);
-    return decodeStored(settings.value(settingsKey(key, valueName)));
+    const IniDocument document = loadRegistry(registryFile(root));
+    return decodeStored(
+        document.sections.value(escapeName(key)).value(valueKey(valueName), QString()));
 }
 
 bool SetRegValue(RegRoot root, const QString &subKey, const QString &valueName,
@@ -156,26 +246,15 @@ bool SetRegValue(RegRoot root, const QString &subKey, const QString &valueName,
     } else {
         return false;
     }
+    if (stored.size() > kMaxIniValueLength)
+        return false;
 
     const QString file = registryFile(root);
-    QSettings settings(file, QSettings::IniFormat);
-    if (!QFileInfo(file).dir().mkpath(QStringLiteral(".")))
-        return false;
-    const QString k = settingsKey(key, valueName);
-    const QVariant previous = settings.value(k);
-    settings.setValue(k, stored);
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-
-    // QSettings keeps an unwritten change in its per-file cache and would
-    // hand it to the next reader as if it were stored; put back what the
-    // file holds so that reads keep telling the truth.
-    if (previous.isValid())
-        settings.setValue(k, previous);
-    else
-        settings.remove(k);
-    return false;
+    IniDocument document = loadRegistry(file);
+    if (const auto reason = unwritableReason(file, document))
+        return refuseWrite(file, *reason);
+    document.sections[escapeName(key)].insert(valueKey(valueName), stored);
+    return storeRegistry(file, document);
 }
 
 bool DeleteRegValue(RegRoot root, const QString &subKey, const QString &valueName)
@@ -183,17 +262,17 @@ bool DeleteRegValue(RegRoot root, const QString &subKey, const QString &valueNam
     const QString key = normalisedSubKey(subKey);
     if (key.isEmpty())
         return false;
-    QSettings settings(registryFile(root), QSettings::IniFormat);
-    const QString k = settingsKey(key, valueName);
-    if (!settings.contains(k))
+    const QString file = registryFile(root);
+    IniDocument document = loadRegistry(file);
+    if (const auto reason = unwritableReason(file, document))
+        return refuseWrite(file, *reason);
+    auto section = document.sections.find(escapeName(key));
+    if (section == document.sections.end() || !section->contains(valueKey(valueName)))
         return true;
-    const QVariant previous = settings.value(k);
-    settings.remove(k);
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    settings.setValue(k, previous);
-    return false;
+    section->remove(valueKey(valueName));
+    if (section->isEmpty())
+        document.sections.erase(section);
+    return storeRegistry(file, document);
 }
 
 } // namespace quillon

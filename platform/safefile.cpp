@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -187,6 +188,11 @@ std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &c
     if (auto refused = resolveTarget(path, target))
         return refused;
 
+    // A read-only file stays as it is, though its folder would let us
+    // rename a new one over it.
+    if (target.exists && ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+        return fromErrno(errno);
+
     const QByteArray dir = directoryOf(target.path);
     const QByteArray name = target.path.mid(target.path.lastIndexOf('/') + 1);
     QByteArray temporary = dir + "/." + name + ".XXXXXX";
@@ -216,6 +222,30 @@ std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &c
     return std::nullopt;
 }
 
+std::optional<FileError> createFileExclusively(const QString &path, const QByteArray &contents)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (path.isEmpty() || native.contains('\0'))
+        return fileError(fileerr::PathFileAccess);
+    // unlink() removes a link itself, never what it points to.
+    if (::unlink(native.constData()) != 0 && errno != ENOENT) {
+        if ((errno != EISDIR && errno != EPERM) || ::rmdir(native.constData()) != 0)
+            return fromErrno(errno);
+    }
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? fileError(fileerr::PathFileAccess) : fromErrno(errno);
+    std::optional<FileError> failed = armedWriteFault(fd, contents);
+    if (!failed)
+        failed = writeAll(fd, contents);
+    if (::close(fd) != 0 && !failed)
+        failed = fromErrno(errno);
+    if (failed)
+        ::unlink(native.constData());
+    return failed;
+}
+
 std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents)
 {
     Target target;
@@ -239,6 +269,51 @@ std::optional<FileError> appendFileSafely(const QString &path, const QByteArray 
     if (::close(fd) != 0 && !failed)
         failed = fromErrno(errno);
     return failed;
+}
+
+FileContents readRegularFile(const QString &path, qint64 maxSize)
+{
+    FileContents contents;
+    const QByteArray native = QFile::encodeName(path);
+    // Non-blocking: a FIFO opens at once instead of waiting for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        contents.status = (errno == ENOENT || errno == ENOTDIR) ? FileContents::Status::Missing
+                                          : FileContents::Status::Unreadable;
+        contents.problem = QString::fromLocal8Bit(std::strerror(errno));
+        return contents;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        contents.status = FileContents::Status::NotAFile;
+        return contents;
+    }
+    contents.status = FileContents::Status::Ok;
+    if (st.st_size > maxSize)
+        contents.status = FileContents::Status::TooLarge;
+    // Read in pieces up to one byte beyond the limit, which tells a file
+    // that grew since fstat.
+    char buffer[65536];
+    while (contents.status == FileContents::Status::Ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            contents.status = FileContents::Status::Unreadable;
+            contents.problem = QString::fromLocal8Bit(std::strerror(errno));
+        } else if (n == 0) {
+            break;
+        } else if (contents.bytes.size() + n > maxSize) {
+            contents.status = FileContents::Status::TooLarge;
+        } else {
+            contents.bytes.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    if (contents.status != FileContents::Status::Ok)
+        contents.bytes.clear();
+    return contents;
 }
 
 } // namespace quillon

@@ -35,7 +35,7 @@ FileError fileError(int number);
 // Writes `contents` whole to a new temporary file beside `path` and renames
 // it over `path` only when every write and the sync succeeded; nothing is
 // left behind on failure. Refuses, writing nothing, what
-// checkWritableTarget() refuses. A link to a regular file of the same user
+// checkWritableTarget() refuses, and a file we may not write. A link to a regular file of the same user
 // is followed: its target is replaced and the link kept. A replaced file
 // keeps its permission bits.
 //
@@ -50,10 +50,30 @@ std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &c
 // a regular file owned by the current user.
 std::optional<FileError> checkWritableTarget(const QString &path);
 
+// Creates `path` afresh, mode 0600, and writes `contents` into it: an entry
+// already there (a file, a link, a FIFO, an empty directory) is removed
+// first, never followed or written through, and the new file is made with
+// O_EXCL | O_NOFOLLOW, so nothing planted between the two steps is opened
+// either. For files in our private temporary directory, which nobody else
+// can change. On failure nothing is left at `path`. The "SafeFile.Write"
+// fault switch applies here too.
+std::optional<FileError> createFileExclusively(const QString &path, const QByteArray &contents);
+
 // Appends `contents` to the file at `path`, created (mode 0600) when
 // missing, under the same rule; for logs, which grow and are never
 // replaced. The file is opened without waiting, so a FIFO put there after
 // the check cannot block the program.
 std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents);
+
+// A whole regular file read without ever blocking on a FIFO or reading a
+// device, for readers of files a user may have replaced with anything.
+struct FileContents
+{
+    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    QString problem; // the system's words for Unreadable
+};
+FileContents readRegularFile(const QString &path, qint64 maxSize);
 
 } // namespace quillon

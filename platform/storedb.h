@@ -40,6 +40,7 @@
 #include <QMap>
 #include <QPair>
 #include <QRandomGenerator64>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -100,17 +101,25 @@ struct MessageData
     bool rowLoaded = false; // times and names below read
     QDateTime created;
     QDateTime modified;
+    // A listing reads the two times as stored and turns them into local
+    // times only when asked: that turn costs more than the rest of a row.
+    bool timesStored = false;
+    QVariant createdStored;
+    QVariant modifiedStored;
     QString creator;
     QString modifier;
 
     bool fieldsLoaded = false;
     QMap<FieldKey, QVariant> fields;  // stored values (all once fieldsLoaded)
+    // The collection this message was read with, if any: the first read of
+    // a field of one of its messages reads that field of all of them.
+    std::weak_ptr<MessagesData> collection;
     QMap<FieldKey, QVariant> pending; // a null QVariant removes the field
     QList<QPair<QString, QByteArray>> pendingAttachments;
     bool deleted = false;
 };
 
-struct MessagesData
+struct MessagesData : std::enable_shared_from_this<MessagesData>
 {
     std::shared_ptr<StoreDb> db;
     qint64 folderRowid = 0;
@@ -121,6 +130,7 @@ struct MessagesData
     PropTag sortTag = 0;
     bool descending = false;
     bool loaded = false;
+    QSet<FieldKey> prefetched; // fields read for every item since the load
     std::vector<std::shared_ptr<MessageData>> items;
 };
 
@@ -200,6 +210,18 @@ public:
     // DiskError when `path` exists and is no plain file (a folder, a
     // device): neither is opened or replaced as a store.
     static void refuseNonFile(const QString &path);
+    // The files SQLite keeps beside a store while it is open or after a
+    // program using it was killed.
+    static inline const QStringList kJournalSuffixes = {
+        QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    // Removes `path` and its journal files (only the journal files with
+    // kJournalSuffixes alone). DiskError for one that is no plain file or
+    // cannot be removed.
+    static void removeFiles(const QString &path,
+                            const QStringList &suffixes = QStringList{QString()} + kJournalSuffixes);
+    // Moves the whole write-ahead log into the file, so that the file holds
+    // the whole store on its own (to be moved elsewhere).
+    void checkpoint();
     ~StoreDb();
     StoreDb(const StoreDb &) = delete;
     StoreDb &operator=(const StoreDb &) = delete;
@@ -207,6 +229,18 @@ public:
     const QString &path() const { return m_path; }
     const QString &user() const { return m_user; }
     QString hostName();
+    // True when the file sits where this user may not write: it was opened
+    // read-only, and every change fails with DiskError.
+    bool readOnly() const { return m_readOnly; }
+
+    // --- damage ------------------------------------------------------------
+    // The first sign that the file is damaged (a page that cannot be read, a
+    // loop of folder parents, a folder without its store or parent) since
+    // the last takeDamage(); reads that meet damage note it here and go on
+    // with what they could read, so the tree shows what is left and the
+    // caller says once what is wrong.
+    void noteDamage(const QString &description) const;
+    std::optional<QString> takeDamage();
 
     // For tools: the open connection. Read-only use only.
     QSqlDatabase connection() const { return m_db; }
@@ -223,6 +257,13 @@ public:
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
     // Runs an SQL statement that returns nothing and takes no values.
     void exec(const QString &sql);
+    // Steps a reading statement: false at its end. A step that fails (a
+    // damaged page, an I/O error) throws instead of ending the reading
+    // early, which would pass a shortened list off as the whole.
+    bool next(QSqlQuery &q);
+    // The same, but a failed step notes the damage and ends the reading:
+    // for the folder cache, which keeps what it could read.
+    bool nextOrNote(QSqlQuery &q);
     [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
 
     class Transaction
@@ -294,6 +335,10 @@ public:
     Message messageById(const QString &entryId, const QString &storeId);
     void loadMessageRow(MessageData &message);
     void loadFields(MessageData &message);
+    // One field of every message of a loaded collection, in one query: a
+    // walk that reads a few fields of each message costs a query per field,
+    // not one per message, and reads none of the fields it does not ask for.
+    void prefetchField(MessagesData &collection, const FieldKey &key);
     QList<QPair<QString, QByteArray>> attachments(const MessageData &message);
     void updateMessage(MessageData &message);
     void deleteMessage(MessageData &message);
@@ -321,7 +366,7 @@ public:
 
 private:
     StoreDb(QString path, QString user);
-    void openConnection(bool mustExist);
+    void openConnection(bool mustExist, bool readOnly = false);
     void useWriteAheadLog();
     void createSchema(const QString &hostName);
     void verifySchema();
@@ -359,6 +404,8 @@ private:
     };
     Cache &cache();
     void loadCache();
+    void linkFolders(Cache &c, const std::vector<qint64> &parentRows,
+                     const std::unordered_map<qint64, int> &rootRows);
     void loadSummaries();
     void loadSummary(FolderRec &rec);
     Folder makeFolder(int index);
@@ -379,6 +426,8 @@ private:
     qint64 m_dataVersion = -1;
     bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
     QString m_hostName;
+    bool m_readOnly = false;
+    mutable std::optional<QString> m_damage;
     QRandomGenerator64 m_seeded;
     bool m_useSeed = false;
     QDateTime m_clock;

@@ -2,10 +2,11 @@
 #include "scripts/previeweditor.h"
 
 #include "browse/keyedtree.h"
+#include "grids/fontsteps.h"
 #include "platform/generaldate.h"
 #include "platform/prompter.h"
-#include "scripts/fontsteps.h"
 #include "scripts/linestatus.h"
+#include "scripts/menufontsteps.h"
 #include "scripts/scriptsaver.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
@@ -203,7 +204,7 @@ void PreviewEditor::keyReleased(const QKeyEvent &event)
     }
     if (event.isAutoRepeat() || !previewShown())
         return;
-    if (const auto size = paneSteppedSize(key, pane()->font().pointSizeF()))
+    if (const auto size = steppedFontSize(key, pane()->font().pointSizeF()))
         setFontSize(*size);
 }
 

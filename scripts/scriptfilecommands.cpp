@@ -1,17 +1,21 @@
-// Save Script As and Send.
+// New Script, Save Script As and Send.
 #include "scripts/scriptfilecommands.h"
 
 #include "ui/appglobals.h"
+#include "agents/agentproperties.h"
+#include "agents/installtab.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/filenames.h"
+#include "platform/mapierror.h"
 #include "platform/safefile.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
 #include "ui/errortext.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,10 +29,22 @@ constexpr int kFirstPosition = 1;
 
 } // namespace
 
+FileDialogSetup newScriptDialog(const QString &programDir)
+{
+    FileDialogSetup setup;
+    setup.title = kOpenScriptAgent;
+    setup.filter = kNewScriptFilter;
+    setup.filterIndex = 2;
+    setup.fileName = kProposedScriptFile;
+    setup.initialDir = programDir;
+    setup.mustExist = true;
+    return setup;
+}
+
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
 {
     FileDialogSetup setup;
-    setup.filter = kScriptFileFilter;
+    setup.filter = kScriptFilter;
     setup.filterIndex = 2;
     setup.fileName = CleanFileName(agentName) + kScriptFileSuffix;
     setup.initialDir = locationPath;
@@ -47,9 +63,25 @@ QByteArray scriptFileBytes(const QString &text)
     return (text + QStringLiteral("\r\n")).toUtf8();
 }
 
-ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals)
-    : m_view(view), m_globals(globals)
+ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
+                                       AgentProperties &properties)
+    : m_view(view), m_globals(globals), m_properties(properties)
 {
+}
+
+void ScriptFileCommands::NewScript()
+{
+    const std::optional<QString> path =
+        prompter().openFile(newScriptDialog(QCoreApplication::applicationDirPath()));
+    if (!path || path->isEmpty())
+        return;
+    try {
+        m_properties.showNewAgent(*path);
+    } catch (const MapiError &error) {
+        showErrorBox(error.number(), error.description());
+    } catch (const std::exception &error) {
+        showErrorBox(err::CallFailed, QString::fromLocal8Bit(error.what()));
+    }
 }
 
 QString ScriptFileCommands::selectedAgentName() const
@@ -93,12 +125,18 @@ void ScriptFileCommands::Send()
     const QString name = selectedAgentName();
     if (name.isEmpty())
         return;
-    const QString path = QFileInfo(roundTripFilePath(name)).absoluteFilePath();
     const QString subject = CleanFileName(name);
 
     // Send reports nothing: a step that fails is passed over, and the
-    // temporary file goes in any case.
-    saveFileSafely(path, previewBytes());
+    // temporary file goes in any case. Only a file that cannot be made in
+    // the private temporary directory stops it: the mail would go without
+    // the script, or the script into a shared place.
+    const RoundTripFile file = createRoundTripFile(name, QString::fromUtf8(previewBytes()));
+    if (file.path.isEmpty()) {
+        prompter().inform(file.problem, PromptIcon::Critical);
+        return;
+    }
+    const QString &path = file.path;
     if (m_globals.gOutlookApp) {
         MailItem mail;
         if (attempt([&] { mail = m_globals.gOutlookApp->CreateItem(kMailItem); })) {

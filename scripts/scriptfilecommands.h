@@ -1,7 +1,8 @@
 // The commands that move a script between the program and files or mail:
-// Save Script As writes the preview's text into a file the user picks, and
-// Send attaches it to a new mail that the user completes in the mail client.
-// Neither touches the stored agent or the preview's changed flag.
+// New Script makes a new agent from a script file through the agent
+// properties dialog, Save Script As writes the preview's text into a file
+// the user picks, and Send attaches it to a new mail that the user
+// completes in the mail client. None touches the preview's changed flag.
 #pragma once
 
 #include "platform/prompter.h"
@@ -11,14 +12,19 @@
 
 namespace quillon {
 
+class AgentProperties;
 class MainView;
 struct AppGlobals;
 
-inline const QString kScriptFileFilter =
-    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
+// New Script's filter names the script files without a blank before
+// "(*.vbs)", as the program always has.
+inline const QString kNewScriptFilter =
+    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|All Files (*.*)|*.*");
 inline const QString kOverwriteQuestionEnd = QStringLiteral("already exists. Overwrite?");
 inline const QString kScriptFileSuffix = QStringLiteral(".vbs");
 
+// The Open dialog of New Script, starting in `programDir`.
+FileDialogSetup newScriptDialog(const QString &programDir);
 // The Save dialog for the agent `agentName`, starting in `locationPath`.
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath);
 // The full path, CR, "already exists. Overwrite?".
@@ -30,8 +36,9 @@ QByteArray scriptFileBytes(const QString &text);
 class ScriptFileCommands
 {
 public:
-    ScriptFileCommands(MainView &view, AppGlobals &globals);
+    ScriptFileCommands(MainView &view, AppGlobals &globals, AgentProperties &properties);
 
+    void NewScript();
     void SaveScriptAs();
     // Waits while the mail window is open.
     void Send();
@@ -42,6 +49,7 @@ private:
 
     MainView &m_view;
     AppGlobals &m_globals;
+    AgentProperties &m_properties;
 };
 
 } // namespace quillon

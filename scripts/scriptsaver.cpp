@@ -12,6 +12,7 @@
 #include "ui/appglobals.h"
 #include "ui/errortext.h"
 #include "ui/mainview.h"
+#include "ui/waitcursor.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -23,31 +24,6 @@ namespace {
 const QString kSavePromptStart = QStringLiteral("Save '");
 const QString kSavePromptIn = QStringLiteral("' in");
 const QString kSavePromptEnd = QStringLiteral("?");
-
-// Switches the wait cursor off on every way out, and only when it was
-// switched on here.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(MainView &view) : m_view(view) {}
-    ~WaitCursor() { off(); }
-    void on()
-    {
-        if (!m_on)
-            m_view.SetWaitCursor(true);
-        m_on = true;
-    }
-    void off()
-    {
-        if (m_on)
-            m_view.SetWaitCursor(false);
-        m_on = false;
-    }
-
-private:
-    MainView &m_view;
-    bool m_on = false;
-};
 
 } // namespace
 
@@ -114,17 +90,20 @@ void ScriptSaver::save()
         binding.PrepareSave();
         message.fields().Item(PR_EVENT_SCRIPT)
             .SetValue(paneText(*m_view.preview(), m_view.selection().previewCrLf));
-        message.Update();
+        // SaveCustomChanges commits the message's pending script together
+        // with the binding in one transaction. Updating the message first
+        // would commit the script on its own, so a save reported as failed
+        // could already have stored it.
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;
     } catch (const MapiError &error) {
+        // Nothing was stored: the pane keeps its text and stays marked
+        // changed, so moving away or saving again retries the save.
         wait.off();
         prompter().inform(errorInfoText(error.number(), error.description()));
-        selection.blnPreviewDirty = false;
     } catch (const std::exception &error) {
         wait.off();
         prompter().inform(errorInfoText(err::CallFailed, QString::fromLocal8Bit(error.what())));
-        selection.blnPreviewDirty = false;
     }
 }
 

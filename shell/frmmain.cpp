@@ -5,9 +5,11 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "platform/programfiles.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
+#include "shell/windowgeometry.h"
 #include "shell/wiring.h"
 #include "ui/appglobals.h"
 #include "ui/commandnames.h"
@@ -49,7 +51,7 @@ constexpr int kTwipsPerInch = 1440;
 frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     : QMainWindow(parent),
       m_globals(globals),
-      m_settingsStore(QCoreApplication::applicationDirPath())
+      m_settingsStore(userDocumentsDirectory())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppTitle);
@@ -234,7 +236,7 @@ void frmMain::connectViewSwitches()
 
 bool frmMain::Form_Load()
 {
-    m_globals.helpFile = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kHelpFileName;
+    m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
 
     try {
         m_globals.gEvents = EventsConfig::create();
@@ -291,8 +293,25 @@ void frmMain::loadSettings()
     m_settingsStore.readFont(settings);
     applyFont(settings.font);
     m_settingsStore.readMaximized(settings);
+    // The normal size and place go first, so that a maximized window comes
+    // back to them when it is restored.
+    restoreWindowGeometry();
     if (settings.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::restoreWindowGeometry()
+{
+    const std::optional<QRect> saved = readWindowGeometry(kSettingsKey);
+    if (!saved)
+        return;
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if (const std::optional<QRect> placed = restorableGeometry(*saved, screens)) {
+        setGeometry(*placed);
+        m_geometryRestored = true;
+    }
 }
 
 void frmMain::setStartupCommandState()
@@ -344,6 +363,9 @@ void frmMain::SaveRegSettings()
 {
     UserSettings settings = currentSettings();
     m_settingsStore.SaveRegSettings(settings);
+    // Not one of the values the save message speaks for: a place that could
+    // not be kept costs the user nothing but the first run's place.
+    writeWindowGeometry(kSettingsKey, normalGeometry());
     // An empty print-dialog or location setting was given its default.
     m_globals.options = settings.options;
 }
@@ -558,7 +580,7 @@ void frmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (!isMaximized()) {
+        if (!isMaximized() && !m_geometryRestored) {
             if (const QScreen *screen = this->screen())
                 move(screen->availableGeometry().center() - frameGeometry().center() + pos());
         }

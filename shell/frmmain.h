@@ -103,6 +103,7 @@ private:
     bool Form_KeyDown(QKeyEvent *event, bool overrideOnly);
 
     void loadSettings();
+    void restoreWindowGeometry();
     void setStartupCommandState();
     UserSettings currentSettings() const;
     void applyGlobals(const UserSettings &settings);
@@ -152,6 +153,7 @@ private:
     bool m_keyPreview = false;
     bool m_waitCursor = false;
     bool m_shownOnce = false;
+    bool m_geometryRestored = false;
     bool m_unloaded = false;
 };
 

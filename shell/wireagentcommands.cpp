@@ -1,13 +1,16 @@
 // Connects the commands that take agents as a whole to their menu items:
-// deleting an agent, the folder properties, saving a script to a file and
-// sending it by mail. The toolbar's "Delete", "Properties" and "Send"
+// a new agent from a script file, the agent's properties, deleting it, the
+// folder properties, saving a script to a file and sending it by mail. The
+// toolbar's "New", "Agent Properties", "Delete", "Properties" and "Send"
 // buttons reach them through the window, which hands each button's click
 // to its menu item; connecting the buttons here too would run each command
 // twice.
 #include "agents/agentdeletion.h"
-#include "ui/mainview.h"
+#include "agents/agentproperties.h"
 #include "scripts/scriptfilecommands.h"
 #include "shell/wiring.h"
+#include "ui/commandnames.h"
+#include "ui/mainview.h"
 
 #include <QAction>
 #include <QObject>
@@ -20,11 +23,15 @@ namespace {
 class AgentCommandsHolder : public QObject
 {
 public:
-    AgentCommandsHolder(MainView &view, AppGlobals &globals, QObject *owner)
-        : QObject(owner), deletion(view, globals), files(view, globals)
+    AgentCommandsHolder(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner)
+        : QObject(owner),
+          deletion(view, globals),
+          properties(view, globals, browser),
+          files(view, globals, properties)
     {
     }
     AgentDeletion deletion;
+    AgentProperties properties;
     ScriptFileCommands files;
 };
 
@@ -32,19 +39,22 @@ public:
 
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner)
 {
-    Q_UNUSED(browser);
-    auto *holder = new AgentCommandsHolder(view, globals, owner);
+    auto *holder = new AgentCommandsHolder(view, globals, browser, owner);
     AgentDeletion &deletion = holder->deletion;
     const auto onItem = [&view, holder](const QString &name, auto command) {
         if (QAction *action = view.menuItem(name))
             QObject::connect(action, &QAction::triggered, holder, command);
     };
-    onItem(QStringLiteral("mnuFileDelete"), [&deletion] { deletion.mnuFileDelete_Click(); });
-    onItem(QStringLiteral("mnuFolderProperties"),
+    onItem(cmd::mnuFileDelete, [&deletion] { deletion.mnuFileDelete_Click(); });
+    onItem(cmd::mnuFolderProperties,
            [&deletion] { deletion.mnuFolderProperties_Click(); });
+    AgentProperties &properties = holder->properties;
+    onItem(cmd::mnuFileAgentProperties,
+           [&properties] { properties.mnuFileAgentProperties_Click(); });
     ScriptFileCommands &files = holder->files;
-    onItem(QStringLiteral("mnuFileSaveAs"), [&files] { files.SaveScriptAs(); });
-    onItem(QStringLiteral("mnuFileSend"), [&files] { files.Send(); });
+    onItem(cmd::mnuFileNew, [&files] { files.NewScript(); });
+    onItem(cmd::mnuFileSaveAs, [&files] { files.SaveScriptAs(); });
+    onItem(cmd::mnuFileSend, [&files] { files.Send(); });
 }
 
 } // namespace quillon

@@ -24,7 +24,8 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
 InstallTab *wireInstall(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 // Connects the Help menu's commands, the F1 key and the Options command.
 void wireDialogs(MainView &view, AppGlobals &globals, QObject *owner);
-// Connects the agent deletion, folder properties, Save Script As and Send.
+// Connects New Script, Agent Properties, Delete Agent, Folder Properties,
+// Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon

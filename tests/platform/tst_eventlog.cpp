@@ -5,9 +5,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "tests/testlib/testfiles.h"
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -22,6 +27,8 @@ private Q_SLOTS:
     void entriesRoundTrip();
     void bothTypesInOrder();
     void unwritableLogReportsFailure();
+    void logThatIsNoFileIsLeftAlone_data();
+    void logThatIsNoFileIsLeftAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -108,6 +115,42 @@ void TestEventLog::unwritableLogReportsFailure()
     blocker.close();
     QVERIFY(!WriteEventLog(QStringLiteral("lost"), EventType::Error));
     QVERIFY(readEventLog().isEmpty());
+}
+
+void TestEventLog::logThatIsNoFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "link to fifo";
+    QTest::newRow("link to a device node") << "link to device";
+}
+
+void TestEventLog::logThatIsNoFileIsLeftAlone()
+{
+    // A FIFO with no reader would block an ordinary open for good, in
+    // both directions; a device would take the entries.
+    QFETCH(QString, kind);
+    const QString log = eventLogFile();
+    QVERIFY(QDir().mkpath(QFileInfo(log).path()));
+    const QString other = QFileInfo(log).path() + QStringLiteral("/elsewhere");
+    QString whyNot;
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(log).constData(), 0600) == 0);
+    } else if (kind == "link to fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(other).constData(), 0600) == 0);
+        QVERIFY(QFile::link(other, log));
+    } else {
+        if (!makeNullDeviceNode(other, &whyNot))
+            QSKIP(qPrintable(whyNot));
+        QVERIFY(QFile::link(other, log));
+    }
+    const QString before = entryDescription(log);
+    const QString otherBefore = entryDescription(other);
+
+    QVERIFY(!WriteEventLog(QStringLiteral("lost"), EventType::Error));
+    QVERIFY(readEventLog().isEmpty());
+    QCOMPARE(entryDescription(log), before);
+    QCOMPARE(entryDescription(other), otherBefore);
 }
 
 QTEST_GUILESS_MAIN(TestEventLog)

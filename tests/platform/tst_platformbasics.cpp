@@ -62,35 +62,40 @@ void TestPlatformBasics::classIdToMemoryHex()
 void TestPlatformBasics::faultsFireAsArmed_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("failures"); // of five calls
-    QTest::newRow("once") << 1 << 1;
-    QTest::newRow("three times") << 3 << 3;
-    QTest::newRow("always") << -1 << 5;
-    QTest::newRow("zero times") << 0 << 0;
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<QString>("calls"); // which of five calls fail
+    QTest::newRow("once") << 1 << 0 << "x....";
+    QTest::newRow("three times") << 3 << 0 << "xxx..";
+    QTest::newRow("always") << -1 << 0 << "xxxxx";
+    QTest::newRow("zero times") << 0 << 0 << ".....";
+    QTest::newRow("the second call only") << 1 << 1 << ".x...";
+    QTest::newRow("always after two") << -1 << 2 << "..xxx";
 }
 
 void TestPlatformBasics::faultsFireAsArmed()
 {
     QFETCH(int, count);
-    QFETCH(int, failures);
+    QFETCH(int, skip);
+    QFETCH(QString, calls);
     const QString op = QStringLiteral("Message.Update");
     Faults::set(op, MapiError(err::DiskError, QStringLiteral("Store"),
                               QStringLiteral("The store file cannot be written.")),
-                count);
-    int failed = 0;
+                count, skip);
+    QString failed;
     for (int i = 0; i < 5; ++i) {
+        failed += QLatin1Char('.');
         try {
             Faults::check(op);
             Faults::check(QStringLiteral("Message.Other"));
         } catch (const MapiError &e) {
-            ++failed;
+            failed[i] = QLatin1Char('x');
             QCOMPARE(e.number(), err::DiskError);
             QCOMPARE(e.source(), QStringLiteral("Store"));
             QCOMPARE(QString::fromUtf8(e.what()),
                      QStringLiteral("The store file cannot be written."));
         }
     }
-    QCOMPARE(failed, failures);
+    QCOMPARE(failed, calls);
     QCOMPARE(Faults::armed(op), count < 0);
     Faults::clearAll();
     QVERIFY(!Faults::armed(op));

@@ -1,7 +1,12 @@
 // The registry stand-in: round trips of both types, the names that must
 // survive the INI file, the rules for empty and leading-backslash sub-keys,
-// and writes the file system refuses.
+// writes the file system refuses, files that are not plain settings files
+// (links to devices and FIFOs, damaged or oversized files), and the limits.
+#include "platform/eventlog.h"
+#include "platform/inifile.h"
 #include "platform/registry.h"
+
+#include "tests/testlib/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillon;
@@ -40,8 +46,19 @@ private Q_SLOTS:
     void refusedRewriteKeepsStoredValue_data();
     void refusedRewriteKeepsStoredValue();
     void deleteValue();
+    void linkedFile_data();
+    void linkedFile();
+    void byteOrderMarkAccepted();
+    void damagedFileIsNeitherReadNorOverwritten_data();
+    void damagedFileIsNeitherReadNorOverwritten();
+    void overlongValueIgnoredWithANote();
+    void oversizedFileIgnoredWithANote();
+    void overlongValueNotWritten();
 
 private:
+    // Event-log texts that name `file`.
+    static QStringList notesAbout(const QString &file);
+
     QTemporaryDir m_dir;
 };
 
@@ -308,6 +325,179 @@ void TestRegistry::deleteValue()
     QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("ViewFolders")).isValid());
     QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("ViewPreview")), QVariant("yes"));
     QVERIFY(DeleteRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("ViewFolders")));
+}
+
+QStringList TestRegistry::notesAbout(const QString &file)
+{
+    QStringList texts;
+    for (const EventLogEntry &entry : readEventLog()) {
+        if (entry.text.contains(file))
+            texts << entry.text;
+    }
+    return texts;
+}
+
+void TestRegistry::linkedFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("written");
+
+    // Settings kept in a dotfile repository: the link stays, its file changes.
+    QTest::newRow("link to own regular file") << "own file" << true;
+    QTest::newRow("link to a FIFO") << "fifo" << false;
+    QTest::newRow("link to a device node") << "device" << false;
+    QTest::newRow("link to a directory") << "directory" << false;
+    QTest::newRow("dangling link") << "nothing" << false;
+    QTest::newRow("link to another user's file") << "other user's file" << false;
+}
+
+void TestRegistry::linkedFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const QString elsewhere = m_dir.path() + QStringLiteral("/elsewhere-") + QString::number(qHash(file));
+    const QByteArray own = "[" + QByteArray("Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral")
+        + "]\nFontName=sz:Arial\n";
+    QString whyNot;
+    if (target == "own file" || target == "other user's file") {
+        QVERIFY(writeFileBytes(elsewhere, own));
+        if (target == "other user's file") {
+            if (::geteuid() != 0)
+                QSKIP("only the superuser may give a file to another user");
+            QVERIFY(::chown(QFile::encodeName(elsewhere).constData(), 65534, 65534) == 0);
+        }
+    } else if (target == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(elsewhere).constData(), 0600) == 0);
+    } else if (target == "device") {
+        if (!makeNullDeviceNode(elsewhere, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    } else if (target == "directory") {
+        QVERIFY(QDir().mkdir(elsewhere));
+    }
+    QVERIFY(QFile::link(elsewhere, file));
+    const QString linkBefore = entryDescription(file);
+    const QString targetBefore = entryDescription(elsewhere);
+
+    const bool stored = SetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName"),
+                                    QStringLiteral("Courier"), REG_SZ);
+    QCOMPARE(stored, written);
+    QCOMPARE(entryDescription(file), linkBefore);
+    QCOMPARE(QDir(QFileInfo(file).path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{QFileInfo(file).fileName()});
+    if (written) {
+        QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")),
+                 QVariant("Courier"));
+        QVERIFY(fileBytes(elsewhere).contains("sz:Courier"));
+        QVERIFY(notesAbout(file).isEmpty());
+    } else {
+        QCOMPARE(entryDescription(elsewhere), targetBefore);
+        QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName"))
+                     .toString()
+                     .startsWith("Courier"));
+        // The refusal is reported: to the caller, and to the administrator.
+        const QStringList notes = notesAbout(file);
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(QStringLiteral("was not written: Error ")),
+                 qPrintable(notes.first()));
+        // Nothing behind a dangling link holds the value, so it is gone.
+        QCOMPARE(DeleteRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")),
+                 target == "nothing");
+        QCOMPARE(entryDescription(elsewhere), targetBefore);
+    }
+}
+
+void TestRegistry::byteOrderMarkAccepted()
+{
+    // Editors on some systems put a byte-order mark in front of UTF-8 text.
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(writeFileBytes(file, "\xEF\xBB\xBF[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\r\n"
+                                 "FontName = sz:Gr\xC3\xBC\xC3\x9F""e\r\n"));
+    QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")),
+             QVariant(QStringLiteral("Grüße")));
+    QVERIFY(SetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontSize"), QStringLiteral("10"),
+                        REG_SZ));
+    QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")),
+             QVariant(QStringLiteral("Grüße")));
+    QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontSize")), QVariant("10"));
+}
+
+void TestRegistry::damagedFileIsNeitherReadNorOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    const QByteArray good = "[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\nFontName=sz:Arial\n";
+    QTest::newRow("binary data") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + good;
+    QTest::newRow("a line that is no setting") << good + "this is not a setting\n";
+    QTest::newRow("unclosed section") << good + "[Software\n";
+    QTest::newRow("unclosed quote") << good + "FontSize=\"sz:10\n";
+    QTest::newRow("not UTF-8") << good + "FontSize=sz:\xFF\xFE\n";
+}
+
+void TestRegistry::damagedFileIsNeitherReadNorOverwritten()
+{
+    QFETCH(QByteArray, contents);
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(writeFileBytes(file, contents));
+
+    // Half a file read as settings would be saved back as the whole.
+    QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")).isValid());
+    QVERIFY(!SetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontSize"), QStringLiteral("8"),
+                         REG_SZ));
+    QCOMPARE(fileBytes(file), contents);
+    QCOMPARE(notesAbout(file).size(), 1);
+}
+
+void TestRegistry::overlongValueIgnoredWithANote()
+{
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const QByteArray longValue(kMaxIniValueLength + 1, 'x');
+    QVERIFY(writeFileBytes(file, "[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\n"
+                                 "FontName=sz:Arial\nOtherPath=sz:" + longValue + "\n"));
+
+    QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("OtherPath")).isValid());
+    QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")), QVariant("Arial"));
+    QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("OtherPath")).isValid());
+    const QStringList notes = notesAbout(file);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QStringLiteral("\"OtherPath\" of key \"") + kKey + "\""),
+             qPrintable(notes.first()));
+}
+
+void TestRegistry::oversizedFileIgnoredWithANote()
+{
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QByteArray sections = "[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\nFontName=sz:Arial\n";
+    for (int i = 0; i <= kMaxIniSections; ++i)
+        sections += "[k" + QByteArray::number(i) + "]\n";
+    QByteArray large = "[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\nFontName=sz:Arial\n";
+    large += "[big]\n";
+    while (large.size() <= kMaxIniFileSize)
+        large += "v" + QByteArray::number(large.size()) + "=sz:" + QByteArray(1000, 'y') + "\n";
+
+    for (const QByteArray &contents : {sections, large}) {
+        QVERIFY(writeFileBytes(file, contents));
+        QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName")).isValid());
+        QVERIFY(!SetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("FontName"),
+                             QStringLiteral("Courier"), REG_SZ));
+        QCOMPARE(fileBytes(file), contents);
+    }
+    QVERIFY(notesAbout(file).filter(QStringLiteral("was not read")).size() == 2);
+}
+
+void TestRegistry::overlongValueNotWritten()
+{
+    QVERIFY(!SetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("OtherPath"),
+                         QString(kMaxIniValueLength, QLatin1Char('x')), REG_SZ));
+    QVERIFY(!GetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("OtherPath")).isValid());
+    QVERIFY(SetRegValue(HKEY_CURRENT_USER, kKey, QStringLiteral("OtherPath"),
+                        QString(kMaxIniValueLength - 3, QLatin1Char('x')), REG_SZ));
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

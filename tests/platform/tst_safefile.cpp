@@ -13,13 +13,11 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace quillon;
@@ -43,6 +41,7 @@ enum class Setup {
     LinkToDeviceNode,
     LinkToOtherUsersFile,
     MissingFolder,
+    ReadOnlyFile,
     ReadOnlyFolder,
     DiskFullFault,
     FileSizeLimit,
@@ -51,26 +50,6 @@ enum class Setup {
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-// The entry as lstat sees it, for "left untouched" comparisons.
-QString describe(const QString &path)
-{
-    struct stat st;
-    if (::lstat(native(path).constData(), &st) != 0)
-        return QStringLiteral("<missing>");
-    QString kind;
-    if (S_ISREG(st.st_mode))
-        kind = QStringLiteral("file:") + QString::fromLatin1(fileBytes(path).toHex());
-    else if (S_ISLNK(st.st_mode))
-        kind = QStringLiteral("link:") + QFile::symLinkTarget(path);
-    else if (S_ISDIR(st.st_mode))
-        kind = QStringLiteral("dir");
-    else if (S_ISFIFO(st.st_mode))
-        kind = QStringLiteral("fifo");
-    else if (S_ISCHR(st.st_mode))
-        kind = QStringLiteral("chr:%1").arg(quint64(st.st_rdev));
-    return kind + QStringLiteral(" mode %1").arg(st.st_mode & 07777, 0, 8);
 }
 
 QStringList entries(const QString &dir)
@@ -156,6 +135,8 @@ bool TestSafeFile::prepare(Setup setup, QString *skipReason)
     case Setup::FileSizeLimit:
     case Setup::ReadOnlyFolder:
         return writeFileBytes(m_path, kOld);
+    case Setup::ReadOnlyFile:
+        return writeFileBytes(m_path, kOld) && ::chmod(native(m_path).constData(), 0400) == 0;
     case Setup::NewFile:
         return true;
     case Setup::LinkToOwnFile:
@@ -172,18 +153,9 @@ bool TestSafeFile::prepare(Setup setup, QString *skipReason)
         return QDir().mkdir(elsewhere) && linkTo(elsewhere);
     case Setup::DeviceNode:
     case Setup::LinkToDeviceNode: {
-        if (::geteuid() != 0) {
-            *skipReason = QStringLiteral("only the superuser may make a device node");
-            return false;
-        }
-        // A node for the null device, made in our own temporary folder:
-        // no real system device is ever put at risk.
         const QString node = setup == Setup::DeviceNode ? m_path : elsewhere;
-        if (::mknod(native(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-            *skipReason = QStringLiteral("this machine does not allow mknod: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (!makeNullDeviceNode(node, skipReason))
             return false;
-        }
         return setup == Setup::DeviceNode || linkTo(elsewhere);
     }
     case Setup::LinkToOtherUsersFile:
@@ -219,6 +191,7 @@ void TestSafeFile::save_data()
     QTest::newRow("link to another user's file")
         << Setup::LinkToOtherUsersFile << fileerr::PermissionDenied;
     QTest::newRow("missing folder") << Setup::MissingFolder << fileerr::PathNotFound;
+    QTest::newRow("read-only file") << Setup::ReadOnlyFile << fileerr::PermissionDenied;
     QTest::newRow("read-only folder") << Setup::ReadOnlyFolder << fileerr::PermissionDenied;
     QTest::newRow("disk full (fault switch)") << Setup::DiskFullFault << fileerr::DiskFull;
     QTest::newRow("file size limit reached") << Setup::FileSizeLimit << fileerr::DiskFull;
@@ -236,14 +209,15 @@ void TestSafeFile::save()
         QFAIL("could not prepare the case");
     }
     const QString folder = QFileInfo(m_path).path();
-    const QString before = describe(m_path);
-    const QString targetBefore = m_linkTarget.isEmpty() ? QString() : describe(m_linkTarget);
+    const QString before = entryDescription(m_path);
+    const QString targetBefore = m_linkTarget.isEmpty() ? QString() : entryDescription(m_linkTarget);
     const QStringList entriesBefore = entries(folder);
     const QStringList elsewhereBefore = entries(m_base + QStringLiteral("/elsewhere"));
 
     std::optional<FileError> error;
-    if (setup == Setup::ReadOnlyFolder) {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (setup == Setup::ReadOnlyFolder || setup == Setup::ReadOnlyFile) {
+        if (setup == Setup::ReadOnlyFolder)
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(setDacOverride(false));
         error = saveFileSafely(m_path, kNew);
         QVERIFY(setDacOverride(true));
@@ -270,7 +244,7 @@ void TestSafeFile::save()
         QCOMPARE(fileBytes(m_path), kNew);
         if (!m_linkTarget.isEmpty()) {
             // The link stays a link; its target got the new text.
-            QCOMPARE(describe(m_path), before);
+            QCOMPARE(entryDescription(m_path), before);
             QCOMPARE(fileBytes(m_linkTarget), kNew);
         }
         QStringList expected = entriesBefore;
@@ -282,9 +256,9 @@ void TestSafeFile::save()
     } else {
         QVERIFY(error);
         QCOMPARE(*error, fileError(refusal));
-        QCOMPARE(describe(m_path), before);
+        QCOMPARE(entryDescription(m_path), before);
         if (!m_linkTarget.isEmpty())
-            QCOMPARE(describe(m_linkTarget), targetBefore);
+            QCOMPARE(entryDescription(m_linkTarget), targetBefore);
         QCOMPARE(entries(folder), entriesBefore);
     }
     QCOMPARE(entries(m_base + QStringLiteral("/elsewhere")), elsewhereBefore);
@@ -296,7 +270,8 @@ void TestSafeFile::checkAgreesWithSave()
     QFETCH(int, refusal);
     // Failures that come only from writing are no business of the check.
     if (setup == Setup::DiskFullFault || setup == Setup::FileSizeLimit
-        || setup == Setup::ReadOnlyFolder || setup == Setup::MissingFolder)
+        || setup == Setup::ReadOnlyFolder || setup == Setup::ReadOnlyFile
+        || setup == Setup::MissingFolder)
         refusal = 0;
     QString skipReason;
     if (!prepare(setup, &skipReason)) {
@@ -304,13 +279,13 @@ void TestSafeFile::checkAgreesWithSave()
             QSKIP(qPrintable(skipReason));
         QFAIL("could not prepare the case");
     }
-    const QString before = describe(m_path);
+    const QString before = entryDescription(m_path);
     const std::optional<FileError> error = checkWritableTarget(m_path);
     if (refusal == 0)
         QVERIFY(!error);
     else
         QCOMPARE(error, std::optional<FileError>(fileError(refusal)));
-    QCOMPARE(describe(m_path), before);
+    QCOMPARE(entryDescription(m_path), before);
 }
 
 void TestSafeFile::replacedFileKeepsItsMode()
@@ -318,7 +293,7 @@ void TestSafeFile::replacedFileKeepsItsMode()
     QVERIFY(writeFileBytes(m_path, kOld));
     QVERIFY(::chmod(native(m_path).constData(), 0640) == 0);
     QVERIFY(!saveFileSafely(m_path, kNew));
-    QCOMPARE(describe(m_path),
+    QCOMPARE(entryDescription(m_path),
              QStringLiteral("file:") + QString::fromLatin1(kNew.toHex()) + QStringLiteral(" mode 640"));
 }
 
@@ -333,7 +308,7 @@ void TestSafeFile::appendFollowsTheSameRule()
     QVERIFY(::mkfifo(native(fifo).constData(), 0600) == 0);
     QCOMPARE(appendFileSafely(fifo, QByteArrayLiteral("x\n")),
              std::optional<FileError>(fileError(fileerr::PathFileAccess)));
-    QCOMPARE(describe(fifo), QStringLiteral("fifo mode 600"));
+    QCOMPARE(entryDescription(fifo), QStringLiteral("fifo mode 600"));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)

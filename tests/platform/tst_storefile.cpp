@@ -6,6 +6,7 @@
 #include "platform/storebuilder.h"
 #include "platform/storedb.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testfiles.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace quillon;
 
@@ -114,6 +116,8 @@ private Q_SLOTS:
     void textIsKeptAsUtf8();
     void seededIdsRepeat();
     void processesWritingAtOnce();
+    void storeBehindALink_data();
+    void storeBehindALink();
 };
 
 void TestStoreFile::init()
@@ -305,6 +309,54 @@ void TestStoreFile::processesWritingAtOnce()
     // No increment was lost: each race's loser was told and tried again.
     QCOMPARE(session.GetMessage(shared).fields().Item(kCounter).Value().toInt(), kWriters * kRounds);
     QCOMPARE(session.handle()->integrityReport(), QStringList());
+}
+
+void TestStoreFile::storeBehindALink_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("link to own store") << "own" << true;
+    QTest::newRow("dangling link") << "nothing" << false;
+    QTest::newRow("link to another user's store") << "other user's" << false;
+}
+
+void TestStoreFile::storeBehindALink()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    const QString real = dir.filePath("elsewhere.qdb");
+    const QString link = dir.filePath("store.qdb");
+    if (target != "nothing")
+        StoreBuilder::createDemo(real, "Dana Demo");
+    if (target == "other user's") {
+        if (::geteuid() != 0)
+            QSKIP("only the superuser may give a file to another user");
+        QVERIFY(::chown(QFile::encodeName(real).constData(), 65534, 65534) == 0);
+    }
+    QVERIFY(QFile::link(real, link));
+    const QString before = entryDescription(real);
+
+    if (usable) {
+        QCOMPARE(StoreDb::open(link, "Dana Demo")->integrityReport(), QStringList());
+        return;
+    }
+    const auto refused = [&](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const MapiError &e) {
+            return e.number() == err::DiskError && e.description().contains(link);
+        }
+        return false;
+    };
+    QVERIFY(refused([&] { StoreDb::open(link, "Dana Demo"); }));
+    QVERIFY(refused([&] { StoreDb::create(link, "host"); }));
+    QVERIFY(refused([&] { StoreBuilder::createDemo(link, "Dana Demo"); }));
+    QCOMPARE(entryDescription(real), before);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             (target == "nothing" ? QStringList{"store.qdb"}
+                                  : QStringList{"elsewhere.qdb", "store.qdb"}));
 }
 
 int main(int argc, char **argv)

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void filterByClass();
     void sortByDeliveryTime();
     void sortBySubjectAndMissingField();
+    void walkReadsEachItemsOwnFields();
     void hiddenAndOrdinaryAreSeparate();
     void subFoldersInOrder();
     void fieldRoundTrip_data();
@@ -160,6 +161,47 @@ void TestStoreMessages::sortByDeliveryTime()
     QCOMPARE(m.Item(1).TimeReceived(), kNine.addSecs(7200));
     m.Sort(PR_MESSAGE_DELIVERY_TIME, false);
     QCOMPARE(subjects(m), (QStringList{"nine", "ten", "eleven"}));
+}
+
+void TestStoreMessages::walkReadsEachItemsOwnFields()
+{
+    // A walk reads a field for all items at once: each item must still get
+    // its own value, a missing field stays missing, and changes made
+    // through an item or elsewhere before the walk show.
+    StoreFixture f;
+    const auto s = f.store("Store");
+    const QString folder = f.folder(s.rootId, "Work Items");
+    const QString first = f.message(folder, "first", "IPM.Note", false, "Ann", kNine);
+    f.message(folder, "second", "IPM.Note", false, {}, kNine.addSecs(60));
+    const QString third = f.message(folder, "third", "IPM.Note", false, "Cid", kNine.addSecs(120));
+    f.builder().setNamedField(third, "Status", QStringLiteral("Running"));
+    f.message(folder, "hidden", "IPM.Note", true, "Hid", kNine);
+    logon(f);
+
+    Message changed = m_session.GetMessage(first, s.id);
+    changed.fields().Item("Status").SetValue(QStringLiteral("Waiting"));
+    changed.Update();
+
+    Messages m = m_session.GetFolder(folder, {}).messages();
+    QCOMPARE(m.Count(), 3); // counted before anything is read
+    QStringList senders, states;
+    for (const Message item : m) {
+        const Field sender = item.fields().Item(PR_SENDER_NAME);
+        senders << (sender.exists() ? sender.Value().toString() : QStringLiteral("-"));
+        states << (item.fields().Item("Status").exists()
+                       ? item.fields().Item("Status").Value().toString()
+                       : QStringLiteral("-"));
+    }
+    QCOMPARE(senders, (QStringList{"Ann", "-", "Cid"}));
+    QCOMPARE(states, (QStringList{"Waiting", "-", "Running"}));
+    QCOMPARE(errorOf([&] { m.Item(2).fields().Item(PR_SENDER_NAME).Value(); }), err::NotFound);
+    QCOMPARE(m.Item(3).fields().Count(), 3); // sender, delivery time, status
+
+    // A change through one item of the walk is what that item reads next.
+    Message second = m.Item(2);
+    second.fields().Item("Status").SetValue(QStringLiteral("Started"));
+    second.Update();
+    QCOMPARE(m.Item(2).fields().Item("Status").Value().toString(), QStringLiteral("Started"));
 }
 
 void TestStoreMessages::sortBySubjectAndMissingField()

@@ -1,9 +1,9 @@
-// The preview's rules that need no window of the program: the font-size
-// steps of F6 and F7, the validity marker, the general date form and the
+// The preview's rules that need no window of the program: the menu font-size
+// steps of F6 and F7 (the key rule is the grids' and tested there), the validity marker, the general date form and the
 // caret line display.
-#include "scripts/fontsteps.h"
 #include "platform/generaldate.h"
 #include "scripts/linestatus.h"
+#include "scripts/menufontsteps.h"
 #include "scripts/scriptvalidity.h"
 
 #include <QPlainTextEdit>
@@ -60,35 +60,6 @@ private Q_SLOTS:
         QFETCH(double, size);
         QFETCH(double, expected);
         QCOMPARE(orStays(menuIncreasedSize(size)), expected);
-    }
-
-    void paneKeyRelease_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<double>("size");
-        QTest::addColumn<double>("expected");
-        const int f6 = int(FontKey::Decrease);
-        const int f7 = int(FontKey::Increase);
-        QTest::newRow("F6 at 12 gives 10") << f6 << 12.0 << 10.0;
-        QTest::newRow("F6 at 11 gives 9") << f6 << 11.0 << 9.0;
-        QTest::newRow("F6 at 10 gives 9") << f6 << 10.0 << 9.0;
-        QTest::newRow("F6 at 9 gives 8") << f6 << 9.0 << 8.0;
-        QTest::newRow("F6 at 8 stays") << f6 << 8.0 << -1.0;
-        QTest::newRow("F6 at 8.25 stays") << f6 << 8.25 << -1.0;
-        QTest::newRow("F7 at 7 gives 9") << f7 << 7.0 << 9.0;
-        QTest::newRow("F7 at 8 gives 9") << f7 << 8.0 << 9.0;
-        QTest::newRow("F7 at 9 gives 10") << f7 << 9.0 << 10.0;
-        QTest::newRow("F7 at 10 gives 12") << f7 << 10.0 << 12.0;
-        QTest::newRow("F7 at 24 gives 26") << f7 << 24.0 << 26.0;
-        QTest::newRow("F7 at 26 stays") << f7 << 26.0 << -1.0;
-    }
-
-    void paneKeyRelease()
-    {
-        QFETCH(int, key);
-        QFETCH(double, size);
-        QFETCH(double, expected);
-        QCOMPARE(orStays(paneSteppedSize(FontKey(key), size)), expected);
     }
 
     void validityMarker_data()

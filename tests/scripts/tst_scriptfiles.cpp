@@ -2,13 +2,17 @@
 // text with its one extra line end, the overwrite question, a failed write
 // that leaves the old file alone, and a script mailed through the mail
 // client with its temporary file gone afterwards.
+#include "agents/agentproperties.h"
+#include "browse/browser.h"
 #include "modaldriver.h"
 #include "platform/faults.h"
 #include "platform/outlook/composewindow.h"
 #include "platform/outlook/mailstore.h"
 #include "platform/tempdir.h"
 #include "scriptharness.h"
+#include "scripts/scriptfile.h"
 #include "scripts/scriptfilecommands.h"
+#include "tests/testlib/testfiles.h"
 #include "shell/frmmain.h"
 
 #include <QAction>
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void folderNodeDoesNothing();
     void sendMailsTheScript();
     void sendWithoutMailClientLeavesNoFile();
+    void sendWithoutPrivateTempDirStopsWithAMessage();
 };
 
 void TestScriptFiles::saveAsProposesTheCleanedName()
@@ -157,8 +162,10 @@ void TestScriptFiles::failedWriteLeavesTheOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Auto Reply.vbs"));
     writeFile(path, "the old script\r\n");
+    // Once: the settings saved when the window closes go through the same
+    // writer.
     Faults::set(QStringLiteral("SafeFile.Write"),
-                MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")));
+                MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")), 1);
 
     h.prompts().expectSaveFile(path);
     h.prompts().expectMessage(PromptAnswer::Yes);
@@ -176,7 +183,8 @@ void TestScriptFiles::folderNodeDoesNothing()
     ScriptHarness h;
     START_HARNESS(h);
     h.select(h.salesId());
-    ScriptFileCommands commands(h.window(), h.globals());
+    AgentProperties properties(h.window(), h.globals(), *h.window().browser());
+    ScriptFileCommands commands(h.window(), h.globals(), properties);
     commands.SaveScriptAs();
     commands.Send();
     QVERIFY(h.prompts().prompts().isEmpty());
@@ -235,6 +243,23 @@ void TestScriptFiles::sendWithoutMailClientLeavesNoFile()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(h.prompts().prompts().isEmpty());
     QCOMPARE(filesIn(TempDirectory()), before);
+}
+
+// The attachment once went into the current directory.
+void TestScriptFiles::sendWithoutPrivateTempDirStopsWithAMessage()
+{
+    ScriptHarness h(kDailyScript);
+    START_HARNESS(h);
+    h.logOnMailClient();
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    {
+        WithoutPrivateTempDir noPrivateDir;
+        h.window().menuItem(QStringLiteral("mnuFileSend"))->trigger();
+        QCOMPARE(noPrivateDir.strayEntries(), QStringList());
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(h.prompts().messageTexts(), QStringList{kNoPrivateTempDirText});
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
 }
 
 QTEST_MAIN(TestScriptFiles)

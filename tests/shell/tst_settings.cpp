@@ -4,10 +4,14 @@
 #include "shell/settings.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/shell/freshregistry.h"
+#include "tests/testlib/testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -84,7 +88,10 @@ private Q_SLOTS:
     void leadingNumber_data();
     void leadingNumber();
     void emptyPrintDialogsAndLocationGetTheirDefaultsOnSave();
+    void theSixOptionTextsComeBackAsTheyWereSaved();
     void aValueThatCannotBeStoredIsReportedOnce();
+    void aLinkToADeviceOrFifoIsLeftAloneAndReported_data();
+    void aLinkToADeviceOrFifoIsLeftAloneAndReported();
 
 private:
     ScriptedPrompter m_prompter;
@@ -102,6 +109,23 @@ void tst_Settings::cleanup()
 {
     QVERIFY(m_prompter.unexpected().isEmpty());
     m_installed.reset();
+}
+
+void tst_Settings::theSixOptionTextsComeBackAsTheyWereSaved()
+{
+    // What the options dialog hands over is saved and read back whole: no
+    // text is left out or crossed with another on the way.
+    SettingsStore settingsStore(kProgramDir);
+    UserSettings saved = designed();
+    saved.options = OptionsValues{kNo, kNo, QStringLiteral("discard"), QStringLiteral("Other"),
+                                  QStringLiteral("/opt/editor/bin/edit"), QStringLiteral("/srv/scripts")};
+    QVERIFY(settingsStore.SaveRegSettings(saved));
+
+    UserSettings read = designed();
+    QVERIFY(!settingsStore.readFirstRun(read));
+    settingsStore.readRefreshOnStartup(read);
+    settingsStore.readGlobals(read);
+    QCOMPARE(read.options, saved.options);
 }
 
 void tst_Settings::firstRunWritesEveryValueWithItsDefault()
@@ -359,6 +383,43 @@ void tst_Settings::aValueThatCannotBeStoredIsReportedOnce()
     QCOMPARE(p.icon, PromptIcon::Information);
     QCOMPARE(p.buttons, PromptButtons::Ok);
     QCOMPARE(p.title, QStringLiteral("Quillon"));
+}
+
+void tst_Settings::aLinkToADeviceOrFifoIsLeftAloneAndReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a device node") << "device";
+    QTest::newRow("link to a FIFO") << "fifo";
+}
+
+void tst_Settings::aLinkToADeviceOrFifoIsLeftAloneAndReported()
+{
+    // As root, a save through a link to a device once made the device a
+    // text file; a FIFO with no reader hung the program.
+    QFETCH(QString, kind);
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const QString node = QFileInfo(file).path() + QStringLiteral("/node");
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(node).constData(), 0600) == 0);
+    } else {
+        QString whyNot;
+        if (!makeNullDeviceNode(node, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    }
+    QVERIFY(QFile::link(node, file));
+    const QString before = entryDescription(node);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    SettingsStore settingsStore(kProgramDir);
+    UserSettings s = designed();
+    QVERIFY(settingsStore.readFirstRun(s));
+
+    QCOMPARE(m_prompter.messageTexts(), QStringList{kSettingsSaveFailed});
+    QCOMPARE(entryDescription(node), before);
+    QVERIFY(QFileInfo(file).isSymLink());
+    QFile::remove(file);
+    QFile::remove(node);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

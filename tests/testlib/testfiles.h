@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace quillon {
 
@@ -12,5 +13,35 @@ QByteArray fileBytes(const QString &path);
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // A /bin/sh script made executable by its owner.
 bool writeShellScript(const QString &path, const QByteArray &body);
+
+// What lstat sees at `path`, comparable before and after: the kind, a
+// regular file's bytes in hex, a link's target, a node's device number, the
+// mode; "<missing>" when nothing is there.
+QString entryDescription(const QString &path);
+
+// A character device node standing for the null device, made at `path`
+// (inside a test's own temporary directory: never a real system device).
+// False with the reason in `whyNot` where this machine cannot make one:
+// only the superuser may, and some containers forbid it even then.
+bool makeNullDeviceNode(const QString &path, QString *whyNot);
+
+// While it lives, no private temporary directory can be had: the runtime
+// directory is world-writable, the temporary one a plain file, and the
+// current directory is `dir()`, so a test sees whatever lands there.
+class WithoutPrivateTempDir
+{
+public:
+    WithoutPrivateTempDir();
+    ~WithoutPrivateTempDir();
+    QString dir() const { return m_dir.path(); }
+    // What the current directory holds beyond the traps set up here.
+    QStringList strayEntries() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_savedCwd;
+    QByteArray m_savedRuntime;
+    QByteArray m_savedTmp;
+};
 
 } // namespace quillon

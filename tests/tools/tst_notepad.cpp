@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace quillon;
 
 namespace {
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void failedSaveKeepsWindowOpen();
     void questionBoxAsShown();
     void unreadableFileIsNotOpened();
+    void fileThatIsNoFileIsLeftAlone_data();
+    void fileThatIsNoFileIsLeftAlone();
     void programOpensEditsSavesAndExits();
     void programNeedsOneFile();
 
@@ -225,6 +229,50 @@ void TestNotepad::unreadableFileIsNotOpened()
     NotepadWindow window(m_dir.path());
     QVERIFY(!window.load());
     QVERIFY(!window.errorString().isEmpty());
+}
+
+void TestNotepad::fileThatIsNoFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a device node") << "device";
+}
+
+void TestNotepad::fileThatIsNoFileIsLeftAlone()
+{
+    // Opening a FIFO for reading would wait for a writer for good; saving
+    // would put a regular file where the FIFO or the link was.
+    QFETCH(QString, kind);
+    const QString other = m_dir.filePath(QStringLiteral("node-") + QFileInfo(m_path).baseName());
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(other).constData(), 0600) == 0);
+    } else {
+        QString whyNot;
+        if (!makeNullDeviceNode(other, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    }
+    QVERIFY(QFile::link(other, m_path));
+    const QString before = entryDescription(other);
+
+    NotepadWindow opened(m_path);
+    QVERIFY(!opened.load());
+    QCOMPARE(opened.errorString(), QStringLiteral("Path/File access error"));
+
+    // Put there after the file was opened.
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(writeFileBytes(m_path, "old"));
+    NotepadWindow window(m_path);
+    QVERIFY(window.load());
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QFile::link(other, m_path));
+    QStringList errors;
+    window.setErrorReport([&](const QString &message) { errors << message; });
+    typeAtEnd(window, QStringLiteral(" new"));
+    QVERIFY(!window.save());
+    QCOMPARE(errors, QStringList{kCannotSave.arg(QFileInfo(m_path).fileName(),
+                                                 QStringLiteral("Path/File access error"))});
+    QCOMPARE(entryDescription(other), before);
+    QVERIFY(QFileInfo(m_path).isSymLink());
 }
 
 void TestNotepad::programOpensEditsSavesAndExits()

@@ -4,19 +4,20 @@
 // the same line ends, so that an edit changes only what the user changed.
 #include "tools/notepad/notepadwindow.h"
 
+#include "platform/safefile.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
 
 #include <cstdio>
+#include <limits>
 
 namespace quillon {
 
@@ -69,17 +70,19 @@ QString NotepadWindow::fileName() const
 bool NotepadWindow::load()
 {
     QString text;
-    QFile file(m_path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = file.errorString();
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            m_error = file.errorString();
-            return false;
-        }
+    // Read without blocking on a FIFO or reading a device: a file that is
+    // none is refused like one we cannot read.
+    const FileContents file = readRegularFile(m_path, std::numeric_limits<qint64>::max());
+    if (file.status == FileContents::Status::NotAFile) {
+        m_error = fileError(fileerr::PathFileAccess).description;
+        return false;
+    }
+    if (file.status == FileContents::Status::Unreadable) {
+        m_error = file.problem;
+        return false;
+    }
+    if (file.status == FileContents::Status::Ok) {
+        const QByteArray &bytes = file.bytes;
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8(bytes);
         m_latin1 = utf8.hasError();
@@ -116,10 +119,8 @@ bool NotepadWindow::save()
     const QByteArray bytes =
         m_latin1 && fitsLatin1(content) ? content.toLatin1() : content.toUtf8();
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = file.errorString();
-        file.cancelWriting();
+    if (const auto error = saveFileSafely(m_path, bytes)) {
+        m_error = error->description;
         reportError(kCannotSave.arg(fileName(), m_error));
         return false;
     }

@@ -1,0 +1,100 @@
+// Fills a shown grid of thirteen columns (the installed-agents list's) with
+// 100,000 tab-separated lines in one call and prints how long the fill and
+// the view's first layout take, against splitting the same lines alone: the
+// data's own cost. Then exports the grid as text and prints that time too.
+// Goal: the fill and first layout under one second at 100,000 lines.
+//
+//   bench_grid_fill [line counts...]     default: 10000 100000
+#include "grids/grid.h"
+#include "grids/gridtext.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+using namespace quillon;
+
+namespace {
+
+constexpr double kGoalSeconds = 1.0;
+
+QList<GridColumn> agentListColumns()
+{
+    QList<GridColumn> columns;
+    const QStringList captions = {"Name", "Folder", "Server", "Handler", "Created", "Created By",
+                                  "Last Modified", "Last Modified By", "New", "Update", "Delete",
+                                  "Scheduled", "Entry ID"};
+    const QList<int> widths = {-1, 1488, 1000, 1200, 1700, -1, 1700, -1, 900, 900, 900, 900, 0};
+    for (int i = 0; i < captions.size(); ++i)
+        columns.append({captions.at(i), widths.at(i), false, i >= 8 && i <= 11});
+    return columns;
+}
+
+QStringList agentLines(int count)
+{
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("Agent %1\t\\Public Folders\\Sales\\Region %2\tEXCHANGE01\t"
+                                "Script Handler\t12/18/2026 10:%3:00 AM\tAnn Admin\t"
+                                "12/18/2026 11:%3:00 AM\tBob Admin\t-1\t0\t%4\t0\t%5")
+                     .arg(i)
+                     .arg(i % 97)
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 2 ? QStringLiteral("-1") : QStringLiteral("0"))
+                     .arg(QStringLiteral("00000000%1").arg(i, 8, 16, QLatin1Char('0')));
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts << QString::fromLocal8Bit(argv[i]).toInt();
+    if (counts.isEmpty())
+        counts = {10000, 100000};
+
+    bool met = true;
+    for (const int count : counts) {
+        const QStringList lines = agentLines(count);
+
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype fields = 0;
+        for (const QString &line : lines)
+            fields += line.split(QLatin1Char('\t')).size();
+        const double splitOnly = timer.nsecsElapsed() / 1e9;
+
+        Grid grid;
+        grid.setObjectName(QStringLiteral("SSDBGrid1"));
+        grid.setColumns(agentListColumns());
+        grid.resize(1000, 700);
+        grid.show();
+        QCoreApplication::processEvents();
+
+        timer.restart();
+        grid.rows()->addLines(lines);
+        QCoreApplication::processEvents();
+        grid.repaint();
+        const double fill = timer.nsecsElapsed() / 1e9;
+
+        timer.restart();
+        const QByteArray text = gridText(*grid.rows());
+        const double exportTime = timer.nsecsElapsed() / 1e9;
+
+        std::printf("%7d lines: fill and first layout %.3f s (split alone %.3f s, ratio %.1fx), "
+                    "text export %.3f s (%lld bytes, %lld fields)  %s\n",
+                    count, fill, splitOnly, splitOnly > 0 ? fill / splitOnly : 0.0, exportTime,
+                    qlonglong(text.size()), qlonglong(fields),
+                    fill < kGoalSeconds ? "goal met" : "GOAL MISSED");
+        met = met && fill < kGoalSeconds;
+    }
+    return met ? 0 : 1;
+}

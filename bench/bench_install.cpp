@@ -1,0 +1,292 @@
+// Installing one agent into 1,000 folders of a generated store through
+// InstallScript, against raw SQL inserts of the same rows (binding, binding
+// message with its script and subject, the rights check), one transaction
+// per folder. Prints both times, their ratio (the goal is 1.5x or less), the
+// cost per folder of the first and the last hundred installs, and the peak
+// memory.
+//
+//   bench_install [--folders N]
+//
+// Each side gets its own copy of the generated store, so neither writes
+// into rows the other left.
+#include "agents/installer.h"
+#include "platform/events.h"
+#include "platform/mapierror.h"
+#include "platform/profiles.h"
+#include "platform/proptags.h"
+#include "platform/session.h"
+#include "tools/quillon-store/syntheticstore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillon;
+
+namespace {
+
+const QString kProfile = QStringLiteral("Bench");
+const QString kUser = QStringLiteral("Administrator");
+const QString kAgentName = QStringLiteral("Bench Agent");
+
+long peakKb(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+int argValue(int argc, char **argv, const char *name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    }
+    return fallback;
+}
+
+struct Target
+{
+    QString entryId;
+    QString storeId;
+    QString path;
+};
+
+void collect(const Folder &folder, const QString &path, QList<Target> &targets, int wanted)
+{
+    for (const Folder &child : folder.SubFolders()) {
+        if (targets.size() >= wanted)
+            return;
+        const QString childPath = path + QLatin1Char('\\') + child.Name();
+        int rights = 0;
+        try {
+            rights = child.Fields(PR_ACCESS).toInt();
+        } catch (const MapiError &) {
+        }
+        if (rights == kAllRights)
+            targets.append({child.ID(), child.StoreID(), childPath});
+        collect(child, childPath, targets, wanted);
+    }
+}
+
+double perFolderMs(const QList<qint64> &ns, int from, int count)
+{
+    qint64 sum = 0;
+    int n = 0;
+    for (int i = from; i < from + count && i < ns.size(); ++i, ++n)
+        sum += ns[i];
+    return n ? sum / 1e6 / n : 0.0;
+}
+
+// The same rows InstallScript leaves, written straight into the file.
+bool rawInserts(const QString &storePath, const QList<Target> &targets, const QString &script,
+                QList<qint64> &perFolder)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(storePath);
+        if (!db.open())
+            return false;
+        // The store's own settings, so both sides pay for the same syncs.
+        QSqlQuery pragma(db);
+        for (const char *setting : {"PRAGMA busy_timeout = 5000", "PRAGMA foreign_keys = ON",
+                                    "PRAGMA synchronous = NORMAL", "PRAGMA journal_mode = WAL"})
+        {
+            pragma.exec(QString::fromLatin1(setting));
+            pragma.finish();
+        }
+        QSqlQuery rights(db), binding(db), message(db), field(db);
+        rights.prepare(QStringLiteral(
+            "SELECT f.id, coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN 63 ELSE 0 END) "
+            "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
+            "LEFT JOIN access d ON d.folder = f.id AND d.user = '' WHERE f.entry_id = ?"));
+        binding.prepare(QStringLiteral(
+            "INSERT INTO bindings (folder, entry_id, name, active, event_mask, handler_class) "
+            "VALUES (?, ?, ?, 1, 2, ?)"));
+        message.prepare(QStringLiteral(
+            "INSERT INTO messages (entry_id, folder, hidden, class, subject, created, modified, "
+            "creator, modifier) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)"));
+        field.prepare(QStringLiteral(
+            "INSERT INTO fields (message, tag, name, type, value) VALUES (?, ?, '', 30, ?)"));
+        QElapsedTimer timer;
+        int n = 0;
+        for (const Target &t : targets) {
+            timer.start();
+            const QString entryId = QStringLiteral("RAW%1").arg(++n, 8, 10, QLatin1Char('0'));
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            db.transaction();
+            rights.addBindValue(kUser);
+            rights.addBindValue(kUser);
+            rights.addBindValue(t.entryId);
+            if (!rights.exec() || !rights.next() || rights.value(1).toInt() != kAllRights) {
+                db.rollback();
+                ok = false;
+                continue;
+            }
+            const qint64 folderRow = rights.value(0).toLongLong();
+            rights.finish();
+            for (const QVariant &v : {QVariant(folderRow), QVariant(entryId), QVariant(kAgentName),
+                                      QVariant(kScriptHandlerClassId)})
+                binding.addBindValue(v);
+            for (const QVariant &v : {QVariant(entryId), QVariant(folderRow), QVariant(kBindingClass),
+                                      QVariant(kAgentName), QVariant(now), QVariant(now),
+                                      QVariant(kUser), QVariant(kUser)})
+                message.addBindValue(v);
+            bool written = binding.exec() && message.exec();
+            const qint64 messageRow = message.lastInsertId().toLongLong();
+            for (const auto &[tag, value] : {std::pair{PR_EVENT_SCRIPT, script},
+                                             std::pair{PR_EVENT_HANDLER_CLASS, kScriptHandlerHex}}) {
+                field.addBindValue(messageRow);
+                field.addBindValue(qint64(tag));
+                field.addBindValue(value);
+                written = written && field.exec();
+            }
+            if (!written || !db.commit()) {
+                if (ok)
+                    std::fprintf(stderr, "raw insert: %s\n", qPrintable(db.lastError().text()));
+                db.rollback();
+                ok = false;
+            }
+            perFolder.append(timer.nsecsElapsed());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int wanted = argValue(argc, argv, "--folders", 1000);
+    SyntheticShape shape;
+    // Some generated folders deny the user rights; make enough with them.
+    shape.folders = wanted * 3 / 2 + 50;
+    shape.agents = wanted / 10;
+    shape.depth = 3;
+    shape.user = kUser;
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(dir);
+        qputenv(var, dir.toLocal8Bit());
+    }
+    const QString generated = home.filePath(QStringLiteral("generated.qdb"));
+    const QString installPath = home.filePath(QStringLiteral("install.qdb"));
+    const QString rawPath = home.filePath(QStringLiteral("raw.qdb"));
+
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        try {
+            generateSyntheticStore(generated, shape);
+        } catch (const MapiError &e) {
+            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the store could not be generated\n");
+        return 1;
+    }
+    if (!QFile::copy(generated, installPath) || !QFile::copy(generated, rawPath)) {
+        std::fprintf(stderr, "the store could not be copied\n");
+        return 1;
+    }
+
+    QCoreApplication app(argc, argv);
+    Profile profile;
+    profile.name = kProfile;
+    profile.storeFile = installPath;
+    profile.userName = kUser;
+    if (!Profiles::save(profile, true)) {
+        std::fprintf(stderr, "the profile could not be saved\n");
+        return 1;
+    }
+    const QString scriptPath = home.filePath(QStringLiteral("agent.vbs"));
+    const QByteArray scriptBytes =
+        "<SCRIPT RunAt=Server Language=VBScript>\r\nSub Folder_OnMessageCreated\r\n"
+        "    Script.Response = \"posted\"\r\nEnd Sub\r\n</SCRIPT>\r\n";
+    {
+        QFile file(scriptPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(scriptBytes) != scriptBytes.size())
+            return 1;
+    }
+
+    try {
+        Session session;
+        session.Logon(kProfile);
+        auto events = EventsConfig::create();
+        events->AttachSession(session);
+        QList<Target> targets;
+        for (const InfoStore &store : session.InfoStores())
+            collect(store.RootFolder(), QLatin1Char('\\') + store.Name, targets, wanted);
+        std::printf("store: %d folders generated, %lld with full rights used as targets\n",
+                    shape.folders, (long long)targets.size());
+
+        ScheduleSpec schedule;
+        AgentInstaller installer(session, *events, schedule);
+        InstallChoice choice;
+        choice.onNew = true;
+        choice.agentNameText = kAgentName;
+        QList<qint64> installNs;
+        int failures = 0;
+        QElapsedTimer timer, one;
+        timer.start();
+        for (const Target &t : targets) {
+            one.start();
+            if (installer.InstallScript(scriptPath, kAgentName, t.entryId, t.storeId, t.path, choice) != 0)
+                ++failures;
+            installNs.append(one.nsecsElapsed());
+        }
+        const qint64 installMs = timer.elapsed();
+
+        QList<qint64> rawNs;
+        timer.restart();
+        const bool rawOk = rawInserts(rawPath, targets, QString::fromUtf8(scriptBytes), rawNs);
+        const qint64 rawMs = timer.elapsed();
+
+        const double n = double(qMax<qsizetype>(targets.size(), 1));
+        std::printf("InstallScript       %8lld ms   %.3f ms a folder, %d failed\n",
+                    (long long)installMs, installMs / n, failures);
+        std::printf("raw SQL inserts     %8lld ms   %.3f ms a folder%s\n", (long long)rawMs,
+                    rawMs / n, rawOk ? "" : " (some failed)");
+        std::printf("ratio install/raw: %.2fx (goal 1.5x or less)\n",
+                    double(installMs) / double(qMax<qint64>(rawMs, 1)));
+        std::printf("InstallScript a folder: first hundred %.3f ms, last hundred %.3f ms\n",
+                    perFolderMs(installNs, 0, 100),
+                    perFolderMs(installNs, int(installNs.size()) - 100, 100));
+        std::printf("raw inserts a folder:   first hundred %.3f ms, last hundred %.3f ms\n",
+                    perFolderMs(rawNs, 0, 100), perFolderMs(rawNs, int(rawNs.size()) - 100, 100));
+        std::printf("peak memory: %ld MB\n", peakKb() / 1024);
+#ifndef __OPTIMIZE__
+        std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
+#endif
+        return failures == 0 && rawOk ? 0 : 1;
+    } catch (const MapiError &e) {
+        std::fprintf(stderr, "install: %s (%d)\n", qPrintable(e.description()), e.number());
+        return 1;
+    }
+}

@@ -1,0 +1,283 @@
+// The process-instance listing of a routing folder of 10,000 work items as
+// DisplayProcInst walks it (sort by delivery time, attach and open each work
+// item, read RUI, status and current row, build the line, put it into a grid
+// model), against one raw SQL query for the same eight facts in the same
+// order. Prints both times, their ratio (the goal is 2x or less) and the
+// peak memory; then the time to fill the map grid from a 1,000-row map.
+//
+//   bench_process_instances [--work-items N] [--map-rows R]
+//
+// The store is generated in a child process, so the peak memory printed is
+// the listing's own and not the generator's.
+#include "platform/generaldate.h"
+#include "platform/profiles.h"
+#include "platform/routing/routingformat.h"
+#include "platform/session.h"
+#include "platform/storebuilder.h"
+#include "platform/storedb.h"
+#include "routing/processinstancesview.h"
+#include "routing/routemapview.h"
+#include "tools/quillon-store/syntheticstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillon;
+
+namespace {
+
+const QString kUser = QStringLiteral("Administrator");
+
+long peakKb(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+int argValue(int argc, char **argv, const char *name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+// The grid's model filled the way the grid fills it: a line split at its
+// tabs into the columns from the left.
+void fillModel(QStandardItemModel &model, const QList<GridColumn> &columns, const QStringList &lines)
+{
+    model.clear();
+    model.setColumnCount(int(columns.size()));
+    for (const QString &line : lines) {
+        QList<QStandardItem *> row;
+        const QStringList cells = lineCells(line);
+        for (int c = 0; c < columns.size(); ++c)
+            row << new QStandardItem(c < cells.size() ? cells.at(c) : QString());
+        model.appendRow(row);
+    }
+}
+
+struct RoutingFolder
+{
+    QString entryId, storeId, name;
+};
+
+RoutingFolder firstRoutingFolder(const QString &path)
+{
+    RoutingFolder out;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("find"));
+    db.setDatabaseName(path);
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "SELECT f.entry_id, s.entry_id, f.name FROM bindings b JOIN folders f ON f.id = b.folder "
+            "JOIN stores s ON s.id = f.store WHERE b.handler_class = ? ORDER BY f.id LIMIT 1"));
+        q.addBindValue(kRoutingHandlerClassId);
+        if (q.exec() && q.next())
+            out = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        q.finish();
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("find"));
+    return out;
+}
+
+// The same lines from one query: subject, sender, delivery time and the
+// process-instance field, newest first, decoded and formatted alike.
+QStringList rawLines(const QString &path, const RoutingFolder &folder)
+{
+    QStringList lines;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        std::fprintf(stderr, "raw: %s\n", qPrintable(db.lastError().text()));
+        return lines;
+    }
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT m.subject, snd.value, dt.value, pi.value, m.entry_id FROM messages m "
+            "JOIN folders f ON f.id = m.folder "
+            "LEFT JOIN fields snd ON snd.message = m.id AND snd.tag = ? AND snd.name = '' "
+            "LEFT JOIN fields dt ON dt.message = m.id AND dt.tag = ? AND dt.name = '' "
+            "LEFT JOIN fields pi ON pi.message = m.id AND pi.tag = 0 AND pi.name = ? "
+            "WHERE f.entry_id = ? AND m.hidden = 0 ORDER BY dt.value DESC, m.id"));
+        q.addBindValue(qint64(PR_SENDER_NAME));
+        q.addBindValue(qint64(PR_MESSAGE_DELIVERY_TIME));
+        q.addBindValue(routing::kProcessInstanceField);
+        q.addBindValue(folder.entryId);
+        if (!q.exec()) {
+            std::fprintf(stderr, "raw: %s\n", qPrintable(q.lastError().text()));
+            return lines;
+        }
+        const QLocale locale = QLocale::system();
+        while (q.next()) {
+            const QDateTime received = StoreDb::fromStoreTime(q.value(2));
+            const auto instance = routing::decodeProcessInstance(q.value(3).toString());
+            QStringList fields{q.value(0).toString(), q.value(1).toString(),
+                               received.isValid() ? generalDateText(received, locale) : QString()};
+            if (instance)
+                fields << QString::number(instance->rui) << instance->status
+                       << QString::number(instance->currentRow);
+            else
+                fields << QString() << QString() << QString();
+            fields << q.value(4).toString() << folder.storeId;
+            lines << gridLine(fields);
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return lines;
+}
+
+bool saveProfile(const QString &name, const QString &store)
+{
+    Profile profile;
+    profile.name = name;
+    profile.storeFile = store;
+    profile.userName = kUser;
+    return Profiles::save(profile, true);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int workItems = argValue(argc, argv, "--work-items", 10000);
+    const int mapRows = argValue(argc, argv, "--map-rows", 1000);
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(dir);
+        qputenv(var, dir.toLocal8Bit());
+    }
+    const QString storePath = home.filePath(QStringLiteral("routing.qdb"));
+    const QString mapPath = home.filePath(QStringLiteral("map.qdb"));
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        try {
+            // With this seed one of the 20 agents routes: one folder gets
+            // the work items.
+            SyntheticShape shape;
+            shape.folders = 40;
+            shape.agents = 20;
+            shape.depth = 2;
+            shape.workItems = workItems;
+            shape.user = kUser;
+            generateSyntheticStore(storePath, shape);
+
+            QList<routing::MapRowData> rows;
+            for (int i = 0; i < mapRows; ++i)
+                rows << routing::MapRowData{QString::number(i), QStringLiteral("SendNotice"),
+                                            QStringLiteral("0"),
+                                            {QStringLiteral("Manager"), QString::number(i), QStringLiteral("x")}};
+            StoreBuilder b(mapPath);
+            b.setCreator(kUser);
+            QString root;
+            b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
+            const QString folder = b.addFolder(root, QStringLiteral("Maps"));
+            const QString id = b.addMessage(folder, QStringLiteral("IPM.Note"),
+                                            QStringLiteral("Long route"), false);
+            b.setNamedField(id, routing::kRouteMapField, routing::encodeRouteMap(rows));
+            b.commit();
+        } catch (const MapiError &e) {
+            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the store could not be generated\n");
+        return 1;
+    }
+    std::printf("generated %d work items per routing folder and a %d-row map in %lld ms\n",
+                workItems, mapRows, (long long)timer.elapsed());
+
+    QCoreApplication app(argc, argv);
+    const RoutingFolder folder = firstRoutingFolder(storePath);
+    if (folder.entryId.isEmpty() || !saveProfile(QStringLiteral("Bench"), storePath)
+        || !saveProfile(QStringLiteral("BenchMap"), mapPath)) {
+        std::fprintf(stderr, "no routing folder, or the profiles could not be saved\n");
+        return 1;
+    }
+
+    try {
+        const long before = peakKb();
+        Session session;
+        session.Logon(QStringLiteral("Bench"));
+        QStandardItemModel model;
+
+        timer.restart();
+        const auto lines = processInstanceLines(session, folder.entryId, folder.storeId);
+        const qint64 listMs = timer.elapsed();
+        timer.restart();
+        fillModel(model, processInstanceColumns(), lines.value_or(QStringList()));
+        const qint64 modelMs = timer.elapsed();
+        const long listPeak = peakKb();
+
+        timer.restart();
+        const QStringList raw = rawLines(storePath, folder);
+        const qint64 rawMs = timer.elapsed();
+
+        if (!lines || *lines != raw) {
+            std::fprintf(stderr, "the listing and the raw query disagree (%lld and %lld lines)\n",
+                         (long long)(lines ? lines->size() : 0), (long long)raw.size());
+            return 1;
+        }
+        const double perItem = 1000.0 * double(listMs) / double(qMax<qsizetype>(raw.size(), 1));
+        std::printf("%-32s %6lld ms  (%.1f us per work item, %lld lines)\n", "DisplayProcInst walk",
+                    (long long)listMs, perItem, (long long)raw.size());
+        std::printf("%-32s %6lld ms\n", "raw SQL query, same lines", (long long)rawMs);
+        std::printf("%-32s %6lld ms\n", "lines into the grid's model", (long long)modelMs);
+        std::printf("ratio walk/raw: %.2fx (goal 2x or less)\n",
+                    double(listMs) / double(qMax<qint64>(rawMs, 1)));
+        std::printf("peak memory: %ld MB before the listing, %ld MB after it\n", before / 1024,
+                    listPeak / 1024);
+
+        Session maps;
+        maps.Logon(QStringLiteral("BenchMap"));
+        const Folder mapFolder = maps.InfoStores().first().RootFolder().SubFolders().Item(1);
+        const Message mapMessage = mapFolder.messages().Item(1);
+        timer.restart();
+        const auto mapLines = readMapLines(mapMessage);
+        fillModel(model, mapColumns(mapLines ? mapLines->mostArguments : 0),
+                  mapLines ? mapLines->lines : QStringList());
+        const qint64 mapMs = timer.elapsed();
+        std::printf("%-32s %6lld ms  (%d rows)\n", "map grid from a long map", (long long)mapMs,
+                    model.rowCount());
+        std::printf("peak memory at the end: %ld MB\n", peakKb() / 1024);
+#ifndef __OPTIMIZE__
+        std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
+#endif
+    } catch (const MapiError &e) {
+        std::fprintf(stderr, "listing: %s (%d)\n", qPrintable(e.description()), e.number());
+        return 1;
+    }
+    return 0;
+}

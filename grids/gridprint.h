@@ -1,0 +1,63 @@
+// Printing a grid: the page setup each window hands over before printing
+// (margins, header and footer), the column captions at the head of every
+// page, and a per-row hook that may rewrite what a row prints without
+// touching the grid. The page-setup and print dialogs go through the
+// prompter, both shown or both skipped.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+
+namespace quillon {
+
+class GridModel;
+
+struct PageSetup
+{
+    double marginInches = 0.5; // all four sides
+    // Header and footer lines: the part before a tab prints at the left,
+    // the part after it centred.
+    QString header;
+    QString footer;
+
+    bool operator==(const PageSetup &) const = default;
+};
+
+struct HeaderParts
+{
+    QString left;
+    QString centred;
+    bool operator==(const HeaderParts &) const = default;
+};
+
+// A text without a tab is all left part.
+HeaderParts splitHeaderText(const QString &text);
+
+// Called for each printed row with its visible cells, in column order; the
+// hook may change them. The grid's rows stay as they are.
+using RowPrintHook = std::function<void(int row, QStringList &cells)>;
+
+struct GridPrintJob
+{
+    PageSetup setup;
+    RowPrintHook rowPrint;
+    QFont font; // of the cells; the captions print in its bold form
+};
+
+// Prints every row of `model` on `printer`, as it is set up. False when the
+// printer could not be started.
+bool printGrid(const GridModel &model, const GridPrintJob &job, QPrinter &printer);
+
+// The Print command of the grid windows: with `showDialogs` the page-setup
+// and print dialogs through the prompter first (a cancelled one prints
+// nothing), then the job's page setup, then the printout. Reports nothing;
+// false when nothing was printed.
+bool printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
+                      bool showDialogs);
+
+} // namespace quillon

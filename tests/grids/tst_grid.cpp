@@ -1,0 +1,680 @@
+// The grid: filling it from lines, its columns as the windows give them, its
+// font keys, the text export read back, a printout read back from PDF, the
+// Save As flow and the modal-window helper.
+#include "grids/grid.h"
+#include "grids/gridmodel.h"
+#include "grids/gridprint.h"
+#include "grids/gridtext.h"
+#include "grids/modalform.h"
+#include "grids/saveas.h"
+#include "platform/faults.h"
+#include "platform/safefile.h"
+#include "tests/testlib/modaldriver.h"
+#include "tests/testlib/scriptedprompter.h"
+#include "tests/testlib/testfiles.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillon;
+
+namespace {
+
+// Three shown columns, one check-box column and a hidden identifier, as the
+// installed-agents list has them in small.
+QList<GridColumn> agentColumns()
+{
+    return {
+        {QStringLiteral("Name"), GridColumn::kDefaultWidth, false, false},
+        {QStringLiteral("Folder"), 1488, false, false},
+        {QStringLiteral("New"), 900, false, true},
+        {QStringLiteral("Entry ID"), 0, false, false},
+    };
+}
+
+// A word of a PDF page as pdftotext -bbox gives it, in points.
+struct PdfWord
+{
+    QString text;
+    double xMin = 0;
+    double xMax = 0;
+    double yMin = 0;
+};
+
+struct PdfPage
+{
+    double width = 0;
+    double height = 0;
+    QList<PdfWord> words;
+
+    // The words of the line that holds `word`, left to right.
+    QList<PdfWord> lineOf(const QString &word) const
+    {
+        QList<PdfWord> line;
+        for (const PdfWord &w : words) {
+            if (w.text == word) {
+                for (const PdfWord &other : words) {
+                    if (qAbs(other.yMin - w.yMin) < 1)
+                        line << other;
+                }
+                break;
+            }
+        }
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord &a, const PdfWord &b) { return a.xMin < b.xMin; });
+        return line;
+    }
+    QString text() const
+    {
+        QStringList all;
+        for (const PdfWord &w : words)
+            all << w.text;
+        return all.join(QLatin1Char(' '));
+    }
+};
+
+QList<PdfPage> readPdf(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression pageTag(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression wordTag(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PdfPage> pages;
+    const QStringList chunks = html.split(QStringLiteral("</page>"));
+    for (const QString &chunk : chunks) {
+        const QRegularExpressionMatch page = pageTag.match(chunk);
+        if (!page.hasMatch())
+            continue;
+        PdfPage p{page.captured(1).toDouble(), page.captured(2).toDouble(), {}};
+        for (auto it = wordTag.globalMatch(chunk, page.capturedEnd()); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            p.words << PdfWord{w.captured(4), w.captured(1).toDouble(), w.captured(3).toDouble(),
+                               w.captured(2).toDouble()};
+        }
+        pages << p;
+    }
+    return pages;
+}
+
+double centreOf(const QList<PdfWord> &line)
+{
+    return line.isEmpty() ? -1 : (line.first().xMin + line.last().xMax) / 2;
+}
+
+} // namespace
+
+class tst_Grid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void linesFillTheColumns_data();
+    void linesFillTheColumns();
+    void checkBoxAndHiddenColumns();
+    void captionStripStandsAboveTheHeadings();
+    void manyLinesResetTheModelOnce();
+    void modelPassesTheModelTester();
+    void fontKeysStepTheCellsAndTheHeadingFollows();
+    void textExportRoundTrip();
+    void printShowsHeaderFooterCaptionsAndRewrittenRows();
+    void printMarginsFollowThePageSetup();
+    void printDialogsFollowTheFlag_data();
+    void printDialogsFollowTheFlag();
+    void saveAs_data();
+    void saveAs();
+    void modalFormLoadsOnceShowsModallyAndUnloads();
+
+private:
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<PrompterInstaller> m_installer;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_Grid::init()
+{
+    m_prompter.clear();
+    m_installer = std::make_unique<PrompterInstaller>(m_prompter);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_Grid::cleanup()
+{
+    Faults::clearAll();
+    ModalDriver::clear();
+    QVERIFY(m_prompter.unexpected().isEmpty());
+    m_installer.reset();
+    m_dir.reset();
+}
+
+void tst_Grid::linesFillTheColumns_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("as many fields as columns")
+        << "Auto Reply\t\\Sales\t-1\tE1" << QStringList{"Auto Reply", "\\Sales", "-1", "E1"}
+        << QStringList{"Auto Reply", "\\Sales", "-1", "E1"};
+    QTest::newRow("fewer fields leave the rest empty")
+        << "Auto Reply\t\\Sales" << QStringList{"Auto Reply", "\\Sales", "", ""}
+        << QStringList{"Auto Reply", "\\Sales"};
+    QTest::newRow("an empty line gives an empty row")
+        << "" << QStringList{"", "", "", ""} << QStringList{""};
+    QTest::newRow("more fields than columns are kept")
+        << "a\tb\t0\tE1\textra\tmore" << QStringList{"a", "b", "0", "E1"}
+        << QStringList{"a", "b", "0", "E1", "extra", "more"};
+    QTest::newRow("empty fields in between stay in place")
+        << "a\t\t-1" << QStringList{"a", "", "-1", ""} << QStringList{"a", "", "-1"};
+}
+
+void tst_Grid::linesFillTheColumns()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, fields);
+    GridModel model;
+    model.setColumns(agentColumns());
+    model.addLine(QStringLiteral("first\trow"));
+    model.addLine(line);
+    QCOMPARE(model.rowCount(), 2);
+    QStringList got;
+    for (int c = 0; c < model.columnCount(); ++c)
+        got << model.cell(1, c);
+    QCOMPARE(got, cells);
+    QCOMPARE(model.fields(1), fields);
+    // The row before is untouched.
+    QCOMPARE(model.cell(0, 1), QStringLiteral("row"));
+}
+
+void tst_Grid::checkBoxAndHiddenColumns()
+{
+    Grid grid;
+    grid.setObjectName(QStringLiteral("SSDBGrid1"));
+    grid.setColumns(agentColumns());
+    grid.rows()->addLines({QStringLiteral("a\t\\Sales\t-1\tE1"), QStringLiteral("b\t\\HR\t0\tE2")});
+    grid.resize(800, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    GridModel *model = grid.rows();
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Folder"));
+    // Check boxes: checked for "-1" only, centred, no text of their own.
+    QCOMPARE(model->index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!model->index(0, 2).data(Qt::DisplayRole).isValid());
+    QCOMPARE(model->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::Alignment(Qt::AlignCenter));
+    QVERIFY(!model->index(0, 1).data(Qt::CheckStateRole).isValid());
+    // Twips to pixels at the screen's resolution; the width-0 column hidden
+    // but still holding its field.
+    QCOMPARE(grid.columnWidth(1), qRound(1488 * grid.logicalDpiX() / 1440.0));
+    QCOMPARE(grid.columnWidth(0), grid.horizontalHeader()->defaultSectionSize());
+    QVERIFY(grid.isColumnHidden(3));
+    QVERIFY(!grid.isColumnHidden(2));
+    QCOMPARE(model->cell(1, 3), QStringLiteral("E2"));
+    // The box is drawn in the middle of its cell, ticked for the checked
+    // row only: the two cells differ there, and their left quarters are
+    // plain.
+    grid.clearSelection();
+    grid.setCurrentIndex({});
+    const QImage shot = grid.viewport()->grab().toImage();
+    const auto region = [&](int row, qreal from, qreal to) {
+        const QRect cell = grid.visualRect(model->index(row, 2));
+        const QRect part(cell.left() + int(cell.width() * from), cell.top() + 2,
+                         int(cell.width() * (to - from)), cell.height() - 4);
+        return shot.copy(QRect(part.topLeft() * shot.devicePixelRatio(),
+                               part.size() * shot.devicePixelRatio()));
+    };
+    const auto marked = [](const QImage &image, const QImage &against) {
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != against.pixel(x, y);
+        }
+        return differing;
+    };
+    const QImage plain = region(1, 0.05, 0.25);
+    QImage background(region(1, 0.35, 0.65).size(), plain.format());
+    background.fill(plain.pixel(0, 0));
+    // A whole box outline in the unchecked cell, and a tick more in the
+    // checked one.
+    QVERIFY(marked(region(1, 0.35, 0.65), background) >= 20);
+    QVERIFY(marked(region(0, 0.35, 0.65), region(1, 0.35, 0.65)) >= 6);
+    QCOMPARE(marked(region(0, 0.05, 0.25), background.copy(plain.rect())), 0);
+    // A refill keeps the hidden column hidden.
+    model->clear();
+    model->addLines({QStringLiteral("c\t\\Sales\t0\tE3")});
+    QVERIFY(grid.isColumnHidden(3));
+    QCOMPARE(grid.columnWidth(1), qRound(1488 * grid.logicalDpiX() / 1440.0));
+    QCOMPARE(grid.currentRow(), -1);
+}
+
+void tst_Grid::captionStripStandsAboveTheHeadings()
+{
+    Grid grid;
+    grid.setColumns(agentColumns());
+    grid.rows()->addLine(QStringLiteral("a\tb"));
+    grid.resize(600, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *strip = grid.findChild<QLabel *>(QStringLiteral("gridCaption"));
+    QVERIFY(strip);
+    QVERIFY(!strip->isVisible());
+    const int rowTopWithout = grid.viewport()->mapTo(&grid, QPoint(0, 0)).y();
+
+    QSignalSpy changed(&grid, &Grid::captionChanged);
+    grid.setCaption(QStringLiteral("\\Public Folders\\Expenses"));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(strip->isVisible());
+    QCOMPARE(strip->text(), QStringLiteral("\\Public Folders\\Expenses"));
+    // Strip, then headings, then rows, none over another, across the grid.
+    const QRect heading = grid.horizontalHeader()->geometry();
+    const QRect rows = grid.viewport()->geometry();
+    QVERIFY(strip->geometry().bottom() < heading.top());
+    QVERIFY(heading.bottom() < rows.top());
+    QCOMPARE(rows.top() - rowTopWithout, strip->height());
+    QCOMPARE(grid.verticalHeader()->geometry().top(), rows.top());
+    QVERIFY(strip->width() >= rows.width());
+    // A relayout (a resize, a refill) keeps it so.
+    grid.resize(700, 320);
+    grid.rows()->addLines({QStringLiteral("c"), QStringLiteral("d")});
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.viewport()->geometry().top(), rows.top());
+    QVERIFY(grid.horizontalHeader()->geometry().bottom() < grid.viewport()->geometry().top());
+
+    grid.setCaption(QString());
+    QVERIFY(!strip->isVisible());
+    QTRY_COMPARE(grid.viewport()->mapTo(&grid, QPoint(0, 0)).y(), rowTopWithout);
+}
+
+void tst_Grid::manyLinesResetTheModelOnce()
+{
+    GridModel model;
+    model.setColumns(agentColumns());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("agent %1\t\\Folder %1\t0\tE%1").arg(i);
+    model.addLines(lines);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 0);
+    QCOMPARE(model.rowCount(), 5000);
+    QCOMPARE(model.cell(4999, 3), QStringLiteral("E4999"));
+}
+
+void tst_Grid::modelPassesTheModelTester()
+{
+    GridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setColumns(agentColumns());
+    model.addLine(QStringLiteral("a\tb"));
+    model.addLines({QStringLiteral("c\td\t-1\tE\tx"), QString()});
+    model.setColumns(agentColumns().mid(0, 2));
+    model.clear();
+    model.addLine(QStringLiteral("e"));
+}
+
+void tst_Grid::fontKeysStepTheCellsAndTheHeadingFollows()
+{
+    Grid grid;
+    QFont cells(QStringLiteral("DejaVu Sans"));
+    cells.setPointSizeF(7.8);
+    grid.setCellFont(cells);
+    QFont heading(QStringLiteral("DejaVu Serif"));
+    heading.setPointSizeF(7.8);
+    heading.setBold(true);
+    grid.setHeadingFont(heading);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    // Switched off, the keys do nothing.
+    QTest::keyRelease(&grid, Qt::Key_F7);
+    QCOMPARE(grid.cellFont().pointSizeF(), 7.8);
+
+    grid.setFontKeysEnabled(true);
+    // At the design size F6 is below its limit: nothing changes but the
+    // heading is aligned anyway.
+    grid.setHeadingFont([&] { QFont f = heading; f.setPointSizeF(11); return f; }());
+    QTest::keyRelease(&grid, Qt::Key_F6);
+    QCOMPARE(grid.cellFont().pointSizeF(), 7.8);
+    QCOMPARE(grid.headingFont().pointSizeF(), 7.8);
+
+    QTest::keyRelease(&grid, Qt::Key_F7);
+    QCOMPARE(grid.cellFont().pointSizeF(), 9.8);
+    QCOMPARE(grid.headingFont().pointSizeF(), 9.8);
+    QTest::keyRelease(&grid, Qt::Key_F6);
+    QCOMPARE(grid.cellFont().pointSizeF(), 7.8);
+    // The heading keeps its own face; only the size follows.
+    QCOMPARE(grid.headingFont().family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(grid.headingFont().bold());
+    QCOMPARE(grid.cellFont().family(), QStringLiteral("DejaVu Sans"));
+}
+
+void tst_Grid::textExportRoundTrip()
+{
+    GridModel model;
+    model.setColumns(agentColumns());
+    const QStringList lines = {
+        QStringLiteral("Auto Reply\t\\Public Folders\\Sales\t-1\tE1"),
+        QStringLiteral("short\t\\HR"),
+        QStringLiteral("wide\tb\t0\tE3\textra"),
+        QStringLiteral("Zürich \"quoted\", with comma\t\\Ventes\t0\tE4"),
+    };
+    model.addLines(lines);
+    const QByteArray text = gridText(model);
+    // CR LF after each line, no quoting, empty cells written out.
+    QCOMPARE(text,
+             QStringLiteral("Auto Reply\t\\Public Folders\\Sales\t-1\tE1\r\n"
+                            "short\t\\HR\t\t\r\n"
+                            "wide\tb\t0\tE3\textra\r\n"
+                            "Zürich \"quoted\", with comma\t\\Ventes\t0\tE4\r\n")
+                 .toLocal8Bit());
+
+    // Read back into a grid of the same columns, the rows are the same.
+    GridModel back;
+    back.setColumns(agentColumns());
+    QStringList read = QString::fromLocal8Bit(text).split(QStringLiteral("\r\n"));
+    QCOMPARE(read.takeLast(), QString());
+    back.addLines(read);
+    QCOMPARE(back.rowCount(), model.rowCount());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            QCOMPARE(back.cell(row, c), model.cell(row, c));
+        QCOMPARE(gridRowLine(back, row), gridRowLine(model, row));
+    }
+    QCOMPARE(back.fields(2).last(), QStringLiteral("extra"));
+
+    GridModel empty;
+    QCOMPARE(gridText(empty), QByteArray());
+}
+
+void tst_Grid::printShowsHeaderFooterCaptionsAndRewrittenRows()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: tools/install-deps.sh installs poppler-utils");
+    GridModel model;
+    model.setColumns(agentColumns());
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("Agent%1\t\\Public\\Sales%1\t-1\tSECRETID%1").arg(i);
+    model.addLines(lines);
+
+    GridPrintJob job;
+    job.setup.marginInches = 0.5;
+    job.setup.header = QStringLiteral("LeftCaption\tCentredTitle");
+    job.setup.footer = QStringLiteral("\tFooterLine");
+    job.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+    QList<int> hookedRows;
+    job.rowPrint = [&hookedRows](int row, QStringList &cells) {
+        hookedRows << row;
+        if (row == 3)
+            cells[1] = QStringLiteral("REWRITTEN");
+        cells[2] = cells[2] == QStringLiteral("-1") ? QStringLiteral("X") : QString();
+    };
+
+    const QString pdf = m_dir->filePath(QStringLiteral("grid.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QVERIFY(printGridCommand(model, job, printer, false));
+    QVERIFY(m_prompter.prompts().isEmpty());
+
+    const QList<PdfPage> pages = readPdf(pdf);
+    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+    for (const PdfPage &page : pages) {
+        // The left part of the header at the left margin, the centred part
+        // and the footer about the middle of the page.
+        const QList<PdfWord> header = page.lineOf(QStringLiteral("LeftCaption"));
+        QVERIFY(!header.isEmpty());
+        QVERIFY2(qAbs(header.first().xMin - 36) < 3, qPrintable(QString::number(header.first().xMin)));
+        const QList<PdfWord> centred = page.lineOf(QStringLiteral("CentredTitle"));
+        QCOMPARE(centred.size(), 2);
+        QVERIFY(qAbs((centred.last().xMin + centred.last().xMax) / 2 - page.width / 2) < 3);
+        const QList<PdfWord> footer = page.lineOf(QStringLiteral("FooterLine"));
+        QCOMPARE(footer.size(), 1);
+        QVERIFY(qAbs(centreOf(footer) - page.width / 2) < 3);
+        QVERIFY(footer.first().yMin > page.height * 0.8);
+        // The captions head every page, hidden columns print nothing.
+        const QList<PdfWord> captions = page.lineOf(QStringLiteral("Folder"));
+        QStringList captionTexts;
+        for (const PdfWord &w : captions)
+            captionTexts << w.text;
+        QCOMPARE(captionTexts, (QStringList{"Name", "Folder", "New"}));
+        QVERIFY(!page.text().contains(QStringLiteral("SECRETID")));
+        QVERIFY(!page.text().contains(QStringLiteral("Entry")));
+    }
+    QString all;
+    for (const PdfPage &page : pages)
+        all += page.text() + QLatin1Char(' ');
+    // Every row printed once, row 3 as the hook rewrote it, the grid's own
+    // cell unchanged.
+    QCOMPARE(hookedRows.size(), 150);
+    QVERIFY(all.contains(QStringLiteral("Agent149")));
+    QVERIFY(all.contains(QStringLiteral("REWRITTEN")));
+    QVERIFY(!all.contains(QStringLiteral("\\Public\\Sales3 ")));
+    QVERIFY(all.contains(QStringLiteral("\\Public\\Sales4 ")));
+    QVERIFY(!all.contains(QStringLiteral("-1")));
+    QCOMPARE(model.cell(3, 1), QStringLiteral("\\Public\\Sales3"));
+    QCOMPARE(model.cell(3, 2), QStringLiteral("-1"));
+}
+
+void tst_Grid::printMarginsFollowThePageSetup()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: tools/install-deps.sh installs poppler-utils");
+    GridModel model;
+    model.setColumns({{QStringLiteral("Recipient"), 4995, false, false}});
+    model.addLine(QStringLiteral("ann"));
+    GridPrintJob job;
+    job.setup.marginInches = 1.5;
+    job.setup.header = QStringLiteral("Left\t");
+    job.setup.footer = QStringLiteral("\tApprove: 2 - Reject: 1");
+    const QString pdf = m_dir->filePath(QStringLiteral("votes.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(printGridCommand(model, job, printer, false));
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(qAbs(pages[0].lineOf(QStringLiteral("Left")).first().xMin - 108) < 3);
+    QVERIFY(qAbs(pages[0].lineOf(QStringLiteral("Recipient")).first().xMin - 108) < 3);
+    QVERIFY(pages[0].text().contains(QStringLiteral("Approve: 2 - Reject: 1")));
+}
+
+void tst_Grid::printDialogsFollowTheFlag_data()
+{
+    QTest::addColumn<bool>("showDialogs");
+    QTest::addColumn<int>("setupAnswer"); // -1 not asked, 0 cancel, 1 OK
+    QTest::addColumn<int>("printAnswer");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("dialogs off: straight to the printer") << false << -1 << -1 << true;
+    QTest::newRow("both dialogs accepted") << true << 1 << 1 << true;
+    QTest::newRow("page setup cancelled: no print dialog") << true << 0 << -1 << false;
+    QTest::newRow("print dialog cancelled") << true << 1 << 0 << false;
+}
+
+void tst_Grid::printDialogsFollowTheFlag()
+{
+    QFETCH(bool, showDialogs);
+    QFETCH(int, setupAnswer);
+    QFETCH(int, printAnswer);
+    QFETCH(bool, printed);
+    GridModel model;
+    model.setColumns(agentColumns());
+    model.addLine(QStringLiteral("a\tb"));
+    if (setupAnswer >= 0)
+        m_prompter.expectPageSetup(setupAnswer == 1);
+    if (printAnswer >= 0)
+        m_prompter.expectPrint(printAnswer == 1);
+
+    const QString pdf = m_dir->filePath(QStringLiteral("flag.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    GridPrintJob job;
+    job.setup.header = QStringLiteral("\tTitle");
+    QCOMPARE(printGridCommand(model, job, printer, showDialogs), printed);
+    QCOMPARE(QFile::exists(pdf), printed);
+    QVERIFY(m_prompter.verifyAllConsumed());
+    // A cancelled dialog ends the command without a message.
+    QVERIFY(m_prompter.messageTexts().isEmpty());
+}
+
+void tst_Grid::saveAs_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("cancelDialog");
+    QTest::addColumn<int>("answer"); // -1 no question, 0 No, 1 Yes
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("fileAfter");
+    const QByteArray newText = "a\tb\r\n";
+    const QByteArray oldText = "old contents, whole\r\n";
+    QTest::newRow("new file: no question")
+        << false << false << -1 << false << int(SaveAsOutcome::Saved) << newText;
+    QTest::newRow("existing file, No keeps it")
+        << true << false << 0 << false << int(SaveAsOutcome::Cancelled) << oldText;
+    QTest::newRow("existing file, Yes replaces it")
+        << true << false << 1 << false << int(SaveAsOutcome::Saved) << newText;
+    QTest::newRow("dialog cancelled: nothing written, nothing shown")
+        << true << true << -1 << false << int(SaveAsOutcome::Cancelled) << oldText;
+    QTest::newRow("failed write leaves the old file whole")
+        << true << false << 1 << true << int(SaveAsOutcome::Failed) << oldText;
+    QTest::newRow("failed write of a new file leaves nothing")
+        << false << false << -1 << true << int(SaveAsOutcome::Failed) << QByteArray("<missing>");
+}
+
+void tst_Grid::saveAs()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, cancelDialog);
+    QFETCH(int, answer);
+    QFETCH(bool, writeFails);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, fileAfter);
+
+    const QString path = m_dir->filePath(QStringLiteral("Routing Map.txt"));
+    if (exists)
+        QVERIFY(writeFileBytes(path, "old contents, whole\r\n"));
+    m_prompter.expectSaveFile(cancelDialog ? std::nullopt : std::optional<QString>(path));
+    if (answer >= 0)
+        m_prompter.expectMessage(answer == 1 ? PromptAnswer::Yes : PromptAnswer::No);
+    if (writeFails) {
+        Faults::set(QStringLiteral("SafeFile.Write"),
+                    MapiError(fileerr::DiskFull, QString(), QStringLiteral("Disk full")), 1);
+        m_prompter.expectMessage(PromptAnswer::Ok);
+    }
+
+    GridModel model;
+    model.setColumns(agentColumns().mid(0, 2));
+    model.addLine(QStringLiteral("a\tb"));
+    const SaveAsOutcome got = quillon::saveAs(textSaveSetup(QStringLiteral("Routing Map.txt"), m_dir->path()),
+                                     [&model] { return gridText(model); });
+    QCOMPARE(int(got), outcome);
+    QCOMPARE(fileBytes(path), fileAfter);
+    QVERIFY(m_prompter.verifyAllConsumed());
+
+    const QList<RecordedPrompt> &prompts = m_prompter.prompts();
+    QVERIFY(!prompts.isEmpty());
+    // The dialog as the text exports set it up.
+    const FileDialogSetup &dialog = prompts.first().file;
+    QCOMPARE(prompts.first().kind, RecordedPrompt::Kind::SaveFile);
+    QCOMPARE(dialog.filter, QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|"
+                                           "All Files (*.*)|*.*"));
+    QCOMPARE(dialog.filterIndex, 1);
+    QCOMPARE(dialog.fileName, QStringLiteral("Routing Map.txt"));
+    QCOMPARE(dialog.initialDir, m_dir->path());
+    QVERIFY(!dialog.mustExist);
+
+    QStringList expected;
+    if (answer >= 0)
+        expected << path + QStringLiteral("\ralready exists. Overwrite?");
+    if (writeFails)
+        expected << QStringLiteral("Error#: 61\rDisk full");
+    QCOMPARE(m_prompter.messageTexts(), expected);
+    if (answer >= 0) {
+        const RecordedPrompt &question = prompts.at(1);
+        QCOMPARE(question.icon, PromptIcon::Question);
+        QCOMPARE(question.buttons, PromptButtons::YesNo);
+        QCOMPARE(question.defaultButton, PromptAnswer::No);
+    }
+    if (writeFails)
+        QCOMPARE(prompts.last().icon, PromptIcon::Critical);
+    // Nothing is left beside the target.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QFile::exists(path) ? QStringList{QStringLiteral("Routing Map.txt")} : QStringList{});
+}
+
+void tst_Grid::modalFormLoadsOnceShowsModallyAndUnloads()
+{
+    QWidget opener;
+    opener.setObjectName(QStringLiteral("frmMain"));
+    opener.show();
+    int created = 0;
+    ModalForm form([&created](QWidget *parent) {
+        ++created;
+        auto *dialog = new QDialog(parent);
+        dialog->setObjectName(QStringLiteral("frmScripts"));
+        auto *grid = new Grid(dialog);
+        grid->setObjectName(QStringLiteral("SSDBGrid1"));
+        grid->setColumns({{QStringLiteral("Name")}});
+        return dialog;
+    });
+    QVERIFY(!form.isLoaded());
+
+    // Loaded by its first use, before it shows: the same window twice.
+    QDialog *loaded = form.load(&opener);
+    QCOMPARE(form.load(&opener), loaded);
+    loaded->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->addLine(QStringLiteral("one"));
+    QCOMPARE(created, 1);
+
+    QString seenRow;
+    bool openerBlocked = false;
+    const auto step = ModalDriver::whenModal([&](QWidget *window) {
+        openerBlocked = QApplication::activeModalWidget() == window && window->parentWidget() == &opener;
+        seenRow = window->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->cell(0, 0);
+        ModalDriver::accept(window);
+    });
+    QString readAfterClose;
+    const int result = form.showModal(&opener, [&readAfterClose](QDialog *window) {
+        readAfterClose = window->objectName();
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(step->windowName, QStringLiteral("frmScripts"));
+    QVERIFY(openerBlocked);
+    QCOMPARE(seenRow, QStringLiteral("one"));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readAfterClose, QStringLiteral("frmScripts"));
+    // Unloaded: the next use starts with a fresh, empty window.
+    QVERIFY(!form.isLoaded());
+    QVERIFY(!opener.findChild<QDialog *>(QStringLiteral("frmScripts")));
+    QDialog *again = form.load(&opener);
+    QCOMPARE(created, 2);
+    QCOMPARE(again->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->rowCount(), 0);
+}
+
+QTEST_MAIN(tst_Grid)
+#include "tst_grid.moc"
