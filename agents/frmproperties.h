@@ -5,6 +5,8 @@
 // reading the agent into it and saving it are AgentProperties'.
 #pragma once
 
+#include "agents/agenttexts.h"
+
 #include "agents/schedulespec.h"
 
 #include <QDialog>

@@ -16,10 +16,10 @@
 #include "ui/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "platform/eventlog.h"
+#include "platform/programfiles.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,7 +154,7 @@ void InstallTab::cmdScript_Click()
     setup.filter = kScriptFilter;
     setup.filterIndex = kVbScriptFilterIndex;
     setup.fileName = routing ? kProposedRoutingFile : kProposedScriptFile;
-    setup.initialDir = QCoreApplication::applicationDirPath();
+    setup.initialDir = programDataDirectory(programDirectory());
     setup.mustExist = true;
     const std::optional<QString> path = prompter().openFile(setup);
     if (!path)

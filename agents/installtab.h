@@ -3,6 +3,8 @@
 // picked in the folder picker, and the install command over all of them.
 #pragma once
 
+#include "agents/agenttexts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -47,8 +49,6 @@ inline const QString kNoPermissionToInstall =
 inline const QString kMustSpecify =
     QStringLiteral("Must specify source script, agent name, and target folder(s).");
 inline const QString kAdditionalFolders = QStringLiteral("and additional selected folders");
-inline const QString kNoEventsQuestion =
-    QStringLiteral("You have not selected any events to run for this agent. Continue?");
 inline const QString kInstallingAgents = QStringLiteral("Installing agents");
 inline const QString kInstallErrors = QStringLiteral("Errors occurred during agent installation.");
 inline const QString kConsultLog = QStringLiteral("Please consult the application error log.");

@@ -125,12 +125,18 @@ void ScriptFileCommands::Send()
     const QString name = selectedAgentName();
     if (name.isEmpty())
         return;
-    const QString path = QFileInfo(roundTripFilePath(name)).absoluteFilePath();
     const QString subject = CleanFileName(name);
 
     // Send reports nothing: a step that fails is passed over, and the
-    // temporary file goes in any case.
-    saveFileSafely(path, previewBytes());
+    // temporary file goes in any case. Only a file that cannot be made in
+    // the private temporary directory stops it: the mail would go without
+    // the script, or the script into a shared place.
+    const RoundTripFile file = createRoundTripFile(name, QString::fromUtf8(previewBytes()));
+    if (file.path.isEmpty()) {
+        prompter().inform(file.problem, PromptIcon::Critical);
+        return;
+    }
+    const QString &path = file.path;
     if (m_globals.gOutlookApp) {
         MailItem mail;
         if (attempt([&] { mail = m_globals.gOutlookApp->CreateItem(kMailItem); })) {
