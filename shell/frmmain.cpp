@@ -74,7 +74,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
         wireInstall(*this, m_globals, *m_browser, m_wiring);
         wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
     }
-    wireHelp(*this, m_globals, m_wiring);
+    wireDialogs(*this, m_globals, m_wiring);
 }
 
 frmMain::~frmMain()

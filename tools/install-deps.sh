@@ -15,6 +15,7 @@ ninja-build
 qt6-base-dev
 qt6-base-dev-tools
 libqt6sql6-sqlite
+libsqlite3-dev
 libgl-dev
 qt6-svg-dev
 xvfb
