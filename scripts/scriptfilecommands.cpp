@@ -3,12 +3,14 @@
 
 #include "ui/appglobals.h"
 #include "agents/agentproperties.h"
+#include "agents/installtab.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/filenames.h"
 #include "platform/mapierror.h"
+#include "platform/programfiles.h"
 #include "platform/safefile.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
@@ -31,10 +33,10 @@ constexpr int kFirstPosition = 1;
 FileDialogSetup newScriptDialog(const QString &programDir)
 {
     FileDialogSetup setup;
-    setup.title = kNewScriptTitle;
+    setup.title = kOpenScriptAgent;
     setup.filter = kNewScriptFilter;
     setup.filterIndex = 2;
-    setup.fileName = kNewScriptFileName;
+    setup.fileName = kProposedScriptFile;
     setup.initialDir = programDir;
     setup.mustExist = true;
     return setup;
@@ -43,7 +45,7 @@ FileDialogSetup newScriptDialog(const QString &programDir)
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
 {
     FileDialogSetup setup;
-    setup.filter = kScriptFileFilter;
+    setup.filter = kScriptFilter;
     setup.filterIndex = 2;
     setup.fileName = CleanFileName(agentName) + kScriptFileSuffix;
     setup.initialDir = locationPath;
@@ -71,7 +73,7 @@ ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
 void ScriptFileCommands::NewScript()
 {
     const std::optional<QString> path =
-        prompter().openFile(newScriptDialog(QCoreApplication::applicationDirPath()));
+        prompter().openFile(newScriptDialog(programDataDirectory(programDirectory())));
     if (!path || path->isEmpty())
         return;
     try {
