@@ -34,6 +34,7 @@
 #include "platform/mapierror.h"
 #include "platform/store/message.h"
 #include "platform/store/proptags.h"
+#include "platform/store/db/storevalues.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,12 +79,6 @@ struct FinishQuery
     QSqlQuery &q;
     ~FinishQuery() { q.finish(); }
 };
-
-// Qt binds a null QString as SQL NULL; the text columns want ''.
-inline QString sqlText(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 struct MessageData
 {
@@ -298,18 +293,7 @@ public:
     QString newEntryId();
     // Seeds the entry-ID generator, for reproducible synthetic stores.
     void seedEntryIds(quint64 seed);
-    static bool isEntryId(const QString &text);
-    static qint64 toStoreTime(const QDateTime &t);
-    static QDateTime fromStoreTime(const QVariant &v);
-    static QVariant toStoreTimeOrNull(const QDateTime &t); // NULL for an invalid time
     qint64 now() const;
-    // Field values: the type a value asks for (of a named field), the value
-    // as a field of `type` holds it (invalid when it does not suit), and the
-    // forms kept in the file.
-    static int valueType(const QVariant &value);
-    static QVariant coerceValue(const QVariant &value, int type);
-    static QVariant toStoreValue(const QVariant &value, int type);
-    static QVariant fromStoreValue(const QVariant &value, int type);
     void setClock(const QDateTime &t) { m_clock = t; } // invalid: the real time
 
     // --- folders (cache) ---------------------------------------------------
