@@ -6,8 +6,9 @@
 
 #include "agents/bindinglookup.h"
 #include "agents/frmproperties.h"
+#include "agents/installtab.h"
 #include "agents/schedulespec.h"
-#include "agents/scriptsource.h"
+#include "agents/installer.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/attempt.h"
@@ -143,9 +144,9 @@ void AgentProperties::showNewAgent(const QString &scriptPath)
     dialog.blnNew = true;
     dialog.chkActive()->setChecked(true);
     dialog.cmdSchedule()->setEnabled(false);
-    dialog.txtAgentName()->setText(kNewAgentName);
+    dialog.txtAgentName()->setText(kDefaultScriptName);
     m_scriptPath = scriptPath;
-    dialog.exec();
+    run(dialog);
 }
 
 void AgentProperties::run(frmProperties &dialog)
@@ -168,7 +169,7 @@ void AgentProperties::save(frmProperties &dialog)
     try {
         // The new agent's script is read before anything is written, so a
         // file that cannot be read leaves no agent without its script.
-        const QString script = isNew ? readScriptSource(m_scriptPath) : QString();
+        const QString script = isNew ? AgentInstaller::readScriptFile(m_scriptPath) : QString();
         Message message;
         if (!isNew)
             message = m_globals.gSession->GetMessage(key, tag);

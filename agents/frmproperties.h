@@ -5,6 +5,8 @@
 // reading the agent into it and saving it are AgentProperties'.
 #pragma once
 
+#include "agents/agenttexts.h"
+
 #include "agents/schedulespec.h"
 
 #include <QDialog>
@@ -20,10 +22,7 @@ class QPushButton;
 namespace quillon {
 
 inline const QString kPropertiesCaption = QStringLiteral("Agent Properties");
-inline const QString kNoEventsQuestion =
-    QStringLiteral("You have not selected any events to run for this agent. Continue?");
 inline const QString kNoAgentName = QStringLiteral("You must supply an agent name!");
-inline const QString kNewAgentName = QStringLiteral("New Agent");
 
 // "Apply changes to '" name "'?"
 QString applyQuestionText(const QString &name);

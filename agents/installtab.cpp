@@ -17,10 +17,10 @@
 #include "browse/nodeselection.h"
 #include "grids/grid.h"
 #include "platform/eventlog.h"
+#include "platform/programfiles.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -173,7 +173,7 @@ void InstallTab::cmdScript_Click()
     setup.filter = kScriptFilter;
     setup.filterIndex = kVbScriptFilterIndex;
     setup.fileName = routing ? kProposedRoutingFile : kProposedScriptFile;
-    setup.initialDir = QCoreApplication::applicationDirPath();
+    setup.initialDir = programDataDirectory(programDirectory());
     setup.mustExist = true;
     const std::optional<QString> path = prompter().openFile(setup);
     if (!path)

@@ -3,6 +3,8 @@
 // picked in the folder picker, and the install command over all of them.
 #pragma once
 
+#include "agents/agenttexts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +21,12 @@ class Grid;
 class frmFolder;
 struct AppGlobals;
 struct InstallChoice;
+
+// The event boxes' captions; the agent properties dialog shows the same.
+inline const QString kScheduledCaption = QStringLiteral("S&cheduled");
+inline const QString kNewCaption = QStringLiteral("&New Item");
+inline const QString kUpdateCaption = QStringLiteral("Item Chan&ged");
+inline const QString kDeleteCaption = QStringLiteral("Item &Deleted");
 
 inline const QString kScriptFilter =
     QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");

@@ -9,6 +9,7 @@
 #include "browse/nodeimages.h"
 #include "browse/nodeselection.h"
 #include "platform/attempt.h"
+#include "platform/eventlog.h"
 #include "platform/prompter.h"
 #include "platform/proptags.h"
 #include "platform/registry.h"
@@ -158,6 +159,25 @@ void Browser::RefreshFolders()
 
     m_view.SetWaitCursor(false);
     m_view.StatBar({});
+    reportStoreCondition();
+}
+
+void Browser::reportStoreCondition()
+{
+    Session *session = m_globals.gSession.get();
+    if (!session || !session->loggedOn())
+        return;
+    if (const std::optional<QString> damage = session->takeStoreDamage()) {
+        const QString text = kStoreDamaged.arg(session->storeFile(), *damage);
+        WriteEventLog(text, EventType::Error);
+        prompter().inform(text, PromptIcon::Exclamation);
+    }
+    if (session->readOnly() && m_readOnlyToldFor != session->storeFile()) {
+        m_readOnlyToldFor = session->storeFile();
+        const QString text = kStoreReadOnly.arg(session->storeFile());
+        WriteEventLog(text, EventType::Information);
+        prompter().inform(text, PromptIcon::Information);
+    }
 }
 
 void Browser::addFolderNodes(const QString &parentKey, const Folder &folder)

@@ -26,6 +26,15 @@ inline const QString kNoFavoriteSet = QStringLiteral("No favorite folder has bee
 inline const QString kFavoriteNotAvailable =
     QStringLiteral("The folder or agent marked as favorite is not available in this session.");
 
+// After a tree build, when reading the store met damage: the file, then
+// the first error. And once a session, for a store opened read-only.
+inline const QString kStoreDamaged =
+    QStringLiteral("The store file \"%1\" is damaged or cannot be read; the folder tree may be "
+                   "incomplete.\r%2");
+inline const QString kStoreReadOnly =
+    QStringLiteral("The store file \"%1\" is in a folder you may not write to, so it is open "
+                   "read-only: agents and scripts cannot be changed.");
+
 class Browser : public QObject
 {
     Q_OBJECT
@@ -79,12 +88,16 @@ private:
     void openSelectedFolderInOutlook();
     void runMenuCommand(const QString &name);
     bool isMenuChecked(const QString &name) const;
+    // Says what the tree build met in the store file: damage, or a store
+    // that cannot be changed. Message and event log alike.
+    void reportStoreCondition();
 
     MainView &m_view;
     AppGlobals &m_globals;
     QString m_favoriteKey;
     QString m_favoriteValue;
     DisplayMapHook m_displayMap;
+    QString m_readOnlyToldFor; // the store file last said to be read-only
 };
 
 } // namespace quillon

@@ -509,24 +509,8 @@ void buildDemo(StoreBuilder &b, const QString &user)
 
 void StoreBuilder::createDemo(const QString &path, const QString &userName)
 {
-    // Built beside the target and moved into place when complete, so an
-    // interrupted build never leaves a half-filled demo that a later log-on
-    // would keep.
-    const QString partial = path + QStringLiteral(".building");
-    StoreDb::refuseNonFile(path);
-    {
-        StoreBuilder b(partial);
-        buildDemo(b, userName);
-        b.commit();
-    }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw MapiError(err::DiskError, kStoreSource,
-                        QStringLiteral("The demo store could not be written to \"%1\". Check "
-                                       "that the folder is writable.")
-                            .arg(path));
-    }
+    buildReplacing(path, QStringLiteral("EXCHANGE01"),
+                   [&userName](StoreBuilder &b) { buildDemo(b, userName); });
 }
 
 } // namespace quillon

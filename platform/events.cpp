@@ -298,7 +298,7 @@ void StoreDb::loadBindings(BoundFolderData &f)
                                + QStringLiteral(" FROM bindings WHERE folder = ? ORDER BY id"),
                            {f.folderRowid});
         FinishQuery done{q};
-        while (q.next()) {
+        while (next(q)) {
             auto b = std::make_shared<BindingData>();
             b->db = shared_from_this();
             b->folderRowid = f.folderRowid;
@@ -327,7 +327,7 @@ void StoreDb::refreshBinding(BindingData &b)
                            + QStringLiteral(" FROM bindings WHERE id = ?"),
                        {b.rowid});
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         throw bindingGone(b);
     if (!b.dirty)
         readBinding(b, q, 0);
@@ -359,7 +359,7 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
         if (b.rowid != 0) {
             QSqlQuery &q = run(QStringLiteral("SELECT version FROM bindings WHERE id = ?"), {b.rowid});
             FinishQuery done{q};
-            if (!q.next())
+            if (!next(q))
                 throw bindingGone(b);
             if (writeBinding && q.value(0).toLongLong() != b.version)
                 throw MapiError(err::ObjectChanged, kEventsSource,
@@ -474,7 +474,7 @@ QList<EventHost> StoreDb::eventHosts()
     host.HostName = hostName();
     QSqlQuery &q = run(QStringLiteral("SELECT name, class_id FROM handlers ORDER BY id"));
     FinishQuery done{q};
-    while (q.next())
+    while (next(q))
         host.Handlers.append(EventHandler{q.value(0).toString(), q.value(1).toString()});
     return {host};
 }

@@ -493,7 +493,7 @@ void StoreDb::loadCollection(MessagesData &c)
     }
     QSqlQuery &q = run(sql, values);
     FinishQuery done{q};
-    while (q.next()) {
+    while (next(q)) {
         auto d = readMessage(q);
         d->folderId = c.folderId;
         d->storeId = c.storeId;
@@ -545,7 +545,7 @@ Message StoreDb::messageById(const QString &entryId, const QString &storeId)
                        "JOIN stores s ON s.id = f.store WHERE m.entry_id = ?"),
         {entryId});
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("No message has the entry ID %1; it may have been deleted. "
                                        "Refresh the folder list.")
@@ -565,7 +565,7 @@ void StoreDb::loadMessageRow(MessageData &m)
                                       "WHERE id = ?"),
                        {m.rowid});
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         throw messageGone(m);
     m.created = fromStoreTime(q.value(0));
     m.modified = fromStoreTime(q.value(1));
@@ -582,7 +582,7 @@ void StoreDb::loadFields(MessageData &m)
                        {m.rowid});
     FinishQuery done{q};
     m.fields.clear();
-    while (q.next()) {
+    while (next(q)) {
         const auto tag = quint32(q.value(0).toLongLong());
         const FieldKey key{tag, tag ? QString() : q.value(1).toString()};
         m.fields.insert(key, StoreDb::fromStoreValue(q.value(3), q.value(2).toInt()));
@@ -598,7 +598,7 @@ QList<QPair<QString, QByteArray>> StoreDb::attachments(const MessageData &m)
                                           "ORDER BY position"),
                            {m.rowid});
         FinishQuery done{q};
-        while (q.next())
+        while (next(q))
             out.append({q.value(0).toString(), q.value(1).toByteArray()});
     }
     out.append(m.pendingAttachments);
@@ -636,7 +636,7 @@ qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QStrin
                                               "WHERE id = ?"),
                                {m.rowid});
             FinishQuery done{q};
-            if (!q.next())
+            if (!next(q))
                 throw messageGone(m);
             if (q.value(0).toLongLong() != m.version)
                 throw MapiError(err::ObjectChanged, source,
@@ -743,7 +743,7 @@ void StoreDb::deleteMessage(MessageData &m)
         {
             QSqlQuery &q = run(QStringLiteral("SELECT class FROM messages WHERE id = ?"), {m.rowid});
             FinishQuery done{q};
-            if (!q.next())
+            if (!next(q))
                 throw MapiError(err::NotFound, kStoreSource,
                                 QStringLiteral("The message \"%1\" was already deleted, perhaps "
                                                "by someone else.")

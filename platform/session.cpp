@@ -36,6 +36,18 @@ Session::~Session() = default;
 
 void Session::Logon()
 {
+    m_logonProblem.clear();
+    try {
+        logonToChosen();
+    } catch (const MapiError &e) {
+        if (e.number() == err::DiskError)
+            m_logonProblem = e.description();
+        throw;
+    }
+}
+
+void Session::logonToChosen()
+{
     Faults::check(QStringLiteral("Session.Logon"));
     const QStringList names = Profiles::names();
     QString chosen;
@@ -61,6 +73,7 @@ void Session::Logon()
 
 void Session::Logon(const QString &profileName)
 {
+    m_logonProblem.clear();
     Faults::check(QStringLiteral("Session.Logon"));
     logonTo(profileName);
 }
@@ -88,6 +101,8 @@ void Session::logonTo(const QString &profileName)
     try {
         db = StoreDb::open(profile.storeFile, profile.userName);
     } catch (const MapiError &e) {
+        if (e.number() == err::DiskError)
+            m_logonProblem = e.description();
         throw MapiError(err::LogonFailed, kSessionSource,
                         QStringLiteral("The profile \"%1\" cannot be logged on. %2")
                             .arg(profile.name, e.description()));
@@ -108,6 +123,21 @@ void Session::Logoff()
 bool Session::loggedOn() const
 {
     return m_db != nullptr;
+}
+
+QString Session::storeFile() const
+{
+    return m_db ? m_db->path() : QString();
+}
+
+bool Session::readOnly() const
+{
+    return m_db && m_db->readOnly();
+}
+
+std::optional<QString> Session::takeStoreDamage()
+{
+    return m_db ? m_db->takeDamage() : std::nullopt;
 }
 
 QString Session::profileName() const

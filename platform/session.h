@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -41,6 +42,16 @@ public:
     void Logoff();
     bool loggedOn() const;
 
+    // Why the last log-on failed when the store file itself was the cause
+    // (damaged, unreadable, of another version, or not writable on a first
+    // run); empty for every other failure, such as a wrong password.
+    QString logonProblem() const { return m_logonProblem; }
+    // The open store file, whether it is open read-only (its folder may not
+    // be written), and the first damage its reads met since the last call.
+    QString storeFile() const;
+    bool readOnly() const;
+    std::optional<QString> takeStoreDamage();
+
     QString profileName() const;
     QString CurrentUser() const;
     QString Version() const;
@@ -54,9 +65,11 @@ public:
     Message GetMessage(const QString &entryId, const QString &storeId = {}) const;
 
 private:
+    void logonToChosen();
     void logonTo(const QString &profileName);
 
     std::shared_ptr<StoreDb> m_db;
+    QString m_logonProblem;
     QString m_profile;
     QString m_user;
 };

@@ -3,7 +3,15 @@
 // hundred thousand folders is written in seconds.
 #include "platform/storebuilder.h"
 
+#include "platform/safefile.h"
 #include "platform/storedb.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace quillon {
 
@@ -20,6 +28,52 @@ StoreBuilder::StoreBuilder(const QString &path, const QString &hostName)
 {
     addEventHandler(kScriptHandlerName, kScriptHandlerClassId);
     addEventHandler(kRoutingHandlerName, kRoutingHandlerClassId);
+}
+
+void StoreBuilder::buildReplacing(const QString &path, const QString &hostName,
+                                  const std::function<void(StoreBuilder &)> &build)
+{
+    StoreDb::refuseNonFile(path);
+    if (const std::optional<FileError> refused = checkWritableTarget(path))
+        throw MapiError(err::DiskError, kStoreSource,
+                        QStringLiteral("The store could not be written to \"%1\": %2")
+                            .arg(path, refused->description));
+    // A link to a store of ours is followed: the store it leads to is
+    // replaced and the link stays.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    const QString partial = target + kPartialSuffix;
+    const auto failed = [&](const QString &reason) {
+        StoreDb::removeFiles(partial);
+        return MapiError(err::DiskError, kStoreSource,
+                         QStringLiteral("The store could not be written to \"%1\": %2")
+                             .arg(path, reason));
+    };
+    try {
+        StoreBuilder b(partial, hostName);
+        build(b);
+        b.commit();
+        // Everything into the one file, so that the file moved into place
+        // holds every page of the build.
+        b.m_db->checkpoint();
+    } catch (const MapiError &e) {
+        throw failed(e.description());
+    } catch (...) {
+        StoreDb::removeFiles(partial);
+        throw;
+    }
+    // The partial file's own log is empty now; the target's, left by a
+    // program that was killed, belongs to the store being replaced and
+    // must not be applied to the new one.
+    try {
+        StoreDb::removeFiles(partial, StoreDb::kJournalSuffixes);
+        StoreDb::removeFiles(target, StoreDb::kJournalSuffixes);
+    } catch (const MapiError &e) {
+        throw failed(e.description());
+    }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData())
+        != 0)
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 StoreBuilder::~StoreBuilder()

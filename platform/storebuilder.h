@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace quillon {
@@ -87,6 +88,16 @@ public:
 
     // The open store, for tools that read it right after building.
     std::shared_ptr<StoreDb> db() const { return m_db; }
+
+    // Builds a whole store with `build` into a file beside `path` and moves
+    // it over `path` only when it is complete, so that an interrupted or
+    // failed build neither leaves a half-built store at `path` nor loses
+    // the one that was there. On failure the partial file is removed and
+    // DiskError names `path` and the reason.
+    static void buildReplacing(const QString &path, const QString &hostName,
+                               const std::function<void(StoreBuilder &)> &build);
+    // Where buildReplacing builds: `path` with this suffix.
+    static inline const QString kPartialSuffix = QStringLiteral(".building");
 
     // The demo server: a mailbox store for `userName`, public folders with a
     // dozen folders and about ten agents, and a store of another provider.

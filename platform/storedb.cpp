@@ -3,12 +3,14 @@
 // bound values.
 #include "platform/storedb.h"
 
+#include "platform/faults.h"
 #include "platform/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -23,6 +25,20 @@ std::atomic<quint64> g_connectionCounter{0};
 // SQLite's primary result codes that say something about the file.
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteFormat = 24;
+constexpr int kSqliteNotADb = 26;
+
+// The codes that say the file itself is damaged or cannot be read, as
+// opposed to a lock, a full disk or a rule of ours.
+bool isDamage(int code)
+{
+    return code == kSqliteIoErr || code == kSqliteCorrupt || code == kSqliteCantOpen
+        || code == kSqliteFormat || code == kSqliteNotADb;
+}
 
 int primaryCode(const QSqlError &error)
 {
@@ -125,32 +141,70 @@ void StoreDb::refuseNonFile(const QString &path)
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
 {
     refuseNonFile(path);
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The store file \"%1\" does not exist. Check the profile's "
                                        "store file or create the store again.")
                             .arg(path));
+    // The write-ahead log needs files beside the store; where this user may
+    // not write, the store can still be read. Fault switch
+    // "Store.FolderNotWritable" stands for such a folder where the test
+    // runs with rights that ignore file modes.
+    const bool readOnly = !QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()
+                          || Faults::armed(QStringLiteral("Store.FolderNotWritable"));
     std::shared_ptr<StoreDb> db(new StoreDb(path, user));
-    db->openConnection(true);
+    db->m_readOnly = readOnly;
+    db->openConnection(true, readOnly);
     db->verifySchema();
     // Only now, once the file is known to be a store: switching the journal
     // writes to the file, and a foreign or empty file must stay as it was.
-    db->useWriteAheadLog();
+    if (!readOnly)
+        db->useWriteAheadLog();
     return db;
+}
+
+void StoreDb::removeFiles(const QString &path, const QStringList &suffixes)
+{
+    for (const QString &suffix : suffixes) {
+        const QString file = path + suffix;
+        refuseNonFile(file);
+        if (QFileInfo(file).isSymLink() || QFileInfo::exists(file)) {
+            if (!QFile::remove(file))
+                throw MapiError(err::DiskError, kStoreSource,
+                                QStringLiteral("The file \"%1\" cannot be replaced. Check that it "
+                                               "is not read-only and not in use.")
+                                    .arg(file));
+        }
+    }
+}
+
+void StoreDb::checkpoint()
+{
+    // TRUNCATE waits for readers and empties the log; busy (column 0) says
+    // whether every page made it into the file.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        fail(q, QStringLiteral("Completing the store file"));
+    if (!next(q) || q.value(0).toInt() != 0 || q.value(1).toInt() != q.value(2).toInt())
+        throw MapiError(err::DiskError, kStoreSource,
+                        QStringLiteral("The store file \"%1\" could not be completed: its "
+                                       "write-ahead log is still in use.")
+                            .arg(m_path));
+    q.finish();
 }
 
 std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hostName)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                  QStringLiteral("-journal")}) {
-        const QString file = path + suffix;
-        refuseNonFile(file);
-        if (QFileInfo::exists(file) && !QFile::remove(file))
+    // SQLite writes the file itself; what it may be given is what any file
+    // the program writes may be.
+    for (const QString &suffix : QStringList{QString()} + kJournalSuffixes) {
+        if (const std::optional<FileError> refused = checkWritableTarget(path + suffix))
             throw MapiError(err::DiskError, kStoreSource,
-                            QStringLiteral("The file \"%1\" cannot be replaced. Check that it is "
-                                           "not read-only and not in use.")
-                                .arg(file));
+                            QStringLiteral("The store file \"%1\" cannot be written: %2")
+                                .arg(path + suffix, refused->description));
     }
+    removeFiles(path);
     std::shared_ptr<StoreDb> db(new StoreDb(path, QString()));
     db->openConnection(false);
     db->useWriteAheadLog();
@@ -159,11 +213,23 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
     return db;
 }
 
-void StoreDb::openConnection(bool mustExist)
+void StoreDb::openConnection(bool mustExist, bool readOnly)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(m_path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (readOnly && !QFileInfo::exists(m_path + QStringLiteral("-wal"))) {
+        // Reading a file in write-ahead-log mode needs the index file beside
+        // it, which cannot be made here; with no log beside the file there
+        // is nothing it would index, and the file is read as it stands.
+        m_db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
+                             + QStringLiteral("?immutable=1"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;"
+                                              "QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_path);
+        m_db.setConnectOptions(readOnly
+                                   ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
     if (!m_db.open())
         throw MapiError(err::DiskError, kStoreSource,
                         QStringLiteral("The store file \"%1\" cannot be opened: %2")
@@ -179,6 +245,8 @@ void StoreDb::openConnection(bool mustExist)
                 fail(probe, QStringLiteral("Reading the store file"));
         }
     } catch (const MapiError &e) {
+        if (e.number() == err::Busy)
+            throw;
         throw MapiError(err::DiskError, kStoreSource,
                         QStringLiteral("\"%1\" is not a usable Quillon store file (%2).")
                             .arg(m_path, e.description()));
@@ -219,6 +287,9 @@ void StoreDb::verifySchema()
     QHash<QString, QString> meta;
     while (q.next())
         meta.insert(q.value(0).toString(), q.value(1).toString());
+    if (q.lastError().isValid())
+        throw notAStore(QStringLiteral("its store description cannot be read (%1).")
+                            .arg(errorText(q.lastError())));
     q.finish();
     if (meta.value(QStringLiteral("format")) != kStoreFormat)
         throw notAStore(QStringLiteral("its format marker is missing."));
@@ -253,10 +324,14 @@ QSqlQuery &StoreDb::statement(const QString &sql)
     if (!q->prepare(sql)) {
         const QSqlError error = q->lastError();
         delete q;
-        throw MapiError(primaryCode(error) == kSqliteBusy ? err::Busy : err::DiskError,
-                        kStoreSource,
-                        QStringLiteral("The store file \"%1\" cannot be read: %2")
-                            .arg(m_path, errorText(error)));
+        const bool busy = primaryCode(error) == kSqliteBusy || primaryCode(error) == kSqliteLocked;
+        const QString text = QStringLiteral("The store file \"%1\" cannot be read: %2")
+                                 .arg(m_path, errorText(error));
+        // Our statements are fixed: one that does not prepare meets a table
+        // or index that is damaged or missing.
+        if (!busy)
+            noteDamage(text);
+        throw MapiError(busy ? err::Busy : err::DiskError, kStoreSource, text);
     }
     m_statements.insert(sql, q);
     return *q;
@@ -279,6 +354,25 @@ void StoreDb::exec(const QString &sql)
         fail(q, QStringLiteral("The store could not carry out the request"));
 }
 
+bool StoreDb::next(QSqlQuery &q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        fail(q, QStringLiteral("Reading the store file failed"));
+    return false;
+}
+
+bool StoreDb::nextOrNote(QSqlQuery &q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        noteDamage(QStringLiteral("Reading the store file failed: %1 (store file \"%2\").")
+                       .arg(errorText(q.lastError()), m_path));
+    return false;
+}
+
 void StoreDb::fail(const QSqlQuery &query, const QString &what) const
 {
     const QSqlError error = query.lastError();
@@ -288,9 +382,27 @@ void StoreDb::fail(const QSqlQuery &query, const QString &what) const
                         QStringLiteral("%1: the store file \"%2\" is in use by another program "
                                        "and stayed locked for more than 5 seconds. Try again.")
                             .arg(what, m_path));
-    throw MapiError(err::DiskError, kStoreSource,
-                    QStringLiteral("%1: %2 (store file \"%3\").")
-                        .arg(what, errorText(error), m_path));
+    if (code == kSqliteReadOnly && m_readOnly)
+        throw MapiError(err::DiskError, kStoreSource,
+                        QStringLiteral("%1: the store file \"%2\" is open read-only, because "
+                                       "you may not write to its folder.")
+                            .arg(what, m_path));
+    const QString text = QStringLiteral("%1: %2 (store file \"%3\").")
+                             .arg(what, errorText(error), m_path);
+    if (isDamage(code))
+        noteDamage(text);
+    throw MapiError(err::DiskError, kStoreSource, text);
+}
+
+void StoreDb::noteDamage(const QString &description) const
+{
+    if (!m_damage)
+        m_damage = description;
+}
+
+std::optional<QString> StoreDb::takeDamage()
+{
+    return std::exchange(m_damage, std::nullopt);
 }
 
 StoreDb::ReadSnapshot::ReadSnapshot(StoreDb &db)
@@ -457,7 +569,7 @@ void StoreDb::checkForOutsideChanges()
 {
     QSqlQuery &q = run(QStringLiteral("PRAGMA data_version"));
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         return;
     const qint64 version = q.value(0).toLongLong();
     if (m_dataVersion != -1 && version != m_dataVersion) {
@@ -482,23 +594,28 @@ void StoreDb::loadCache()
     {
         QSqlQuery &q = run(QStringLiteral("PRAGMA data_version"));
         FinishQuery done{q};
-        if (q.next())
+        if (next(q))
             m_dataVersion = q.value(0).toLongLong();
     }
     auto c = std::make_unique<Cache>();
     std::unordered_map<qint64, int> storeIndex;
+    std::unordered_map<qint64, int> rootRows; // root folder row -> store index
     {
         QSqlQuery &q = run(QStringLiteral(
-            "SELECT s.id, s.entry_id, s.name, s.provider, r.entry_id FROM stores s "
+            "SELECT s.id, s.entry_id, s.name, s.provider, r.entry_id, s.root_folder FROM stores s "
             "LEFT JOIN folders r ON r.id = s.root_folder ORDER BY s.id"));
         FinishQuery done{q};
-        while (q.next()) {
+        while (nextOrNote(q)) {
             StoreRecord s;
             s.rowid = q.value(0).toLongLong();
             s.entryId = q.value(1).toString();
             s.name = q.value(2).toString();
             s.provider = q.value(3).toString();
             s.rootFolderId = q.value(4).toString();
+            if (s.rootFolderId.isEmpty())
+                noteDamage(QStringLiteral("The store \"%1\" has no root folder.").arg(s.name));
+            else
+                rootRows.emplace(q.value(5).toLongLong(), int(c->stores.size()));
             storeIndex.emplace(s.rowid, int(c->stores.size()));
             c->stores.push_back(std::move(s));
         }
@@ -511,10 +628,13 @@ void StoreDb::loadCache()
                                + kRightsOfFolder + QStringLiteral(" ORDER BY f.id"),
                            {user, kAllRights, user});
         FinishQuery done{q};
-        while (q.next()) {
+        while (nextOrNote(q)) {
             const auto store = storeIndex.find(q.value(2).toLongLong());
-            if (store == storeIndex.end())
-                continue; // an orphan; `check` reports it
+            if (store == storeIndex.end()) {
+                noteDamage(QStringLiteral("The folder \"%1\" belongs to no store.")
+                               .arg(q.value(4).toString()));
+                continue;
+            }
             FolderRec rec;
             rec.rowid = q.value(0).toLongLong();
             rec.entryId = q.value(1).toString();
@@ -527,18 +647,65 @@ void StoreDb::loadCache()
             c->folders.push_back(std::move(rec));
         }
     }
-    for (int i = 0; i < int(c->folders.size()); ++i) {
-        if (parentRows[i] == 0)
-            continue;
-        const auto parent = c->byRowid.find(parentRows[i]);
-        if (parent == c->byRowid.end())
-            continue;
-        c->folders[i].parent = parent->second;
-        c->folders[parent->second].children.push_back(i);
-    }
+    linkFolders(*c, parentRows, rootRows);
     m_cache = std::move(c);
     m_summariesLoaded = false;
     ++m_generation;
+}
+
+void StoreDb::linkFolders(Cache &c, const std::vector<qint64> &parentRows,
+                          const std::unordered_map<qint64, int> &rootRows)
+{
+    // Every walk of the hierarchy, down from a root or up from a folder,
+    // must end, whatever the file holds: a store's root folder is a root
+    // even when a damaged row gives it a parent, and a loop of parents is
+    // cut where it closes. Both are damage, and noted as such.
+    const int count = int(c.folders.size());
+    for (int i = 0; i < count; ++i) {
+        FolderRec &rec = c.folders[size_t(i)];
+        const auto root = rootRows.find(rec.rowid);
+        if (root != rootRows.end()) {
+            if (parentRows[size_t(i)] != 0)
+                noteDamage(QStringLiteral("The root folder of the store \"%1\" has a parent "
+                                          "folder.")
+                               .arg(c.stores[size_t(root->second)].name));
+            continue;
+        }
+        if (parentRows[size_t(i)] == 0)
+            continue;
+        const auto parent = c.byRowid.find(parentRows[size_t(i)]);
+        if (parent == c.byRowid.end()) {
+            noteDamage(QStringLiteral("The parent folder of \"%1\" is missing.").arg(rec.name));
+            continue;
+        }
+        rec.parent = parent->second;
+    }
+    enum State : char { New, OnWalk, Done };
+    std::vector<State> state(size_t(count), New);
+    std::vector<int> walk;
+    for (int start = 0; start < count; ++start) {
+        walk.clear();
+        int i = start;
+        while (i >= 0 && state[size_t(i)] == New) {
+            state[size_t(i)] = OnWalk;
+            walk.push_back(i);
+            i = c.folders[size_t(i)].parent;
+        }
+        if (i >= 0 && state[size_t(i)] == OnWalk) {
+            FolderRec &last = c.folders[size_t(walk.back())];
+            noteDamage(QStringLiteral("The folder \"%1\" is its own ancestor: its parent "
+                                      "folders form a loop.")
+                           .arg(last.name));
+            last.parent = -1;
+        }
+        for (int w : walk)
+            state[size_t(w)] = Done;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int parent = c.folders[size_t(i)].parent;
+        if (parent >= 0)
+            c.folders[size_t(parent)].children.push_back(i);
+    }
 }
 
 // Columns from `first` on: id, entry_id, subject, version, handler value.
@@ -563,7 +730,7 @@ void StoreDb::loadSummaries()
         QSqlQuery &q = run(QStringLiteral(
             "SELECT folder, count(*) FROM messages WHERE hidden = 1 GROUP BY folder"));
         FinishQuery done{q};
-        while (q.next()) {
+        while (nextOrNote(q)) {
             const auto it = c.byRowid.find(q.value(0).toLongLong());
             if (it != c.byRowid.end())
                 c.folders[it->second].hiddenCount = q.value(1).toInt();
@@ -577,7 +744,7 @@ void StoreDb::loadSummaries()
                            "WHERE m.class = ? AND m.hidden = 1 ORDER BY m.id"),
             {qint64(PR_EVENT_HANDLER_CLASS), kBindingClass});
         FinishQuery done{q};
-        while (q.next()) {
+        while (nextOrNote(q)) {
             const auto it = c.byRowid.find(q.value(0).toLongLong());
             if (it == c.byRowid.end())
                 continue;
@@ -594,7 +761,7 @@ void StoreDb::loadSummary(FolderRec &rec)
             QStringLiteral("SELECT count(*) FROM messages WHERE folder = ? AND hidden = 1"),
             {rec.rowid});
         FinishQuery done{q};
-        rec.hiddenCount = q.next() ? q.value(0).toInt() : 0;
+        rec.hiddenCount = next(q) ? q.value(0).toInt() : 0;
     }
     rec.bindingMessages.clear();
     {
@@ -605,7 +772,7 @@ void StoreDb::loadSummary(FolderRec &rec)
                            "WHERE m.folder = ? AND m.hidden = 1 AND m.class = ? ORDER BY m.id"),
             {qint64(PR_EVENT_HANDLER_CLASS), rec.rowid, kBindingClass});
         FinishQuery done{q};
-        while (q.next())
+        while (next(q))
             rec.bindingMessages.push_back(readBindingMessage(q, 0));
     }
     rec.summaryKnown = true;
@@ -756,7 +923,7 @@ int StoreDb::rightsFromFile(qint64 folderRowid)
     QSqlQuery &q = run(QStringLiteral("SELECT ") + kRightsOfFolder + QStringLiteral(" WHERE f.id = ?"),
                        {user, kAllRights, user, folderRowid});
     FinishQuery done{q};
-    if (!q.next())
+    if (!next(q))
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
     return q.value(0).toInt();
@@ -774,14 +941,14 @@ qint64 StoreDb::folderRowid(const QString &entryId)
 {
     QSqlQuery &q = run(QStringLiteral("SELECT id FROM folders WHERE entry_id = ?"), {entryId});
     FinishQuery done{q};
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return next(q) ? q.value(0).toLongLong() : 0;
 }
 
 qint64 StoreDb::messageRowid(const QString &entryId)
 {
     QSqlQuery &q = run(QStringLiteral("SELECT id FROM messages WHERE entry_id = ?"), {entryId});
     FinishQuery done{q};
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return next(q) ? q.value(0).toLongLong() : 0;
 }
 
 // --- consistency -------------------------------------------------------------
@@ -794,7 +961,7 @@ QStringList StoreDb::integrityReport()
                              QStringList &out) {
         QSqlQuery &q = run(sql, values);
         FinishQuery done{q};
-        while (q.next())
+        while (next(q))
             out << line(q);
     };
     {
@@ -805,6 +972,19 @@ QStringList StoreDb::integrityReport()
             for (const QString &l : lines)
                 problems << QStringLiteral("SQLite integrity check: %1").arg(l);
         }
+    }
+    // A file with the schema and nothing in it is what an interrupted build
+    // leaves: no store a profile could use.
+    for (const auto &[table, what] :
+         {std::pair{QStringLiteral("stores"), QStringLiteral("store")},
+          std::pair{QStringLiteral("folders"), QStringLiteral("folder")}}) {
+        QSqlQuery &q = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table
+                           + QStringLiteral(")"));
+        FinishQuery done{q};
+        if (next(q) && !q.value(0).toBool())
+            problems << QStringLiteral("The file holds no %1: it may be what an interrupted "
+                                       "build left.")
+                            .arg(what);
     }
     rows(QStringLiteral("PRAGMA foreign_key_check"), {},
          [](const QSqlQuery &q) {
@@ -859,7 +1039,7 @@ QStringList StoreDb::integrityReport()
                                "AND f.name = '' ORDER BY b.id"),
                            {qint64(PR_EVENT_HANDLER_CLASS)});
         FinishQuery done{q};
-        while (q.next()) {
+        while (next(q)) {
             const QString hex = classIdToMemoryHex(q.value(1).toString());
             if (hex.isEmpty() || q.value(2).toString() != hex)
                 problems << QStringLiteral("The binding message of \"%1\" does not name the "

@@ -210,6 +210,18 @@ public:
     // DiskError when `path` exists and is no plain file (a folder, a
     // device): neither is opened or replaced as a store.
     static void refuseNonFile(const QString &path);
+    // The files SQLite keeps beside a store while it is open or after a
+    // program using it was killed.
+    static inline const QStringList kJournalSuffixes = {
+        QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    // Removes `path` and its journal files (only the journal files with
+    // kJournalSuffixes alone). DiskError for one that is no plain file or
+    // cannot be removed.
+    static void removeFiles(const QString &path,
+                            const QStringList &suffixes = QStringList{QString()} + kJournalSuffixes);
+    // Moves the whole write-ahead log into the file, so that the file holds
+    // the whole store on its own (to be moved elsewhere).
+    void checkpoint();
     ~StoreDb();
     StoreDb(const StoreDb &) = delete;
     StoreDb &operator=(const StoreDb &) = delete;
@@ -217,6 +229,18 @@ public:
     const QString &path() const { return m_path; }
     const QString &user() const { return m_user; }
     QString hostName();
+    // True when the file sits where this user may not write: it was opened
+    // read-only, and every change fails with DiskError.
+    bool readOnly() const { return m_readOnly; }
+
+    // --- damage ------------------------------------------------------------
+    // The first sign that the file is damaged (a page that cannot be read, a
+    // loop of folder parents, a folder without its store or parent) since
+    // the last takeDamage(); reads that meet damage note it here and go on
+    // with what they could read, so the tree shows what is left and the
+    // caller says once what is wrong.
+    void noteDamage(const QString &description) const;
+    std::optional<QString> takeDamage();
 
     // For tools: the open connection. Read-only use only.
     QSqlDatabase connection() const { return m_db; }
@@ -233,6 +257,13 @@ public:
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
     // Runs an SQL statement that returns nothing and takes no values.
     void exec(const QString &sql);
+    // Steps a reading statement: false at its end. A step that fails (a
+    // damaged page, an I/O error) throws instead of ending the reading
+    // early, which would pass a shortened list off as the whole.
+    bool next(QSqlQuery &q);
+    // The same, but a failed step notes the damage and ends the reading:
+    // for the folder cache, which keeps what it could read.
+    bool nextOrNote(QSqlQuery &q);
     [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
 
     class Transaction
@@ -335,7 +366,7 @@ public:
 
 private:
     StoreDb(QString path, QString user);
-    void openConnection(bool mustExist);
+    void openConnection(bool mustExist, bool readOnly = false);
     void useWriteAheadLog();
     void createSchema(const QString &hostName);
     void verifySchema();
@@ -373,6 +404,8 @@ private:
     };
     Cache &cache();
     void loadCache();
+    void linkFolders(Cache &c, const std::vector<qint64> &parentRows,
+                     const std::unordered_map<qint64, int> &rootRows);
     void loadSummaries();
     void loadSummary(FolderRec &rec);
     Folder makeFolder(int index);
@@ -393,6 +426,8 @@ private:
     qint64 m_dataVersion = -1;
     bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
     QString m_hostName;
+    bool m_readOnly = false;
+    mutable std::optional<QString> m_damage;
     QRandomGenerator64 m_seeded;
     bool m_useSeed = false;
     QDateTime m_clock;

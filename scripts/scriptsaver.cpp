@@ -90,17 +90,20 @@ void ScriptSaver::save()
         binding.PrepareSave();
         message.fields().Item(PR_EVENT_SCRIPT)
             .SetValue(paneText(*m_view.preview(), m_view.selection().previewCrLf));
-        message.Update();
+        // SaveCustomChanges commits the message's pending script together
+        // with the binding in one transaction. Updating the message first
+        // would commit the script on its own, so a save reported as failed
+        // could already have stored it.
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;
     } catch (const MapiError &error) {
+        // Nothing was stored: the pane keeps its text and stays marked
+        // changed, so moving away or saving again retries the save.
         wait.off();
         prompter().inform(errorInfoText(error.number(), error.description()));
-        selection.blnPreviewDirty = false;
     } catch (const std::exception &error) {
         wait.off();
         prompter().inform(errorInfoText(err::CallFailed, QString::fromLocal8Bit(error.what())));
-        selection.blnPreviewDirty = false;
     }
 }
 

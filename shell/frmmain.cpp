@@ -5,6 +5,7 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "platform/programfiles.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
@@ -50,7 +51,7 @@ constexpr int kTwipsPerInch = 1440;
 frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     : QMainWindow(parent),
       m_globals(globals),
-      m_settingsStore(QCoreApplication::applicationDirPath())
+      m_settingsStore(userDocumentsDirectory())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppTitle);
@@ -73,7 +74,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
         wireInstall(*this, m_globals, *m_browser, m_wiring);
         wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
     }
-    wireHelp(*this, m_globals, m_wiring);
+    wireDialogs(*this, m_globals, m_wiring);
 }
 
 frmMain::~frmMain()
@@ -235,7 +236,7 @@ void frmMain::connectViewSwitches()
 
 bool frmMain::Form_Load()
 {
-    m_globals.helpFile = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kHelpFileName;
+    m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
 
     try {
         m_globals.gEvents = EventsConfig::create();

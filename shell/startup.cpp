@@ -2,7 +2,9 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "platform/eventlog.h"
 #include "platform/mapierror.h"
+#include "platform/prompter.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
@@ -19,6 +21,21 @@ const QString kMapiNamespace = QStringLiteral("MAPI");
 // Any failure of the start-up programs ends with this code; a cancelled
 // profile choice too, though without a word.
 constexpr int kStartFailed = 1;
+
+// A store file that is damaged, unreadable, of another version or cannot
+// be written on a first run is not something a second try mends: the user
+// needs the reason, on the line below the log-on message, and so does the
+// event log.
+void reportLogonFailure(const QString &storeProblem)
+{
+    if (storeProblem.isEmpty()) {
+        prompter().inform(kMapiLogonFailed, PromptIcon::Critical);
+        return;
+    }
+    const QString text = kMapiLogonFailed + QLatin1Char('\r') + storeProblem;
+    WriteEventLog(text, EventType::Error);
+    prompter().inform(text, PromptIcon::Critical);
+}
 
 } // namespace
 
@@ -41,7 +58,7 @@ std::unique_ptr<frmMain> StartUp::run()
         m_globals.gSession->Logon();
     } catch (const MapiError &error) {
         if (error.number() != err::UserCancel)
-            prompter().inform(kMapiLogonFailed, PromptIcon::Critical);
+            reportLogonFailure(m_globals.gSession->logonProblem());
         return fail();
     } catch (const std::exception &) {
         prompter().inform(kMapiLogonFailed, PromptIcon::Critical);
@@ -105,6 +122,9 @@ bool StartUp::LogonOutlook()
 
 int Main(QApplication &app)
 {
+    // The desktop entry's name, so that the desktop shows the window under
+    // the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 

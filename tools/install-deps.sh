@@ -15,12 +15,15 @@ ninja-build
 qt6-base-dev
 qt6-base-dev-tools
 libqt6sql6-sqlite
+libsqlite3-dev
 libgl-dev
 qt6-svg-dev
 xvfb
 xauth
 groff-base
 man-db
+desktop-file-utils
+appstream
 qt6-tools-dev
 qt6-tools-dev-tools
 qt6-documentation-tools

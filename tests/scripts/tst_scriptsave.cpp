@@ -5,6 +5,8 @@
 #include "platform/mapierror.h"
 #include "scriptharness.h"
 #include "scripts/scriptcommands.h"
+#include "scripts/scriptsaver.h"
+#include "ui/errortext.h"
 #include "shell/frmmain.h"
 
 #include <QAction>
@@ -90,11 +92,12 @@ private Q_SLOTS:
         QTest::newRow("empty text saved after the validity question")
             << QStringLiteral("save") << QString() << true << Elsewhere::Nothing
             << A{PromptAnswer::Yes} << QStringList{validity} << false << QString();
-        // The script field was written before the binding refused; it stays.
-        QTest::newRow("trapped error clears the flag")
+        // The script and the binding are one commit: a refused save stores
+        // nothing, and the pane stays changed so that the next save retries.
+        QTest::newRow("trapped error stores nothing and keeps the flag")
             << QStringLiteral("save") << kEdited << true << Elsewhere::SaveRefused << A{PromptAnswer::Ok}
-            << QStringList{QStringLiteral("Error# 70\rDescription: Permission denied")} << false
-            << kEdited;
+            << QStringList{QStringLiteral("Error# 70\rDescription: Permission denied")} << true
+            << kStored;
     }
 
     void outcomes()
@@ -210,6 +213,35 @@ private Q_SLOTS:
         QCOMPARE(h.prompts().messageTexts(), (QStringList{kNotFound, kNotFound}));
         QVERIFY(h.prompts().verifyAllConsumed());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
+    }
+
+    // A save that failed is retried by the next focus loss, and that one
+    // stores the text the pane kept.
+    void failedSaveIsRetriedAtNextFocusLoss()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.focusIn();
+        QTest::keyClicks(&h.pane(), QStringLiteral("x"));
+        const QString typed = h.pane().toPlainText();
+        Faults::set(QStringLiteral("Binding.SaveCustomChanges"),
+                    MapiError(err::DiskError, QStringLiteral("Events"),
+                              QStringLiteral("database or disk is full")),
+                    1);
+        h.prompts().expectMessage(PromptAnswer::Ok);
+        h.focusOut();
+        QCOMPARE(h.prompts().messageTexts(),
+                 QStringList{errorInfoText(err::DiskError, QStringLiteral("database or disk is full"))});
+        QVERIFY(h.window().selection().blnPreviewDirty);
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QCOMPARE(h.pane().toPlainText(), typed);
+
+        h.focusIn();
+        h.focusOut();
+        QVERIFY(h.prompts().verifyAllConsumed());
+        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QCOMPARE(h.storedScript(h.agentId()), typed);
     }
 
     // Discard clears the flag, so leaving the pane afterwards asks nothing.

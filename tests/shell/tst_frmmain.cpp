@@ -4,6 +4,7 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
+#include "platform/programfiles.h"
 #include "platform/registry.h"
 #include "shell/commandtable.h"
 #include "shell/frmmain.h"
@@ -491,7 +492,9 @@ void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
     QCOMPARE(stored(settingname::RefreshOnStartup), kYes);
     QCOMPARE(stored(settingname::FontName), kDesignedFontName);
     QCOMPARE(stored(settingname::FontSize), QStringLiteral("10"));
-    QCOMPARE(stored(settingname::LocationPath), QCoreApplication::applicationDirPath());
+    // Never the program's directory, which an installed program cannot write.
+    QCOMPARE(stored(settingname::LocationPath), userDocumentsDirectory());
+    QVERIFY(stored(settingname::LocationPath) != QCoreApplication::applicationDirPath());
     QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
     QCOMPARE(globals().helpFile, QCoreApplication::applicationDirPath() + "/quillon.hlp");
     QCOMPARE(w->preview()->lineWrapMode(), QPlainTextEdit::WidgetWidth);

@@ -1,14 +1,18 @@
 // The start-up sequence as the program runs it: each way it can fail, with
 // its messages in order, and the real start on the first-run demo profile.
 #include "browse/keyedtree.h"
+#include "platform/eventlog.h"
 #include "platform/faults.h"
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/registry.h"
+#include "platform/storebuilder.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "tests/shell/freshregistry.h"
+#include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 #include "ui/appglobals.h"
@@ -16,9 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 using namespace quillon;
 
@@ -88,6 +95,8 @@ private Q_SLOTS:
     void eventsObjectFailureEndsWithTwoLines();
     void splashShowsTitleAndVersion();
     void realStartUpOnTheFirstRunProfileOpensTheMainWindow();
+    void firstStartOnAFullDiskSaysWhyAndLeavesNothing_data();
+    void firstStartOnAFullDiskSaysWhyAndLeavesNothing();
     void mainRunsUntilTheWindowCloses();
 
 private:
@@ -130,7 +139,10 @@ void tst_StartUp::sessionLogonFailure_data()
 
     QTest::newRow("profile choice cancelled: no word") << err::UserCancel << QStringList();
     QTest::newRow("log-on failed") << err::LogonFailed << QStringList{kMapiLogonFailed};
-    QTest::newRow("store file unusable") << err::DiskError << QStringList{kMapiLogonFailed};
+    // A store file that cannot be used is no passing trouble: the reason
+    // follows on the second line.
+    QTest::newRow("store file unusable")
+        << err::DiskError << QStringList{kMapiLogonFailed + QStringLiteral("\rrefused")};
 }
 
 void tst_StartUp::sessionLogonFailure()
@@ -293,6 +305,57 @@ void tst_StartUp::realStartUpOnTheFirstRunProfileOpensTheMainWindow()
     QVERIFY(!globals().gSession);
 }
 
+void tst_StartUp::firstStartOnAFullDiskSaysWhyAndLeavesNothing_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no room for the first page") << int(FaultyVfs::Write) << SQLITE_FULL
+                                                << QStringLiteral("full");
+    QTest::newRow("device fails at the first sync") << int(FaultyVfs::Sync) << SQLITE_IOERR
+                                                    << QStringLiteral("I/O error");
+}
+
+// The demo store of the first start cannot be written: the log-on message
+// says why on its second line (and in the event log), no partial file is
+// left behind, and the next start, with room again, makes the store.
+void tst_StartUp::firstStartOnAFullDiskSaysWhyAndLeavesNothing()
+{
+    QFETCH(int, operation);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    const QString store = Profiles::demoStorePath();
+    QFile::remove(store); // an earlier case's first start made it
+    FaultyVfs::install();
+    FaultyVfs::arm(FaultyVfs::Operation(operation), 1, code, true, QStringLiteral("demo-store"));
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    {
+        StartUp startUp(globals());
+        QVERIFY(!startUp.run());
+        QCOMPARE(startUp.exitCode(), 1);
+    }
+    const bool fired = FaultyVfs::fired();
+    FaultyVfs::disarm();
+    QVERIFY(fired);
+    const QStringList said = m_prompter.messageTexts();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(kMapiLogonFailed + QLatin1Char('\r')), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(reason), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(store), qPrintable(said.first()));
+    QCOMPARE(readEventLog().last().text, said.first());
+    for (const QString &suffix : {QString(), StoreBuilder::kPartialSuffix,
+                                  StoreBuilder::kPartialSuffix + QStringLiteral("-wal"),
+                                  StoreBuilder::kPartialSuffix + QStringLiteral("-journal")})
+        QVERIFY2(!QFileInfo::exists(store + suffix), qPrintable(store + suffix));
+    globals() = AppGlobals{};
+
+    StartUp again(globals());
+    std::unique_ptr<frmMain> window = again.run();
+    QVERIFY(window);
+    QVERIFY(QFileInfo(store).size() > 0);
+    window->close();
+}
+
 void tst_StartUp::mainRunsUntilTheWindowCloses()
 {
     installFixture();
@@ -312,6 +375,9 @@ void tst_StartUp::mainRunsUntilTheWindowCloses()
     QVERIFY(seen);
     QCOMPARE(code, 0);
     QVERIFY(!globals().gSession);
+    // The window system is told the name of the desktop entry we ship.
+    const QString entry = QStringLiteral(QUILLON_DESKTOP_SOURCE_DIR "/%1.desktop").arg(QGuiApplication::desktopFileName());
+    QVERIFY2(QFile::exists(entry), qPrintable(entry));
     // Main put its own prompter up and took it down again.
     setPrompter(&m_prompter);
 }

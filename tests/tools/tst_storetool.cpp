@@ -3,14 +3,23 @@
 // deterministic; bad arguments and files that are no store end in one error
 // line and a non-zero exit.
 #include "platform/profiles.h"
+#include "platform/storedb.h"
 #include "platform/version.h"
+#include "tests/testlib/faultyvfs.h"
+#include "tests/testlib/storedamage.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testfiles.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/storetool.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,7 +27,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillon;
 
@@ -105,6 +117,13 @@ private Q_SLOTS:
     void filesThatAreNoStore();
     void dumpListsBySortedPath();
     void dumpShowsBrokenBinding();
+    void interruptedGenerateKeepsTheOldStore_data();
+    void interruptedGenerateKeepsTheOldStore();
+    void generateThroughLinks();
+    void killedGenerateLeavesAWholeStore();
+    void checkCallsAStoreWithoutStoresSuspicious();
+    void dumpFailsOnARowItCannotRead();
+    void storeInAFolderNotWritableIsRead();
     void dumpQuoting_data();
     void dumpQuoting();
 
@@ -545,6 +564,186 @@ void TestStoreTool::dumpShowsBrokenBinding()
     const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
     QCOMPARE(r.code, storetool::kExitOk);
     QVERIFY2(r.out.contains(QStringLiteral("message MISSING companion none")), qPrintable(r.out));
+}
+
+void TestStoreTool::interruptedGenerateKeepsTheOldStore_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("code");
+    QTest::newRow("disk full at the first write") << int(FaultyVfs::Write) << 1 << SQLITE_FULL;
+    QTest::newRow("disk full part-way") << int(FaultyVfs::Write) << 40 << SQLITE_FULL;
+    QTest::newRow("device fails at a sync") << int(FaultyVfs::Sync) << 2 << SQLITE_IOERR;
+    QTest::newRow("the new file cannot be made") << int(FaultyVfs::Open) << 1 << SQLITE_IOERR;
+}
+
+// generate --force over a store, failing where a full disk or a failing
+// device would: the old store is still there, whole, and nothing partial
+// is left beside it.
+void TestStoreTool::interruptedGenerateKeepsTheOldStore()
+{
+    QFETCH(int, operation);
+    QFETCH(int, nth);
+    QFETCH(int, code);
+    const QString path = file(QStringLiteral("kept.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force"), path}).code,
+             storetool::kExitOk);
+    const QString before = tool({QStringLiteral("dump"), QStringLiteral("--ids"), path}).out;
+    QVERIFY(before.contains(QStringLiteral("binding ")));
+
+    FaultyVfs::install();
+    FaultyVfs::arm(FaultyVfs::Operation(operation), nth, code, true, QStringLiteral("kept.qdb"));
+    const Result r = tool({QStringLiteral("generate"), path, QStringLiteral("--folders"), QStringLiteral("300"),
+                           QStringLiteral("--agents"), QStringLiteral("40"), QStringLiteral("--force")});
+    const bool fired = FaultyVfs::fired();
+    FaultyVfs::disarm();
+    QVERIFY(fired);
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+    QVERIFY2(r.err.contains(path), qPrintable(r.err));
+
+    QCOMPARE(tool({QStringLiteral("dump"), QStringLiteral("--ids"), path}).out, before);
+    QCOMPARE(tool({QStringLiteral("check"), path}).code, storetool::kExitOk);
+    const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("kept.qdb*")}, QDir::Files);
+    QCOMPARE(left, QStringList{QStringLiteral("kept.qdb")});
+}
+
+// A link to a store of ours is followed and kept; a dangling link is
+// refused and left alone.
+void TestStoreTool::generateThroughLinks()
+{
+    const QStringList generate{QStringLiteral("generate"), QStringLiteral("--folders"), QStringLiteral("3"),
+                               QStringLiteral("--agents"), QStringLiteral("1"), QStringLiteral("--force")};
+    const QString store = file(QStringLiteral("real.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), store}).code, storetool::kExitOk);
+    const QString link = file(QStringLiteral("link.qdb"));
+    QVERIFY(QFile::link(store, link));
+    Result r = tool(QStringList(generate) << link);
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.err));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), store);
+    r = tool({QStringLiteral("check"), store});
+    QVERIFY2(r.out.contains(QStringLiteral("13 folders")), qPrintable(r.out));
+
+    const QString dangling = file(QStringLiteral("dangling.qdb"));
+    QVERIFY(QFile::link(file(QStringLiteral("nowhere/none.qdb")), dangling));
+    r = tool(QStringList(generate) << dangling);
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+    QVERIFY(QFileInfo(dangling).isSymLink());
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("nowhere"))));
+}
+
+// generate --force killed at random points: each time the file is the old
+// store or the new one, whole, never something between.
+void TestStoreTool::killedGenerateLeavesAWholeStore()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-store");
+    const QStringList shape{QStringLiteral("--folders"), QStringLiteral("2000"), QStringLiteral("--agents"),
+                            QStringLiteral("200"), QStringLiteral("--force")};
+    const QString reference = file(QStringLiteral("reference.qdb"));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(tool(QStringList{QStringLiteral("generate"), reference} + shape).code, storetool::kExitOk);
+    const int buildMs = int(timer.elapsed());
+    const QString generatedDump = tool({QStringLiteral("dump"), reference}).out;
+
+    const QString path = file(QStringLiteral("victim.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), path}).code, storetool::kExitOk);
+    QString demoDump = tool({QStringLiteral("dump"), path}).out;
+    QRandomGenerator random(20261218);
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        QProcess child;
+        child.start(program, QStringList{QStringLiteral("generate"), path} + shape);
+        QVERIFY(child.waitForStarted());
+        QThread::msleep(random.bounded(quint32(buildMs + buildMs / 2 + 20)));
+        if (child.state() == QProcess::Running) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            ++killed;
+        }
+        QVERIFY(child.waitForFinished(30000));
+        const Result check = tool({QStringLiteral("check"), path});
+        QVERIFY2(check.code == storetool::kExitOk, qPrintable(check.out + check.err));
+        const QString now = tool({QStringLiteral("dump"), path}).out;
+        QVERIFY2(now == demoDump || now == generatedDump,
+                 qPrintable(QStringLiteral("round %1: the store is neither the old one nor the new:\n%2")
+                                .arg(round)
+                                .arg(now.left(400))));
+        // Back to the old store for the next round when this one finished.
+        if (now == generatedDump) {
+            QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force"), path}).code,
+                     storetool::kExitOk);
+            demoDump = tool({QStringLiteral("dump"), path}).out;
+        }
+    }
+    QVERIFY2(killed >= 5, "hardly any build was caught part-way");
+}
+
+// What an interrupted build of the past left: the schema and nothing in it.
+void TestStoreTool::checkCallsAStoreWithoutStoresSuspicious()
+{
+    const QString path = file(QStringLiteral("hollow.qdb"));
+    StoreDb::create(path, QStringLiteral("EXCHANGE01"));
+    const Result r = tool({QStringLiteral("check"), path});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(r.out.contains(QStringLiteral("holds no store")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("holds no folder")), qPrintable(r.out));
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+}
+
+void TestStoreTool::dumpFailsOnARowItCannotRead()
+{
+    StoreFixture fixture;
+    auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    for (int i = 0; i < 300; ++i)
+        fixture.message(sales, QStringLiteral("A message with a subject long enough to fill pages %1").arg(i));
+    fixture.commit();
+    QCOMPARE(tool({QStringLiteral("dump"), fixture.storePath()}).code, storetool::kExitOk);
+    QVERIFY(zeroLastPageOf(fixture.storePath(), QStringLiteral("messages")));
+
+    const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+}
+
+// Read by a user who may not write the folder: as root, the tool runs as
+// nobody, since root may write anywhere.
+void TestStoreTool::storeInAFolderNotWritableIsRead()
+{
+    QTemporaryDir top(QStringLiteral("/tmp/quillon-readonly-XXXXXX"));
+    QVERIFY(top.isValid());
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString folder = top.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/store.qdb");
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), path}).code, storetool::kExitOk);
+    const QByteArray before = fileBytes(path);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(folder, readOnly));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-store");
+    QStringList command{program, QStringLiteral("dump"), path};
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv to drop the rights");
+        command = QStringList{setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups")} + command;
+    }
+    QProcess p;
+    p.start(command.first(), command.mid(1));
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == storetool::kExitOk, qPrintable(err));
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("store \"Public Folders\"")));
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
 }
 
 void TestStoreTool::dumpQuoting_data()

@@ -72,6 +72,12 @@ void forEachRow(StoreDb &db, const QString &sql, const std::function<void(const 
                             .arg(sql.section(QLatin1Char(' '), 0, 3), q.lastError().text()));
     while (q.next())
         row(q);
+    // A row that cannot be read ends the reading like the last row does;
+    // a shorter listing must not pass for the whole store.
+    if (q.lastError().isValid())
+        throw MapiError(err::DiskError, kToolSource,
+                        QStringLiteral("Reading the store failed part-way (%1): %2")
+                            .arg(sql.section(QLatin1Char(' '), 0, 3), q.lastError().text()));
 }
 
 QString timeText(const QVariant &value)

@@ -131,105 +131,105 @@ SyntheticSummary generateSyntheticStore(const QString &path, const SyntheticShap
     if (!problem.isEmpty())
         throw MapiError(err::InvalidParameter, QStringLiteral("quillon-store"), problem);
 
-    QRandomGenerator random(quint32(shape.seed ^ (shape.seed >> 32)));
-    StoreBuilder builder(path, shape.hostName);
-    builder.seedEntryIds(shape.seed);
-    builder.setClock(kClock);
-    builder.setCreator(shape.user);
-    builder.addEventHandler(kOtherHandlerName, kOtherHandlerClassId);
-
-    QString mailboxRoot;
-    builder.addStore(QStringLiteral("Mailbox - ") + shape.user, kExchangeProvider, &mailboxRoot);
-    for (const QString &name : kMailboxFolderNames)
-        builder.addFolder(mailboxRoot, name);
-
-    QString publicRoot;
-    builder.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &publicRoot);
-
     SyntheticSummary summary;
-    std::vector<QString> fullRights; // where agents may go
-    fullRights.reserve(size_t(shape.folders));
+    StoreBuilder::buildReplacing(path, shape.hostName, [&](StoreBuilder &builder) {
+        QRandomGenerator random(quint32(shape.seed ^ (shape.seed >> 32)));
+        builder.seedEntryIds(shape.seed);
+        builder.setClock(kClock);
+        builder.setCreator(shape.user);
+        builder.addEventHandler(kOtherHandlerName, kOtherHandlerClassId);
 
-    const QString top = builder.addFolder(publicRoot, QStringLiteral("All Public Folders"));
-    summary.folders = 1;
-    fullRights.push_back(top);
+        QString mailboxRoot;
+        builder.addStore(QStringLiteral("Mailbox - ") + shape.user, kExchangeProvider, &mailboxRoot);
+        for (const QString &name : kMailboxFolderNames)
+            builder.addFolder(mailboxRoot, name);
 
-    // The smallest fan-out whose `depth` levels hold all the folders.
-    const qint64 wanted = shape.folders - 1;
-    int fanOut = 1;
-    for (;; ++fanOut) {
-        qint64 total = 0, level = 1;
-        for (int d = 0; d < shape.depth && total < wanted; ++d) {
-            level *= fanOut;
-            total += level;
-        }
-        if (total >= wanted)
-            break;
-    }
+        QString publicRoot;
+        builder.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &publicRoot);
 
-    struct Pending
-    {
-        QString id;
-        int level;
-    };
-    std::deque<Pending> parents{{top, 0}};
-    while (summary.folders < shape.folders && !parents.empty()) {
-        const Pending parent = parents.front();
-        parents.pop_front();
-        for (int child = 1; child <= fanOut && summary.folders < shape.folders; ++child) {
-            const QString &word = kFolderWords[random.bounded(int(kFolderWords.size()))];
-            const QString id = builder.addFolder(parent.id, QStringLiteral("%1 %2").arg(word).arg(child));
-            ++summary.folders;
-            // About one folder in twelve keeps the user from managing agents.
-            if (random.bounded(12) == 0) {
-                builder.setAccess(id, shape.user, kRestrictedRights[random.bounded(4)]);
-                ++summary.restricted;
-            } else {
-                fullRights.push_back(id);
+        std::vector<QString> fullRights; // where agents may go
+        fullRights.reserve(size_t(shape.folders));
+
+        const QString top = builder.addFolder(publicRoot, QStringLiteral("All Public Folders"));
+        summary.folders = 1;
+        fullRights.push_back(top);
+
+        // The smallest fan-out whose `depth` levels hold all the folders.
+        const qint64 wanted = shape.folders - 1;
+        int fanOut = 1;
+        for (;; ++fanOut) {
+            qint64 total = 0, level = 1;
+            for (int d = 0; d < shape.depth && total < wanted; ++d) {
+                level *= fanOut;
+                total += level;
             }
-            if (parent.level + 1 < shape.depth)
-                parents.push_back({id, parent.level + 1});
+            if (total >= wanted)
+                break;
         }
-    }
 
-    std::set<QString> routingFolders;
-    for (int n = 1; n <= shape.agents; ++n) {
-        const QString &folder = fullRights[random.bounded(quint32(fullRights.size()))];
-        StoreBuilder::BindingDef agent;
-        agent.name = QStringLiteral("%1 %2").arg(kAgentWords[random.bounded(int(kAgentWords.size()))]).arg(n);
-        const int kind = random.bounded(100);
-        agent.handlerClassId = kind < 80 ? kScriptHandlerClassId
-                             : kind < 92 ? kRoutingHandlerClassId
-                                         : kOtherHandlerClassId;
-        agent.active = random.bounded(10) != 0;
-        agent.eventMask = qint16(2 << random.bounded(3)); // new, changed or deleted item
-        if (random.bounded(10) == 0) {
-            agent.eventMask |= 1;
-            agent.scheduleType = 2;
-            agent.days = 0x1F;
-            agent.at = QDateTime(QDate(2024, 1, 8), QTime(6, 0), Qt::UTC);
+        struct Pending
+        {
+            QString id;
+            int level;
+        };
+        std::deque<Pending> parents{{top, 0}};
+        while (summary.folders < shape.folders && !parents.empty()) {
+            const Pending parent = parents.front();
+            parents.pop_front();
+            for (int child = 1; child <= fanOut && summary.folders < shape.folders; ++child) {
+                const QString &word = kFolderWords[random.bounded(int(kFolderWords.size()))];
+                const QString id = builder.addFolder(parent.id, QStringLiteral("%1 %2").arg(word).arg(child));
+                ++summary.folders;
+                // About one folder in twelve keeps the user from managing agents.
+                if (random.bounded(12) == 0) {
+                    builder.setAccess(id, shape.user, kRestrictedRights[random.bounded(4)]);
+                    ++summary.restricted;
+                } else {
+                    fullRights.push_back(id);
+                }
+                if (parent.level + 1 < shape.depth)
+                    parents.push_back({id, parent.level + 1});
+            }
         }
-        agent.script = agentScript(agent.name, n);
-        if (random.bounded(4) == 0) {
-            agent.log = QStringLiteral("2024-01-08 06:00:00 %1: ran without errors\r\n").arg(agent.name);
-            ++summary.companions;
+
+        std::set<QString> routingFolders;
+        for (int n = 1; n <= shape.agents; ++n) {
+            const QString &folder = fullRights[random.bounded(quint32(fullRights.size()))];
+            StoreBuilder::BindingDef agent;
+            agent.name = QStringLiteral("%1 %2").arg(kAgentWords[random.bounded(int(kAgentWords.size()))]).arg(n);
+            const int kind = random.bounded(100);
+            agent.handlerClassId = kind < 80 ? kScriptHandlerClassId
+                                 : kind < 92 ? kRoutingHandlerClassId
+                                             : kOtherHandlerClassId;
+            agent.active = random.bounded(10) != 0;
+            agent.eventMask = qint16(2 << random.bounded(3)); // new, changed or deleted item
+            if (random.bounded(10) == 0) {
+                agent.eventMask |= 1;
+                agent.scheduleType = 2;
+                agent.days = 0x1F;
+                agent.at = QDateTime(QDate(2024, 1, 8), QTime(6, 0), Qt::UTC);
+            }
+            agent.script = agentScript(agent.name, n);
+            if (random.bounded(4) == 0) {
+                agent.log = QStringLiteral("2024-01-08 06:00:00 %1: ran without errors\r\n").arg(agent.name);
+                ++summary.companions;
+            }
+            builder.addBinding(folder, agent, shape.user);
+            ++summary.agents;
+            if (agent.handlerClassId == kRoutingHandlerClassId)
+                routingFolders.insert(folder);
         }
-        builder.addBinding(folder, agent, shape.user);
-        ++summary.agents;
-        if (agent.handlerClassId == kRoutingHandlerClassId)
-            routingFolders.insert(folder);
-    }
-    if (shape.workItems > 0) {
-        // In the order the folders were made, so the seed alone decides.
-        for (const QString &folder : fullRights) {
-            if (!routingFolders.count(folder))
-                continue;
-            addWorkItems(builder, folder, shape.workItems, random);
-            ++summary.routingFolders;
-            summary.workItems += shape.workItems;
+        if (shape.workItems > 0) {
+            // In the order the folders were made, so the seed alone decides.
+            for (const QString &folder : fullRights) {
+                if (!routingFolders.count(folder))
+                    continue;
+                addWorkItems(builder, folder, shape.workItems, random);
+                ++summary.routingFolders;
+                summary.workItems += shape.workItems;
+            }
         }
-    }
-    builder.commit();
+    });
     return summary;
 }
 
