@@ -9,7 +9,7 @@
 #include "browse/frmfolder.h"
 #include "grids/grid.h"
 #include "platform/eventlog.h"
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/faults.h"
 #include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/modaldriver.h"
