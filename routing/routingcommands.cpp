@@ -4,7 +4,7 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/prompter.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
 #include "routing/frmtracking.h"

@@ -7,7 +7,7 @@
 #include "platform/profiles.h"
 #include "platform/routing/routemap.h"
 #include "platform/routing/routingformat.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "routing/pagetexts.h"
 #include "routing/processinstancesview.h"
 #include "routing/routemapview.h"
