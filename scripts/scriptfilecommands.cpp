@@ -10,6 +10,7 @@
 #include "platform/attempt.h"
 #include "platform/filenames.h"
 #include "platform/mapierror.h"
+#include "platform/programfiles.h"
 #include "platform/safefile.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
@@ -72,7 +73,7 @@ ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
 void ScriptFileCommands::NewScript()
 {
     const std::optional<QString> path =
-        prompter().openFile(newScriptDialog(QCoreApplication::applicationDirPath()));
+        prompter().openFile(newScriptDialog(programDataDirectory(programDirectory())));
     if (!path || path->isEmpty())
         return;
     try {

@@ -83,6 +83,7 @@ void tst_Install::installedFiles_data()
     QTest::newRow("quillon") << bindir + "/quillon" << true;
     QTest::newRow("quillon-store") << bindir + "/quillon-store" << true;
     QTest::newRow("the editor") << libexec + "/notepad" << true;
+    QTest::newRow("system information") << libexec + "/quillon-sysinfo" << true;
     QTest::newRow("the help collection") << data + "/quillon.hlp" << false;
     QTest::newRow("the manual") << data + "/quillon.qch" << false;
     QTest::newRow("a sample") << data + "/samples/Auto Reply.vbs" << false;
