@@ -10,13 +10,13 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# build and run record quillon-sysinfo in the machine's registry, where the
+# about box's System Info looks; a refused record only leaves it unavailable.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@./$(BUILD)/quillon-sysinfo --register || true
 
 # Only what it runs: the program, its editor and its tools.
-# Both record quillon-sysinfo in the machine's registry, where the about
-# box's System Info looks; a refused record only leaves it unavailable.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillon-apps
 	@./$(BUILD)/quillon-sysinfo --register || true

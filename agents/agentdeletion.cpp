@@ -10,7 +10,7 @@
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/prompter.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 
 #include <QCoreApplication>
 

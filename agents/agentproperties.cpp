@@ -8,6 +8,7 @@
 #include "agents/frmproperties.h"
 #include "agents/installtab.h"
 #include "agents/schedulespec.h"
+#include "agents/scriptsource.h"
 #include "agents/installer.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
@@ -15,7 +16,7 @@
 #include "platform/generaldate.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 #include "ui/appglobals.h"
 #include "ui/errortext.h"
 #include "ui/mainview.h"
@@ -169,7 +170,7 @@ void AgentProperties::save(frmProperties &dialog)
     try {
         // The new agent's script is read before anything is written, so a
         // file that cannot be read leaves no agent without its script.
-        const QString script = isNew ? AgentInstaller::readScriptFile(m_scriptPath) : QString();
+        const QString script = isNew ? readScriptSource(m_scriptPath) : QString();
         Message message;
         if (!isNew)
             message = m_globals.gSession->GetMessage(key, tag);

@@ -2,7 +2,7 @@
 // and looks for the binding whose EntryID is the agent's binding message.
 #pragma once
 
-#include "platform/events.h"
+#include "platform/store/events.h"
 
 #include <QString>
 

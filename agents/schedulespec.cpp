@@ -1,7 +1,7 @@
 // The schedule record's time values and their text forms.
 #include "agents/schedulespec.h"
 
-#include "platform/events.h"
+#include "platform/store/events.h"
 
 #include <QRegularExpression>
 #include <cmath>

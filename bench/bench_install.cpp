@@ -10,11 +10,11 @@
 // Each side gets its own copy of the generated store, so neither writes
 // into rows the other left.
 #include "agents/installer.h"
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/mapierror.h"
 #include "platform/profiles.h"
-#include "platform/proptags.h"
-#include "platform/session.h"
+#include "platform/store/proptags.h"
+#include "platform/store/session.h"
 #include "tools/quillon-store/syntheticstore.h"
 
 #include <QCoreApplication>

@@ -6,10 +6,10 @@
 //
 // The store is generated in a child process, so the peak memory printed for
 // the walk is the walk's own and not the generator's.
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/profiles.h"
-#include "platform/session.h"
-#include "platform/storedb.h"
+#include "platform/store/session.h"
+#include "platform/store/db/storedb.h"
 #include "tools/quillon-store/syntheticstore.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "platform/attempt.h"
 #include "platform/eventlog.h"
 #include "platform/prompter.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 #include "platform/registry.h"
 #include "ui/appglobals.h"
 #include "ui/commandnames.h"

@@ -1,10 +1,10 @@
 // The folder-image and agent-image rules of the tree build.
 #include "browse/nodeimages.h"
 
-#include "platform/events.h"
-#include "platform/folder.h"
-#include "platform/message.h"
-#include "platform/proptags.h"
+#include "platform/store/events.h"
+#include "platform/store/folder.h"
+#include "platform/store/message.h"
+#include "platform/store/proptags.h"
 #include "ui/nodekinds.h"
 
 #include <exception>

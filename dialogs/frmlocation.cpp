@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -80,8 +81,33 @@ frmLocation::frmLocation(QWidget *owner, QStringList mountPoints)
                 if (current.isValid())
                     m_directory = m_model->filePath(current);
             });
+    // The tree reads directories in the background and lays their rows out
+    // later still; a directory chosen before that is brought into view
+    // again until it is there (or for two seconds at most).
+    m_retry = new QTimer(this);
+    m_retry->setInterval(100);
+    connect(m_retry, &QTimer::timeout, this, [this] {
+        if (m_pending.isEmpty() || ++m_retries > 20) {
+            m_retry->stop();
+            return;
+        }
+        showDirectory(m_pending);
+    });
     if (!m_mountPoints.isEmpty())
         chooseDrive(0);
+}
+
+void frmLocation::showDirectory(const QString &path)
+{
+    const QModelIndex item = m_model->index(path);
+    if (!item.isValid() || item == m_dir->rootIndex()) {
+        m_pending.clear();
+        return;
+    }
+    m_dir->setCurrentIndex(item);
+    m_dir->scrollTo(item, QAbstractItemView::PositionAtCenter);
+    if (m_dir->viewport()->rect().contains(m_dir->visualRect(item)))
+        m_pending.clear();
 }
 
 QString frmLocation::drive() const
@@ -98,6 +124,7 @@ void frmLocation::chooseDrive(int index)
     m_model->setRootPath(root);
     m_dir->setRootIndex(m_model->index(root));
     m_directory = QDir::cleanPath(root);
+    m_pending.clear();
 }
 
 void frmLocation::preset(const QString &path)
@@ -117,12 +144,11 @@ void frmLocation::setDirectory(const QString &path)
     const QString clean = QDir::cleanPath(path);
     if (!QFileInfo(clean).isDir() || mountPointFor(clean, {drive()}).isEmpty())
         return;
-    m_directory = clean;
-    const QModelIndex item = m_model->index(clean);
-    if (item.isValid() && item != m_dir->rootIndex()) {
-        m_dir->setCurrentIndex(item);
-        m_dir->scrollTo(item);
-    }
+    m_pending = clean;
+    m_retries = 0;
+    showDirectory(clean);
+    if (!m_pending.isEmpty())
+        m_retry->start();
     m_directory = clean;
 }
 

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QFileSystemModel;
+class QTimer;
 class QTreeView;
 
 namespace quillon {
@@ -36,8 +37,13 @@ public:
     void setDirectory(const QString &path);
 
 private:
+    void showDirectory(const QString &path);
+
     QStringList m_mountPoints;
     QString m_directory;
+    QString m_pending; // chosen, not yet shown in the tree
+    QTimer *m_retry = nullptr;
+    int m_retries = 0;
     QComboBox *m_drive = nullptr;
     QTreeView *m_dir = nullptr;
     QFileSystemModel *m_model = nullptr;

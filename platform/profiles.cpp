@@ -5,8 +5,8 @@
 #include "platform/account.h"
 #include "platform/mapierror.h"
 #include "platform/registry.h"
-#include "platform/storebuilder.h"
-#include "platform/storedb.h"
+#include "platform/store/storebuilder.h"
+#include "platform/store/db/storedb.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The process-instance list's rules.
 #include "routing/processinstancesview.h"
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/generaldate.h"
 #include "platform/routing/processinstance.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 
 namespace quillon {
 

@@ -1,9 +1,9 @@
 // The route map viewer's rules: finding the map message and building lines.
 #include "routing/routemapview.h"
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/routing/routemap.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 
 namespace quillon {
 

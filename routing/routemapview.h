@@ -9,7 +9,7 @@
 // decides whether there is a map to show.
 #pragma once
 
-#include "platform/message.h"
+#include "platform/store/message.h"
 #include "routing/gridlines.h"
 
 #include <QList>

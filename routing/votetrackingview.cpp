@@ -2,7 +2,7 @@
 #include "routing/votetrackingview.h"
 
 #include "platform/routing/votetable.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 
 namespace quillon {
 

@@ -6,7 +6,7 @@
 #include "browse/keyedtree.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptvalidity.h"
 #include "ui/appglobals.h"

@@ -76,6 +76,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
         wireScripts(*this, m_globals, *m_browser, m_wiring);
         wireInstall(*this, m_globals, *m_browser, m_wiring);
         wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
+        wireRouting(*this, m_globals, *m_browser, m_wiring);
     }
     wireDialogs(*this, m_globals, m_wiring);
 }

@@ -12,6 +12,7 @@ namespace quillon {
 class MainView;
 class Browser;
 class InstallTab;
+class RoutingCommands;
 struct AppGlobals;
 
 // Creates the tree controller (owned by `owner`) and connects the tree's
@@ -27,5 +28,7 @@ void wireDialogs(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects New Script, Agent Properties, Delete Agent, Folder Properties,
 // Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Connects Route Map and Process Instances, and the tree's F11 to DisplayMap.
+RoutingCommands *wireRouting(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon

@@ -4,9 +4,9 @@
 // every command reads them.
 #pragma once
 
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/outlook/outlook.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "ui/optionsvalues.h"
 
 #include <QString>

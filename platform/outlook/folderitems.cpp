@@ -1,7 +1,7 @@
 // Reads a folder's items for its window.
 #include "platform/outlook/folderitems.h"
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/mapierror.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // rights are the logged-on user's.
 #include "platform/outlook/folderproperties.h"
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/mapierror.h"
 #include "platform/outlook/outlook.h"
 

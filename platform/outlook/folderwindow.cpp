@@ -1,7 +1,7 @@
 // The folder window: a title, a list of items and a Close button.
 #include "platform/outlook/folderwindow.h"
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/generaldate.h"
 #include "platform/outlook/folderitems.h"
 #include "platform/outlook/outlookstate.h"

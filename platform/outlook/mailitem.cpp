@@ -5,7 +5,7 @@
 #include "platform/outlook/composewindow.h"
 #include "platform/outlook/outlookstate.h"
 #include "platform/prompter.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // Sending a mail: finding "Sent Items" and storing the mail there.
 #include "platform/outlook/mailstore.h"
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/outlook/outlookstate.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 namespace quillon {
 

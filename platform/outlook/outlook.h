@@ -6,7 +6,7 @@
 // the store.
 #pragma once
 
-#include "platform/session.h"
+#include "platform/store/session.h"
 
 #include <QByteArray>
 #include <QList>

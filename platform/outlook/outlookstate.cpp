@@ -2,7 +2,7 @@
 #include "platform/outlook/outlookstate.h"
 
 #include "platform/mapierror.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // no value of an earlier work item is ever read for a later one.
 #pragma once
 
-#include "platform/message.h"
+#include "platform/store/message.h"
 #include "platform/routing/routingformat.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 // map is empty.
 #pragma once
 
-#include "platform/message.h"
+#include "platform/store/message.h"
 #include "platform/routing/routingformat.h"
 
 #include <QList>

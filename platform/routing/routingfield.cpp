@@ -1,7 +1,7 @@
 // The routing objects' one way into a message's fields.
 #include "platform/routing/routingfield.h"
 
-#include "platform/message.h"
+#include "platform/store/message.h"
 
 #include <QMetaType>
 #include <QVariant>

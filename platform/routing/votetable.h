@@ -4,7 +4,7 @@
 // be read has no entries, and an entry fetched outside the table is empty.
 #pragma once
 
-#include "platform/message.h"
+#include "platform/store/message.h"
 #include "platform/routing/routingformat.h"
 
 #include <QList>

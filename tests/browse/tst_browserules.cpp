@@ -4,7 +4,7 @@
 #include "browse/nodeimages.h"
 #include "browse/nodeselection.h"
 #include "platform/outlook/outlook.h"
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 #include "tests/testlib/storefixture.h"
 #include "ui/nodekinds.h"
 

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void dialogAsDesigned();
     void cancelAfterEveryKindOfChangeChangesNothing();
     void okChangesTheSettingsForTheNextSaveAsAndTheExitWritesThem();
+    void theNextOpenScriptStartsTheEditorChosen();
     void findTakesOnlyAProgram();
     void mountPointFor_data();
     void mountPointFor();
@@ -272,6 +273,39 @@ void tst_Options::okChangesTheSettingsForTheNextSaveAsAndTheExitWritesThem()
     QCOMPARE(QStringList({stored("DefaultEditor"), stored("OtherPath"), stored("LocationPath"),
                           stored("PrintDialogs"), stored("SaveChangesMode")}),
              QStringList({"Wordpad", "n/a", location, "no", "save"}));
+}
+
+void tst_Options::theNextOpenScriptStartsTheEditorChosen()
+{
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    QTemporaryDir dir;
+    const QString ran = dir.filePath(QStringLiteral("ran"));
+    const QString editor = dir.filePath(QStringLiteral("myeditor"));
+    {
+        QFile file(editor);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho \"$1\" > '" + ran.toUtf8() + "'\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    }
+    m_prompter.expectOpenFile(editor);
+    auto step = ModalDriver::whenModal([&](QWidget *w) {
+        chooseEditor(w, QStringLiteral("Other"));
+        qobject_cast<frmOptions *>(w)->cmdFind_Click();
+        ModalDriver::clickButton(w, QStringLiteral("cmdOK"));
+    });
+    window->menuItem(cmd::mnuViewOptions)->trigger();
+    QVERIFY(step->ran);
+    QCOMPARE(globals().options.gOtherPath, editor);
+
+    window->tree()->select(m_agentId);
+    window->browser()->treOutl_NodeClick();
+    window->menuItem(cmd::mnuFileOpen)->trigger();
+    QVERIFY(QFile::exists(ran));
+    QFile file(ran);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().trimmed().endsWith("Auto Reply.txt"));
 }
 
 void tst_Options::findTakesOnlyAProgram()

@@ -4,11 +4,11 @@
 // a process saving scripts is killed at random points. After each: the file
 // passes its check, everything acknowledged is there, nothing half-written
 // is, and the caller got an error that says why.
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/profiles.h"
-#include "platform/session.h"
-#include "platform/storebuilder.h"
-#include "platform/storedb.h"
+#include "platform/store/session.h"
+#include "platform/store/storebuilder.h"
+#include "platform/store/db/storedb.h"
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/storefixture.h"
 

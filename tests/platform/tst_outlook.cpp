@@ -8,7 +8,7 @@
 #include "platform/outlook/folderpropertiesdialog.h"
 #include "platform/outlook/folderwindow.h"
 #include "platform/outlook/outlook.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"

@@ -6,7 +6,7 @@
 #include "platform/routing/processinstance.h"
 #include "platform/routing/routemap.h"
 #include "platform/routing/votetable.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QRandomGenerator>

@@ -3,8 +3,8 @@
 // passing a shortened list off as the whole, and a store in a folder that
 // may not be written is opened read-only.
 #include "platform/faults.h"
-#include "platform/session.h"
-#include "platform/storedb.h"
+#include "platform/store/session.h"
+#include "platform/store/db/storedb.h"
 #include "tests/testlib/storedamage.h"
 #include "tests/testlib/storefixture.h"
 

@@ -1,11 +1,11 @@
 // The event-binding library on a real store file: the life cycle of a
 // binding and its binding message, rights checked on every write, bindings
 // changed by a second session, and the fault switches.
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/faults.h"
 #include "platform/profiles.h"
-#include "platform/session.h"
-#include "platform/storedb.h"
+#include "platform/store/session.h"
+#include "platform/store/db/storedb.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 // consistency rules `check` relies on, how text is kept, and several
 // processes writing one store at once without losing or corrupting data.
 #include "platform/profiles.h"
-#include "platform/session.h"
-#include "platform/storebuilder.h"
-#include "platform/storedb.h"
+#include "platform/store/session.h"
+#include "platform/store/storebuilder.h"
+#include "platform/store/db/storedb.h"
 #include "tests/testlib/storefixture.h"
 #include "tests/testlib/testfiles.h"
 

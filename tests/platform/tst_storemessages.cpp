@@ -2,9 +2,9 @@
 // items, filters and sorts, field round trips by tag and by name, what the
 // store stamps itself, and writes that lose a race or lack the rights.
 #include "platform/faults.h"
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 #include "platform/profiles.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QTest>

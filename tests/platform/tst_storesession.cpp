@@ -1,11 +1,11 @@
 // Log-on: how the profile is chosen, the first-run default profile and its
 // demo store, passwords, and opening folders and messages by entry ID.
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/faults.h"
 #include "platform/profiles.h"
 #include "platform/registry.h"
-#include "platform/session.h"
-#include "platform/storebuilder.h"
+#include "platform/store/session.h"
+#include "platform/store/storebuilder.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 

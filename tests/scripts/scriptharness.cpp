@@ -3,9 +3,9 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
-#include "platform/events.h"
+#include "platform/store/events.h"
 #include "platform/registry.h"
-#include "platform/session.h"
+#include "platform/store/session.h"
 #include "scripts/scriptcommands.h"
 #include "shell/frmmain.h"
 

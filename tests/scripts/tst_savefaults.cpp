@@ -4,7 +4,7 @@
 // script the program said it saved and nothing of the failed one, the user
 // was told, and the pane still holds the text, marked changed, so the next
 // save stores it.
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 #include "scriptharness.h"
 #include "shell/frmmain.h"
 #include "tests/testlib/faultyvfs.h"

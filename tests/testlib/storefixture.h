@@ -19,8 +19,8 @@
 #pragma once
 
 #include "platform/mapierror.h"
-#include "platform/proptags.h"
-#include "platform/storebuilder.h"
+#include "platform/store/proptags.h"
+#include "platform/store/storebuilder.h"
 
 #include <QDateTime>
 #include <QString>

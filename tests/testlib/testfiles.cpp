@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -49,6 +52,20 @@ QString entryDescription(const QString &path)
     else
         kind = QStringLiteral("other");
     return kind + QStringLiteral(" mode %1").arg(st.st_mode & 07777, 0, 8);
+}
+
+bool setDacOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const __u32 bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if (on)
+        data[0].effective |= bits & data[0].permitted;
+    else
+        data[0].effective &= ~bits;
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 WithoutPrivateTempDir::WithoutPrivateTempDir()

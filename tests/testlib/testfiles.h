@@ -25,6 +25,12 @@ QString entryDescription(const QString &path);
 // only the superuser may, and some containers forbid it even then.
 bool makeNullDeviceNode(const QString &path, QString *whyNot);
 
+// Root passes every file-mode check; with CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH dropped from the effective set it is held to the
+// modes like anyone else, and `on` raises them again from the permitted
+// set. For anyone else there is nothing to drop; true then too.
+bool setDacOverride(bool on);
+
 // While it lives, no private temporary directory can be had: the runtime
 // directory is world-writable, the temporary one a plain file, and the
 // current directory is `dir()`, so a test sees whatever lands there.

@@ -3,7 +3,7 @@
 // deterministic; bad arguments and files that are no store end in one error
 // line and a non-zero exit.
 #include "platform/profiles.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 #include "platform/version.h"
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/storedamage.h"

@@ -5,7 +5,7 @@
 #include "tools/quillon-store/storedump.h"
 
 #include "platform/routing/routingformat.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -4,8 +4,8 @@
 #include "tools/quillon-store/storetool.h"
 
 #include "platform/account.h"
-#include "platform/storebuilder.h"
-#include "platform/storedb.h"
+#include "platform/store/storebuilder.h"
+#include "platform/store/db/storedb.h"
 #include "platform/version.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/syntheticstore.h"

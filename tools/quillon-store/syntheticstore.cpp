@@ -7,7 +7,7 @@
 
 #include "platform/mapierror.h"
 #include "platform/routing/routingformat.h"
-#include "platform/storebuilder.h"
+#include "platform/store/storebuilder.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

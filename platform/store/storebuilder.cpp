@@ -1,10 +1,10 @@
 // Building store files directly: one transaction for the whole build and
 // the store's cached prepared statements, so that a synthetic server of a
 // hundred thousand folders is written in seconds.
-#include "platform/storebuilder.h"
+#include "platform/store/storebuilder.h"
 
 #include "platform/safefile.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include <QFile>
 #include <QFileInfo>

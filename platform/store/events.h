@@ -8,8 +8,8 @@
 // side that the user holds all six rights on the folder.
 #pragma once
 
-#include "platform/folder.h"
-#include "platform/session.h"
+#include "platform/store/folder.h"
+#include "platform/store/session.h"
 
 #include <QDateTime>
 #include <QList>

@@ -10,11 +10,11 @@
 // no votes, and one plain post is no work item at all. "Purchase Orders" is
 // a second routing folder whose hidden notes include none titled exactly
 // "Routing Map Message", so it has no default map.
-#include "platform/storebuilder.h"
+#include "platform/store/storebuilder.h"
 
 #include "platform/mapierror.h"
 #include "platform/routing/routingformat.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // info stores, and opening folders and messages by entry ID.
 #pragma once
 
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // Folders and folder collections: thin handles over the store's folder
 // cache, so that walking a large hierarchy costs no query per folder.
-#include "platform/folder.h"
+#include "platform/store/folder.h"
 
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 // Class IDs in the handler field are the 16 bytes of the GUID as they lie
 // in memory: the first three groups are little-endian numbers, the last two
 // plain byte runs.
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // The store file: connection, schema, statements, transactions and the
 // folder cache. Every SQL text here is fixed; data only ever travels as
 // bound values.
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include "platform/faults.h"
 #include "platform/safefile.h"

@@ -29,11 +29,11 @@
 // commits of a row, so a write based on an older read loses with an error.
 #pragma once
 
-#include "platform/events.h"
-#include "platform/folder.h"
+#include "platform/store/events.h"
+#include "platform/store/folder.h"
 #include "platform/mapierror.h"
-#include "platform/message.h"
-#include "platform/proptags.h"
+#include "platform/store/message.h"
+#include "platform/store/proptags.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,11 +1,11 @@
 // The messaging session: choosing and opening a profile, and reaching the
 // stores, folders and messages of its store file.
-#include "platform/session.h"
+#include "platform/store/session.h"
 
 #include "platform/faults.h"
 #include "platform/profiles.h"
 #include "platform/prompter.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 // Folders and folder collections of the store stand-in.
 #pragma once
 
-#include "platform/message.h"
+#include "platform/store/message.h"
 
 #include <QString>
 #include <QVariant>

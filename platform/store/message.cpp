@@ -1,9 +1,9 @@
 // Messages, fields and message collections, and the store's side of
 // reading and writing them.
-#include "platform/message.h"
+#include "platform/store/message.h"
 
 #include "platform/faults.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 #include <limits>
 #include <optional>

@@ -3,7 +3,7 @@
 // directly, in one transaction per build, not through a session.
 #pragma once
 
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 
 #include <QDateTime>
 #include <QHash>

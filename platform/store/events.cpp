@@ -4,10 +4,10 @@
 // A bound folder's bindings are read from the file whenever they are
 // counted, so a binding removed by someone else is not found; every write
 // re-checks the user's rights on the folder inside its own transaction.
-#include "platform/events.h"
+#include "platform/store/events.h"
 
 #include "platform/faults.h"
-#include "platform/storedb.h"
+#include "platform/store/db/storedb.h"
 
 namespace quillon {
 

@@ -3,7 +3,7 @@
 // which commits them in one transaction.
 #pragma once
 
-#include "platform/proptags.h"
+#include "platform/store/proptags.h"
 
 #include <QByteArray>
 #include <QDateTime>
