@@ -22,12 +22,6 @@ class frmFolder;
 struct AppGlobals;
 struct InstallChoice;
 
-// The event boxes' captions; the agent properties dialog shows the same.
-inline const QString kScheduledCaption = QStringLiteral("S&cheduled");
-inline const QString kNewCaption = QStringLiteral("&New Item");
-inline const QString kUpdateCaption = QStringLiteral("Item Chan&ged");
-inline const QString kDeleteCaption = QStringLiteral("Item &Deleted");
-
 inline const QString kScriptFilter =
     QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
 inline const QString kOpenScriptAgent = QStringLiteral("Open Exchange Scripting Agent");
