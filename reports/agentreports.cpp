@@ -6,6 +6,7 @@
 #include "grids/gridprint.h"
 #include "grids/printtarget.h"
 #include "platform/prompter.h"
+#include "reports/agentexport.h"
 #include "reports/agentfacts.h"
 #include "reports/frmscripts.h"
 #include "ui/appglobals.h"
@@ -30,6 +31,7 @@ AgentReports::AgentReports(MainView &view, AppGlobals &globals, Browser &browser
                               },
                               opener);
     })
+    , m_log(view, globals)
 {
 }
 
@@ -94,6 +96,11 @@ void AgentReports::mnuFileInstalledAgents_Click()
     // The window is gone before the tree moves.
     if (!chosen.isEmpty())
         m_browser.GotoNode(chosen);
+}
+
+void AgentReports::mnuFileExport_Click()
+{
+    exportAgentList(m_view, m_globals);
 }
 
 void AgentReports::printList(const Grid &grid, const GridPrintJob &job)

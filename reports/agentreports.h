@@ -6,6 +6,7 @@
 #pragma once
 
 #include "grids/modalform.h"
+#include "reports/agentlog.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,8 @@ public:
     void setHelp(std::function<void(QWidget *)> help);
 
     void mnuFileInstalledAgents_Click();
+    void mnuFileExport_Click();
+    AgentLogViewer &log() { return m_log; }
 
     // The window while it is loaded (shown), for tests.
     frmScripts *scriptsWindow() const;
@@ -53,6 +56,7 @@ private:
     std::function<std::unique_ptr<QPrinter>()> m_printer;
     std::function<void(QWidget *)> m_help;
     ModalForm m_scripts;
+    AgentLogViewer m_log;
 };
 
 } // namespace quillon

@@ -22,6 +22,8 @@ AgentReports *wireReports(MainView &view, AppGlobals &globals, Browser &browser,
             QObject::connect(action, &QAction::triggered, reports, command);
     };
     onItem(cmd::mnuFileInstalledAgents, [reports] { reports->mnuFileInstalledAgents_Click(); });
+    onItem(cmd::mnuFileExport, [reports] { reports->mnuFileExport_Click(); });
+    onItem(cmd::mnuFileAgentLog, [reports] { reports->log().mnuFileAgentLog_Click(); });
     return reports;
 }
 

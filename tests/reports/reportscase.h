@@ -15,6 +15,7 @@
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +58,9 @@ struct ReportsCase
     void build(bool agents = true, const std::function<void(StoreFixture &)> &more = {})
     {
         clearUserRegistry();
+        // Each case starts with an empty export directory.
+        QDir(files.path()).removeRecursively();
+        QDir().mkpath(files.path());
         prompter.clear();
         installed = std::make_unique<PrompterInstaller>(prompter);
         fixture = std::make_unique<StoreFixture>();
