@@ -1,0 +1,328 @@
+// The installed-agents list and the agent-list export on a generated
+// 100,000-folder, 10,000-agent server, against one raw SQL query for the
+// same thirteen facts per agent. Prints the three times, the two ratios
+// (goal: 3x or less each), the peak memory and the time to print the list
+// to PDF. Then lists a folder of 1,000 agents and 1,000 folders of one
+// agent each and prints the time per agent of both and their ratio (goal:
+// 1.5x or less).
+//
+//   bench_agent_list [--folders N] [--agents M] [--crowd K]
+//
+// The big store is generated in a child process, so the peak memory printed
+// is the list's own and not the generator's.
+#include "grids/gridmodel.h"
+#include "grids/gridprint.h"
+#include "platform/outlook/outlook.h"
+#include "platform/profiles.h"
+#include "platform/safefile.h"
+#include "platform/store/events.h"
+#include "platform/store/proptags.h"
+#include "platform/store/session.h"
+#include "platform/store/storebuilder.h"
+#include "reports/agentfacts.h"
+#include "reports/frmscripts.h"
+#include "tools/quillon-store/syntheticstore.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillon;
+
+namespace {
+
+const QString kUser = QStringLiteral("Administrator");
+
+long peakKb(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+int argValue(int argc, char **argv, const char *name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    }
+    return fallback;
+}
+
+bool saveProfile(const QString &name, const QString &storePath)
+{
+    Profile profile;
+    profile.name = name;
+    profile.storeFile = storePath;
+    profile.userName = kUser;
+    return Profiles::save(profile, true);
+}
+
+// The agent nodes as the tree would hold them: binding messages by folder.
+struct NodeRow
+{
+    AgentNode node;
+    QString folder;
+};
+
+QList<NodeRow> nodesOf(const QString &path)
+{
+    QList<NodeRow> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nodes"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return rows;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "SELECT m.entry_id, s.entry_id, m.subject, f.entry_id FROM messages m "
+            "JOIN folders f ON f.id = m.folder JOIN stores s ON s.id = f.store "
+            "WHERE m.hidden = 1 AND m.class = :class ORDER BY f.id, m.id"));
+        q.bindValue(QStringLiteral(":class"), kBindingClass);
+        if (q.exec()) {
+            while (q.next())
+                rows.append({{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()},
+                             q.value(3).toString()});
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nodes"));
+    return rows;
+}
+
+// The thirteen facts of every agent in one query, the folder paths by a
+// recursive walk of the folder table.
+qint64 rawQuery(const QString &path)
+{
+    qint64 rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return -1;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "WITH RECURSIVE paths(id, path) AS ("
+            "  SELECT f.id, '\\' || s.name FROM folders f JOIN stores s ON s.root_folder = f.id "
+            "  UNION ALL SELECT f.id, p.path || '\\' || f.name FROM folders f "
+            "  JOIN paths p ON f.parent = p.id) "
+            "SELECT m.subject, p.path, (SELECT value FROM meta WHERE key = 'host_name'), h.name, "
+            "  m.created, m.creator, m.modified, m.modifier, b.event_mask, m.entry_id "
+            "FROM messages m JOIN paths p ON p.id = m.folder "
+            "LEFT JOIN bindings b ON b.entry_id = m.entry_id "
+            "LEFT JOIN handlers h ON h.class_id = b.handler_class "
+            "WHERE m.hidden = 1 AND m.class = :class"));
+        q.bindValue(QStringLiteral(":class"), kBindingClass);
+        if (!q.exec()) {
+            std::fprintf(stderr, "raw: %s\n", qPrintable(q.lastError().text()));
+            return -1;
+        }
+        qint64 bytes = 0;
+        while (q.next()) {
+            ++rows;
+            for (int c = 0; c < 10; ++c)
+                bytes += q.value(c).toString().size();
+            const int mask = q.value(8).toInt();
+            bytes += (mask & 2) + (mask & 4) + (mask & 8) + (mask & 1);
+        }
+        (void)bytes;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return rows;
+}
+
+struct Logged
+{
+    Session session;
+    std::unique_ptr<OutlookApplication> app;
+    OutlookNamespace *ns = nullptr;
+    std::unique_ptr<EventsConfig> events;
+
+    explicit Logged(const QString &profile)
+    {
+        session.Logon(profile);
+        app = OutlookApplication::create();
+        ns = app->GetNamespace(QStringLiteral("MAPI"));
+        ns->Logon(profile, QString(), false, false);
+        events = EventsConfig::create();
+        events->AttachSession(session);
+    }
+    AgentSources sources() const
+    {
+        return {&session, ns, events.get(), events->EventHosts()};
+    }
+};
+
+QList<AgentNode> justNodes(const QList<NodeRow> &rows)
+{
+    QList<AgentNode> nodes;
+    for (const NodeRow &row : rows)
+        nodes << row.node;
+    return nodes;
+}
+
+// Microseconds per agent for listing `nodes` into a grid model.
+double perAgentUs(const Logged &logged, const QList<AgentNode> &nodes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList lines;
+    walkAgents(logged.sources(), nodes, [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
+    return double(timer.nsecsElapsed()) / 1000.0 / qMax<qsizetype>(nodes.size(), 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    SyntheticShape shape;
+    shape.folders = argValue(argc, argv, "--folders", 100000);
+    shape.agents = argValue(argc, argv, "--agents", 10000);
+    shape.user = kUser;
+    const int crowd = argValue(argc, argv, "--crowd", 1000);
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(dir);
+        qputenv(var, dir.toLocal8Bit());
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString storePath = home.filePath(QStringLiteral("bench.qdb"));
+    const QString crowdPath = home.filePath(QStringLiteral("crowd.qdb"));
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        try {
+            generateSyntheticStore(storePath, shape);
+            // One folder of `crowd` agents, and `crowd` folders of one.
+            StoreBuilder b(crowdPath);
+            b.setCreator(kUser);
+            QString root;
+            b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
+            const QString crowded = b.addFolder(root, QStringLiteral("Crowded"));
+            for (int i = 0; i < crowd; ++i) {
+                b.addBinding(crowded, {.name = QStringLiteral("Crowd %1").arg(i)});
+                b.addBinding(b.addFolder(root, QStringLiteral("Single %1").arg(i)),
+                             {.name = QStringLiteral("Single %1").arg(i)});
+            }
+            b.commit();
+        } catch (const MapiError &e) {
+            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the stores could not be generated\n");
+        return 1;
+    }
+    std::printf("generated %d folders, %d agents, and %d crowded agents in %lld ms\n", shape.folders,
+                shape.agents, crowd, (long long)timer.elapsed());
+
+    QApplication app(argc, argv);
+    if (!saveProfile(QStringLiteral("Bench"), storePath) || !saveProfile(QStringLiteral("Crowd"), crowdPath)) {
+        std::fprintf(stderr, "the profiles could not be saved\n");
+        return 1;
+    }
+
+    try {
+        const QList<AgentNode> nodes = justNodes(nodesOf(storePath));
+        const long before = peakKb();
+        Logged logged(QStringLiteral("Bench"));
+
+        timer.restart();
+        GridModel model;
+        model.setColumns(installedAgentsColumns());
+        QStringList lines;
+        const auto walkError = walkAgents(logged.sources(), nodes,
+                                          [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
+        model.addLines(lines);
+        const qint64 listMs = timer.elapsed();
+
+        timer.restart();
+        QByteArray csv = agentCsvHeader();
+        walkAgents(logged.sources(), nodes, [&csv](const AgentFacts &f) { csv += agentCsvLine(f); });
+        const auto writeError = saveFileSafely(home.filePath(QStringLiteral("agents.csv")), csv);
+        const qint64 exportMs = timer.elapsed();
+
+        timer.restart();
+        const qint64 rawRows = rawQuery(storePath);
+        const qint64 rawMs = timer.elapsed();
+        const long listPeak = peakKb();
+
+        timer.restart();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(home.filePath(QStringLiteral("list.pdf")));
+        GridPrintJob job{installedAgentsPageSetup(QStringLiteral("Installed Agents - Bench"),
+                                                  QDateTime::currentDateTime()),
+                         [](int, QStringList &cells) { rewritePrintedAgentRow(cells); },
+                         QFont(QStringLiteral("Arial"), 8)};
+        printGridCommand(model, job, printer, false);
+        const qint64 printMs = timer.elapsed();
+
+        if (walkError || writeError || rawRows != nodes.size() || model.rowCount() != nodes.size()) {
+            std::fprintf(stderr, "the list, the export and the raw query disagree (%lld, %d, %lld)%s\n",
+                         (long long)nodes.size(), model.rowCount(), (long long)rawRows,
+                         walkError ? qPrintable(QStringLiteral(": ") + walkError->description()) : "");
+            return 1;
+        }
+        const double base = double(qMax<qint64>(rawMs, 1));
+        std::printf("installed agents list  %8lld ms   %lld agents (%.0f us per agent)\n",
+                    (long long)listMs, (long long)nodes.size(), 1000.0 * listMs / qMax<qsizetype>(nodes.size(), 1));
+        std::printf("agent list export      %8lld ms   %lld bytes\n", (long long)exportMs,
+                    (long long)csv.size());
+        std::printf("raw SQL query          %8lld ms\n", (long long)rawMs);
+        std::printf("ratio list/raw: %.2fx, export/raw: %.2fx (goal 3x or less)\n",
+                    double(listMs) / base, double(exportMs) / base);
+        std::printf("print %lld rows to PDF: %lld ms\n", (long long)nodes.size(), (long long)printMs);
+        std::printf("peak memory: %ld MB before, %ld MB after the list and export\n", before / 1024,
+                    listPeak / 1024);
+
+        const QList<NodeRow> crowdRows = nodesOf(crowdPath);
+        QList<AgentNode> crowded, singles;
+        for (const NodeRow &row : crowdRows)
+            (row.node.name.startsWith(QStringLiteral("Crowd")) ? crowded : singles) << row.node;
+        Logged crowdLogged(QStringLiteral("Crowd"));
+        const double crowdedUs = perAgentUs(crowdLogged, crowded);
+        const double singleUs = perAgentUs(crowdLogged, singles);
+        std::printf("one folder of %lld agents: %.0f us per agent; %lld folders of one: %.0f us per "
+                    "agent; ratio %.2fx (goal 1.5x or less)\n",
+                    (long long)crowded.size(), crowdedUs, (long long)singles.size(), singleUs,
+                    crowdedUs / qMax(singleUs, 1.0));
+#ifndef __OPTIMIZE__
+        std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
+#endif
+    } catch (const MapiError &e) {
+        std::fprintf(stderr, "list: %s (%d)\n", qPrintable(e.description()), e.number());
+        return 1;
+    }
+    return 0;
+}
