@@ -114,6 +114,9 @@ void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
                                     kInstalledAgentsCaption);
     if (!target.printer)
         return;
+    // Thirteen columns fit across the page only when it lies on its side;
+    // the page-setup dialog, when shown, may still change it.
+    target.printer->setPageOrientation(QPageLayout::Landscape);
     const bool printed = printGridCommand(*grid.rows(), job, *target.printer, dialogs);
     if (printed && !target.pdfPath.isEmpty())
         m_view.StatBar(printedToFileText(target.pdfPath));
