@@ -127,7 +127,7 @@ QStringList rawLines(const QString &path, const RoutingFolder &folder)
         }
         const QLocale locale = QLocale::system();
         while (q.next()) {
-            const QDateTime received = StoreDb::fromStoreTime(q.value(2));
+            const QDateTime received = fromStoreTime(q.value(2));
             const auto instance = routing::decodeProcessInstance(q.value(3).toString());
             QStringList fields{q.value(0).toString(), q.value(1).toString(),
                                received.isValid() ? generalDateText(received, locale) : QString()};

@@ -26,7 +26,7 @@ frmMap::frmMap(const RoutingContext &context, QWidget *parent)
     setObjectName(QStringLiteral("frmMap"));
     setWindowTitle(kRoutingMapCaption);
     setSizeGripEnabled(true);
-    m_grid = addCaptionedGrid(this, mapColumns(0), true, true);
+    m_grid = addRoutingGrid(this, mapColumns(0), true);
 
     QPushButton *saveAs = addButton(this, QStringLiteral("cmdSaveAs"), QStringLiteral("&Save As..."));
     QPushButton *print = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
@@ -44,19 +44,19 @@ frmMap::frmMap(const RoutingContext &context, QWidget *parent)
 
 void frmMap::fill(const QStringList &lines, int mostArguments)
 {
-    m_grid.grid->setColumns(mapColumns(mostArguments));
-    m_grid.grid->rows()->addLines(lines);
+    m_grid->setColumns(mapColumns(mostArguments));
+    m_grid->rows()->addLines(lines);
 }
 
 void frmMap::cmdSaveAs_Click()
 {
-    saveRoutingGridAs(m_context, *m_grid.grid, kMapFileName);
+    saveRoutingGridAs(m_context, *m_grid, kMapFileName);
 }
 
 void frmMap::cmdPrint_Click()
 {
-    printRoutingGrid(m_context, *m_grid.grid,
-                     listPageTexts(m_grid.grid->caption(), QDateTime::currentDateTime()));
+    printRoutingGrid(m_context, *m_grid,
+                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()));
 }
 
 void frmMap::resizeEvent(QResizeEvent *event)
@@ -64,8 +64,7 @@ void frmMap::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (isMinimized())
         return;
-    const int stripHeight = m_grid.strip->isVisible() ? m_grid.strip->sizeHint().height() : 0;
-    const int gridHeight = pixelsToTwipsY(this, m_grid.grid->height() + stripHeight);
+    const int gridHeight = pixelsToTwipsY(this, m_grid->height());
     const GridWindowLayout layout = computeGridWindowLayout(
         pixelsToTwipsX(this, width()), pixelsToTwipsY(this, height()), gridHeight);
     if (layout.snapWidth) {
@@ -80,8 +79,7 @@ void frmMap::resizeEvent(QResizeEvent *event)
     }
     const int w = twipsToPixelsX(this, layout.gridWidth);
     const int h = twipsToPixelsY(this, layout.gridHeight);
-    m_grid.strip->setGeometry(0, 0, w, stripHeight);
-    m_grid.grid->setGeometry(0, stripHeight, w, qMax(0, h - stripHeight));
+    m_grid->setGeometry(0, 0, w, h);
     const int top = twipsToPixelsY(this, layout.buttonTop);
     for (int i = 0; i < m_buttons.size(); ++i) {
         QPushButton *button = m_buttons.at(i);

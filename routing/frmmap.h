@@ -15,10 +15,10 @@ class frmMap : public QDialog
 public:
     explicit frmMap(const RoutingContext &context, QWidget *parent = nullptr);
 
-    Grid *grid() const { return m_grid.grid; }
+    Grid *grid() const { return m_grid; }
     // Columns for the longest row, then the lines.
     void fill(const QStringList &lines, int mostArguments);
-    void setGridCaption(const QString &caption) { m_grid.grid->setCaption(caption); }
+    void setGridCaption(const QString &caption) { m_grid->setCaption(caption); }
 
     void cmdSaveAs_Click();
     void cmdPrint_Click();
@@ -28,7 +28,7 @@ protected:
 
 private:
     const RoutingContext &m_context; // the commands' own, which outlive the window
-    CaptionedGrid m_grid;
+    Grid *m_grid = nullptr;
     QList<QPushButton *> m_buttons; // left to right
 };
 

@@ -25,7 +25,7 @@ frmMessages::frmMessages(const RoutingContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMessages"));
     setWindowTitle(kMessagesCaptionPrefix);
-    m_grid = addCaptionedGrid(this, processInstanceColumns(), false, false);
+    m_grid = addRoutingGrid(this, processInstanceColumns(), false);
 
     QPushButton *tracking = addButton(this, QStringLiteral("cmdTracking"), QStringLiteral("&Tracking"));
     QPushButton *map = addButton(this, QStringLiteral("cmdMap"), QStringLiteral("&Map"));
@@ -38,20 +38,20 @@ frmMessages::frmMessages(const RoutingContext &context, QWidget *parent)
     connect(print, &QPushButton::clicked, this, &frmMessages::cmdPrint_Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connectHelp(m_context, help, this);
-    connect(m_grid.grid, &QAbstractItemView::doubleClicked, this, &frmMessages::cmdMap_Click);
-    m_grid.grid->installEventFilter(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &frmMessages::cmdMap_Click);
+    m_grid->installEventFilter(this);
 
-    layoutFixedGridWindow(this, m_grid.grid, {tracking, map, print, close, help}, kInnerWidth,
+    layoutFixedGridWindow(this, m_grid, {tracking, map, print, close, help}, kInnerWidth,
                           kInnerHeight);
 }
 
 void frmMessages::fill(const QStringList &lines)
 {
-    m_grid.grid->rows()->addLines(lines);
+    m_grid->rows()->addLines(lines);
     // The grid starts on its first row without selecting it, so Map works
     // at once and F11 still asks for a selection.
     if (!lines.isEmpty())
-        m_grid.grid->selectionModel()->setCurrentIndex(m_grid.grid->rows()->index(0, 0),
+        m_grid->selectionModel()->setCurrentIndex(m_grid->rows()->index(0, 0),
                                                        QItemSelectionModel::NoUpdate);
 }
 
@@ -63,12 +63,12 @@ void frmMessages::setFolder(const QString &folder)
 
 QStringList frmMessages::currentCells() const
 {
-    const int row = m_grid.grid->currentRow();
-    if (row < 0 || row >= m_grid.grid->rows()->rowCount())
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_grid->rows()->rowCount())
         return {};
     QStringList cells;
     for (int c = 0; c < procinst::Count; ++c)
-        cells << m_grid.grid->rows()->cell(row, c);
+        cells << m_grid->rows()->cell(row, c);
     return cells;
 }
 
@@ -95,15 +95,15 @@ void frmMessages::cmdTracking_Click()
 
 void frmMessages::cmdPrint_Click()
 {
-    printRoutingGrid(m_context, *m_grid.grid,
-                     listPageTexts(m_grid.grid->caption(), QDateTime::currentDateTime()));
+    printRoutingGrid(m_context, *m_grid,
+                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()));
 }
 
 void frmMessages::SSDBGrid1_KeyUp(int key)
 {
     if (key != Qt::Key_F11)
         return;
-    if (!m_grid.grid->selectionModel()->hasSelection()) {
+    if (!m_grid->selectionModel()->hasSelection()) {
         prompter().inform(kSelectProcessInstance);
         return;
     }
@@ -112,7 +112,7 @@ void frmMessages::SSDBGrid1_KeyUp(int key)
 
 bool frmMessages::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid.grid && event->type() == QEvent::KeyRelease) {
+    if (watched == m_grid && event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat())
             SSDBGrid1_KeyUp(key->key());

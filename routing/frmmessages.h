@@ -19,7 +19,7 @@ public:
 
     explicit frmMessages(const RoutingContext &context, QWidget *parent = nullptr);
 
-    Grid *grid() const { return m_grid.grid; }
+    Grid *grid() const { return m_grid; }
     void fill(const QStringList &lines);
     // The folder display path; heads the window caption, and the vote
     // table's printout names it.
@@ -47,7 +47,7 @@ private:
     void openMap(const QString &caption);
 
     const RoutingContext &m_context; // the commands' own, which outlive the window
-    CaptionedGrid m_grid;
+    Grid *m_grid = nullptr;
     MapHandler m_map;
     std::function<void()> m_tracking;
 };

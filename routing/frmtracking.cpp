@@ -24,7 +24,7 @@ frmTracking::frmTracking(const RoutingContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTracking"));
     setWindowTitle(kTrackingCaptionPrefix);
-    m_grid = addCaptionedGrid(this, voteColumns(), true, false);
+    m_grid = addRoutingGrid(this, voteColumns(), true);
 
     auto *approveCaption = new QLabel(QStringLiteral("Approve:"), this);
     approveCaption->setObjectName(QStringLiteral("lblApproveCaption"));
@@ -44,7 +44,7 @@ frmTracking::frmTracking(const RoutingContext &context, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connectHelp(m_context, help, this);
 
-    const int rowTop = layoutFixedGridWindow(this, m_grid.grid, {saveAs, print, close, help},
+    const int rowTop = layoutFixedGridWindow(this, m_grid, {saveAs, print, close, help},
                                              kInnerWidth, kInnerHeight);
     int left = kMargin;
     for (QLabel *label : {approveCaption, lblApprove, rejectCaption, lblReject}) {
@@ -56,7 +56,7 @@ frmTracking::frmTracking(const RoutingContext &context, QWidget *parent)
 
 void frmTracking::fill(const VoteListing &listing)
 {
-    m_grid.grid->rows()->addLines(listing.lines);
+    m_grid->rows()->addLines(listing.lines);
     setWindowTitle(kTrackingCaptionPrefix + listing.subject);
     lblApprove->setText(QString::number(listing.approvals));
     lblReject->setText(QString::number(listing.rejections));
@@ -64,12 +64,12 @@ void frmTracking::fill(const VoteListing &listing)
 
 void frmTracking::cmdSaveAs_Click()
 {
-    saveRoutingGridAs(m_context, *m_grid.grid, kVoteFileName);
+    saveRoutingGridAs(m_context, *m_grid, kVoteFileName);
 }
 
 void frmTracking::cmdPrint_Click()
 {
-    printRoutingGrid(m_context, *m_grid.grid,
+    printRoutingGrid(m_context, *m_grid,
                      trackingPageTexts(windowTitle(), strFolder, lblApprove->text(), lblReject->text()));
 }
 

@@ -20,7 +20,7 @@ class frmTracking : public QDialog
 public:
     explicit frmTracking(const RoutingContext &context, QWidget *parent = nullptr);
 
-    Grid *grid() const { return m_grid.grid; }
+    Grid *grid() const { return m_grid; }
     // The lines, the caption from the subject and both counts.
     void fill(const VoteListing &listing);
     // Copied from the process-instance window; the printout names it.
@@ -34,7 +34,7 @@ public:
 
 private:
     const RoutingContext &m_context; // the commands' own, which outlive the window
-    CaptionedGrid m_grid;
+    Grid *m_grid = nullptr;
 };
 
 } // namespace quillon

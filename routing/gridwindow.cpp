@@ -6,7 +6,6 @@
 #include "ui/appglobals.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
@@ -27,33 +26,17 @@ constexpr int kButtonGap = 120;
 
 } // namespace
 
-CaptionedGrid addCaptionedGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys,
-                               bool withStrip)
+Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys)
 {
-    CaptionedGrid out;
-    out.grid = new Grid(window);
-    out.grid->setObjectName(kGridObjectName);
+    auto *grid = new Grid(window);
+    grid->setObjectName(kGridObjectName);
     QFont design(kDesignFontFamily);
     design.setPointSizeF(kDesignFontSize);
-    out.grid->setCellFont(design);
-    out.grid->setHeadingFont(design);
-    out.grid->setColumns(columns);
-    out.grid->setFontKeysEnabled(fontKeys);
-    if (!withStrip)
-        return out;
-    out.strip = new QLabel(window);
-    out.strip->setObjectName(QStringLiteral("SSDBGrid1Caption"));
-    out.strip->setAlignment(Qt::AlignCenter);
-    out.strip->setAutoFillBackground(true);
-    out.strip->setBackgroundRole(QPalette::Mid);
-    out.strip->setForegroundRole(QPalette::BrightText);
-    out.strip->hide();
-    QLabel *strip = out.strip;
-    QObject::connect(out.grid, &Grid::captionChanged, strip, [strip](const QString &caption) {
-        strip->setText(caption);
-        strip->setVisible(!caption.isEmpty());
-    });
-    return out;
+    grid->setCellFont(design);
+    grid->setHeadingFont(design);
+    grid->setColumns(columns);
+    grid->setFontKeysEnabled(fontKeys);
+    return grid;
 }
 
 QPushButton *addButton(QWidget *window, const QString &name, const QString &caption)

@@ -11,7 +11,6 @@
 #include <memory>
 
 class QDialog;
-class QLabel;
 class QPrinter;
 class QPushButton;
 class QWidget;
@@ -32,16 +31,9 @@ struct RoutingContext
 
 inline const QString kGridObjectName = QStringLiteral("SSDBGrid1");
 
-// The grid of a routing window, and for the route map the strip above it
-// that shows the grid caption (hidden while the caption is empty). The
-// other windows' grid caption only heads their printout.
-struct CaptionedGrid
-{
-    QLabel *strip = nullptr;
-    Grid *grid = nullptr;
-};
-CaptionedGrid addCaptionedGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys,
-                               bool withStrip);
+// The grid of a routing window in the design font, its caption strip
+// showing whatever caption the window gives it.
+Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys);
 
 QPushButton *addButton(QWidget *window, const QString &name, const QString &caption);
 

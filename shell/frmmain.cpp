@@ -39,6 +39,9 @@ namespace {
 const QString kTabAdministration = QStringLiteral("Administration");
 const QString kTabInstallation = QStringLiteral("Installation");
 const QString kCaptionSeparator = QStringLiteral(" - ");
+// What a screen reader calls the two panes.
+const QString kTreeAccessibleName = QStringLiteral("Folder tree");
+const QString kPreviewAccessibleName = QStringLiteral("Script preview");
 
 // The window is designed at this outer size; the first resize snaps its
 // height up to the minimum.
@@ -153,8 +156,10 @@ void frmMain::buildClientArea()
     administration->setObjectName(QStringLiteral("tabAdministration"));
     m_treOutl = new KeyedTree(administration);
     m_treOutl->setObjectName(QStringLiteral("treOutl"));
+    m_treOutl->setAccessibleName(kTreeAccessibleName);
     m_txtPreview = new QPlainTextEdit(administration);
     m_txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    m_txtPreview->setAccessibleName(kPreviewAccessibleName);
     QFont designed(kDesignedFontName);
     designed.setPointSizeF(kDesignedFontSize);
     m_txtPreview->setFont(designed);

@@ -25,7 +25,7 @@ Folder OutlookState::folder(const QString &entryId, const QString &storeId) cons
                          QStringLiteral("The mail client cannot find the folder \"%1\": %2")
                              .arg(entryId, why));
     };
-    if (!StoreDb::isEntryId(entryId))
+    if (!isEntryId(entryId))
         throw notFound(QStringLiteral("that is no folder ID."));
     Folder found;
     try {

@@ -4,6 +4,7 @@
 #include "platform/store/storebuilder.h"
 
 #include "platform/safefile.h"
+#include "platform/store/db/messagerows.h"
 #include "platform/store/db/storedb.h"
 
 #include <QFile>
@@ -199,12 +200,8 @@ QString StoreBuilder::insertMessage(qint64 folderRowid, const QString &messageCl
     const QString id = m_db->newEntryId();
     const qint64 stamp = m_db->now();
     const QString who = sqlText(creator.isEmpty() ? m_creator : creator);
-    QSqlQuery &q = m_db->run(
-        QStringLiteral("INSERT INTO messages (entry_id, folder, hidden, class, subject, created, "
-                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-        {id, folderRowid, hidden ? 1 : 0, sqlText(messageClass), sqlText(subject), stamp, stamp, who,
-         who});
-    *rowid = q.lastInsertId().toLongLong();
+    *rowid = messagerow::insert(*m_db, {id, folderRowid, hidden, sqlText(messageClass), subject,
+                                        stamp, who});
     m_messageRows.insert(id, *rowid);
     return id;
 }
@@ -212,15 +209,13 @@ QString StoreBuilder::insertMessage(qint64 folderRowid, const QString &messageCl
 void StoreBuilder::insertField(qint64 messageRowid, PropTag tag, const QString &name,
                                const QVariant &value)
 {
-    const int type = tag ? int(propType(tag)) : StoreDb::valueType(value);
-    const QVariant v = StoreDb::coerceValue(value, type);
+    const int type = tag ? int(propType(tag)) : valueType(value);
+    const QVariant v = coerceValue(value, type);
     if (!v.isValid())
         throw MapiError(err::InvalidParameter, kStoreSource,
                         QStringLiteral("The value \"%1\" does not suit the field %2.")
                             .arg(value.toString(), tag ? tagText(tag) : name));
-    m_db->run(QStringLiteral("INSERT OR REPLACE INTO fields (message, tag, name, type, value) "
-                             "VALUES (?, ?, ?, ?, ?)"),
-              {messageRowid, qint64(tag), sqlText(name), type, StoreDb::toStoreValue(v, type)});
+    messagerow::setField(*m_db, messageRowid, tag, name, v);
 }
 
 QString StoreBuilder::addMessage(const QString &folderId, const QString &messageClass,
@@ -285,8 +280,8 @@ QString StoreBuilder::addBinding(const QString &folderId, const BindingDef &def,
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
               {folder, entryId, sqlText(def.name), def.active ? 1 : 0, int(def.eventMask),
                def.handlerClassId, sqlText(companionId),
-               int(def.scheduleType), int(def.interval), int(def.days), StoreDb::toStoreTimeOrNull(def.at),
-               StoreDb::toStoreTimeOrNull(def.startTime), StoreDb::toStoreTimeOrNull(def.endTime)});
+               int(def.scheduleType), int(def.interval), int(def.days), toStoreTimeOrNull(def.at),
+               toStoreTimeOrNull(def.startTime), toStoreTimeOrNull(def.endTime)});
     return entryId;
 }
 

@@ -205,6 +205,7 @@ void tst_RoutingWindows::routeMapFromTheTree()
     QStringList captions, row1, row2, row3;
     QList<int> widths;
     bool closedByEsc = false;
+    double mapFontAfterF7 = 0;
     ModalDriver::whenModal([&](QWidget *window) {
         auto *map = qobject_cast<frmMap *>(window);
         if (!map)
@@ -221,6 +222,9 @@ void tst_RoutingWindows::routeMapFromTheTree()
             row2 << rows.cell(1, c);
             row3 << rows.cell(2, c);
         }
+        QKeyEvent f7(QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+        QCoreApplication::sendEvent(map->grid(), &f7);
+        mapFontAfterF7 = map->grid()->cellFont().pointSizeF();
         QTest::keyClick(map->grid(), Qt::Key_Escape);
         closedByEsc = !map->isVisible();
         if (!closedByEsc)
@@ -231,6 +235,7 @@ void tst_RoutingWindows::routeMapFromTheTree()
 
     QCOMPARE(title, QStringLiteral("Approval Routing Map"));
     QCOMPARE(gridCaption, QStringLiteral("\\Public Folders\\Expenses"));
+    QCOMPARE(mapFontAfterF7, 9.8); // the design size 7.8, F7 adds 2
     QVERIFY(closedByEsc);
     // Seven Parameter columns, and two more for the row with nine.
     QCOMPARE(captions.mid(0, 5), (QStringList{"Row", "Activity ID", "Action", "Flags", "Parameter 1"}));
@@ -351,6 +356,7 @@ void tst_RoutingWindows::processInstancesMapAndTracking()
         trackingFolder;
     QStringList subjects, trackingRows;
     bool fixedSize = false, hiddenIds = false;
+    double listFontAfterF7 = 0;
     // The windows the list opens are closed from inside their own loop, the
     // moment they are shown: the list's step is still running meanwhile.
     const auto whenShown = [this](std::function<void(QDialog *)> act) {
@@ -372,6 +378,9 @@ void tst_RoutingWindows::processInstancesMapAndTracking()
 
         m_prompter.expectMessage(PromptAnswer::Ok);
         m_prompter.expectMessage(PromptAnswer::Ok);
+        QKeyEvent f7(QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &f7);
+        listFontAfterF7 = grid->cellFont().pointSizeF(); // the list has no font keys
         QKeyEvent f11(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
         QCoreApplication::sendEvent(grid, &f11); // nothing selected yet
         ModalDriver::clickButton(list, "cmdMap"); // the first row, no selection needed
@@ -411,6 +420,7 @@ void tst_RoutingWindows::processInstancesMapAndTracking()
     QVERIFY(fixedSize);
     QCOMPARE(defaultButton, QStringLiteral("cmdTracking"));
     QVERIFY(hiddenIds);
+    QCOMPARE(listFontAfterF7, 7.8);
     QCOMPARE(subjects, (QStringList{"Taxi", "Laptop", "Expense report"}));
     // Taxi, the first row, carries no map: the Map button says so.
     QCOMPARE(m_prompter.messageTexts(),

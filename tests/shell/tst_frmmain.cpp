@@ -15,6 +15,7 @@
 #include "tests/testlib/storefixture.h"
 #include "ui/appglobals.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void shutDownRunsInOrder_data();
     void shutDownRunsInOrder();
     void shutDownSavesSettingsAndRunsOnce();
+    void panesHaveNamesAndTabLeavesTheReadOnlyPreview();
 
 private:
     frmMain *createWindow();
@@ -1024,6 +1026,29 @@ void tst_frmMain::shutDownRunsInOrder()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!w->isVisible());
     QCOMPARE(unloaded.size(), 1);
+}
+
+void tst_frmMain::panesHaveNamesAndTabLeavesTheReadOnlyPreview()
+{
+    frmMain *w = openWithTreeFocused();
+    QVERIFY(w);
+    // What a screen reader announces for the two panes.
+    for (QWidget *pane : {static_cast<QWidget *>(w->tree()), static_cast<QWidget *>(w->preview())}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pane);
+        QVERIFY(face);
+        QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(pane->objectName()));
+    }
+    QCOMPARE(w->tree()->accessibleName(), QStringLiteral("Folder tree"));
+    QCOMPARE(w->preview()->accessibleName(), QStringLiteral("Script preview"));
+
+    // A folder's help text is read-only: Tab goes on to the next control
+    // instead of being swallowed by the pane.
+    QVERIFY(w->preview()->isReadOnly());
+    w->preview()->setFocus();
+    QTRY_VERIFY(w->preview()->hasFocus());
+    QTest::keyClick(w->preview(), Qt::Key_Tab);
+    QTRY_VERIFY(!w->preview()->hasFocus());
+    QVERIFY(!w->preview()->toPlainText().contains(QLatin1Char('\t')));
 }
 
 void tst_frmMain::shutDownSavesSettingsAndRunsOnce()

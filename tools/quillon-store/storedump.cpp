@@ -84,7 +84,7 @@ QString timeText(const QVariant &value)
 {
     if (value.isNull())
         return QStringLiteral("-");
-    const QDateTime t = StoreDb::fromStoreTime(value);
+    const QDateTime t = fromStoreTime(value);
     return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QStringLiteral("-");
 }
 

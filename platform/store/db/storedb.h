@@ -1,6 +1,8 @@
-// One open store file: the SQLite connection, its schema, its cached
-// prepared statements, the write transactions, and the folder cache that
-// lets a whole-hierarchy walk run from memory.
+// One open store file: a StoreConnection (the SQLite connection, schema,
+// statements and transactions) and what the store's objects are made of:
+// the folder cache that lets a whole-hierarchy walk run from memory, and
+// the store's side of messages (messagerows.cpp) and bindings
+// (bindingrows.cpp).
 //
 // Internal to the platform layer. Sessions, folders, messages and the
 // events objects all hold a shared StoreDb; the tools may use connection()
@@ -34,6 +36,8 @@
 #include "platform/mapierror.h"
 #include "platform/store/message.h"
 #include "platform/store/proptags.h"
+#include "platform/store/db/storeconnection.h"
+#include "platform/store/db/storevalues.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -54,12 +58,6 @@
 
 namespace quillon {
 
-inline const QString kStoreSource = QStringLiteral("Quillon.Store");
-inline const QString kEventsSource = QStringLiteral("Quillon.Events");
-inline const QString kSessionSource = QStringLiteral("Quillon.Session");
-
-inline const QString kStoreFormat = QStringLiteral("Quillon store");
-constexpr int kSchemaVersion = 1;
 
 // The six access rights that make up kAllRights.
 constexpr int kRightModify = 0x01;
@@ -71,19 +69,6 @@ constexpr int kRightCreateAssociated = 0x20;
 
 using FieldKey = QPair<quint32, QString>; // (tag, "") or (0, name)
 
-// Resets a statement when the reading is done, so that no idle SELECT keeps
-// an old snapshot of the file open.
-struct FinishQuery
-{
-    QSqlQuery &q;
-    ~FinishQuery() { q.finish(); }
-};
-
-// Qt binds a null QString as SQL NULL; the text columns want ''.
-inline QString sqlText(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 struct MessageData
 {
@@ -197,7 +182,7 @@ struct StoreRecord
     QString rootFolderId;
 };
 
-class StoreDb : public std::enable_shared_from_this<StoreDb>
+class StoreDb : public StoreConnection, public std::enable_shared_from_this<StoreDb>
 {
 public:
     // An existing store, for `user` (whose rights apply and who is stamped
@@ -207,110 +192,11 @@ public:
     static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
     // A new, empty store: an existing file (and its journal) is replaced.
     static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
-    // DiskError when `path` exists and is no plain file (a folder, a
-    // device): neither is opened or replaced as a store.
-    static void refuseNonFile(const QString &path);
-    // The files SQLite keeps beside a store while it is open or after a
-    // program using it was killed.
-    static inline const QStringList kJournalSuffixes = {
-        QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-    // Removes `path` and its journal files (only the journal files with
-    // kJournalSuffixes alone). DiskError for one that is no plain file or
-    // cannot be removed.
-    static void removeFiles(const QString &path,
-                            const QStringList &suffixes = QStringList{QString()} + kJournalSuffixes);
-    // Moves the whole write-ahead log into the file, so that the file holds
-    // the whole store on its own (to be moved elsewhere).
-    void checkpoint();
-    ~StoreDb();
-    StoreDb(const StoreDb &) = delete;
-    StoreDb &operator=(const StoreDb &) = delete;
-
-    const QString &path() const { return m_path; }
-    const QString &user() const { return m_user; }
-    QString hostName();
-    // True when the file sits where this user may not write: it was opened
-    // read-only, and every change fails with DiskError.
-    bool readOnly() const { return m_readOnly; }
-
-    // --- damage ------------------------------------------------------------
-    // The first sign that the file is damaged (a page that cannot be read, a
-    // loop of folder parents, a folder without its store or parent) since
-    // the last takeDamage(); reads that meet damage note it here and go on
-    // with what they could read, so the tree shows what is left and the
-    // caller says once what is wrong.
-    void noteDamage(const QString &description) const;
-    std::optional<QString> takeDamage();
-
-    // For tools: the open connection. Read-only use only.
-    QSqlDatabase connection() const { return m_db; }
     // The SQLite integrity check and the store's own rules (every binding
     // has its binding message, every companion ID resolves or is empty,
     // every folder has its store and parent). Empty when all is well;
     // otherwise one line per problem.
     QStringList integrityReport();
-
-    // --- statements and transactions -------------------------------------
-    // A prepared statement for a fixed SQL text, prepared once per StoreDb.
-    QSqlQuery &statement(const QString &sql);
-    // Runs a prepared statement with bound values; throws on failure.
-    QSqlQuery &run(const QString &sql, const QVariantList &values = {});
-    // Runs an SQL statement that returns nothing and takes no values.
-    void exec(const QString &sql);
-    // Steps a reading statement: false at its end. A step that fails (a
-    // damaged page, an I/O error) throws instead of ending the reading
-    // early, which would pass a shortened list off as the whole.
-    bool next(QSqlQuery &q);
-    // The same, but a failed step notes the damage and ends the reading:
-    // for the folder cache, which keeps what it could read.
-    bool nextOrNote(QSqlQuery &q);
-    [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
-
-    class Transaction
-    {
-    public:
-        explicit Transaction(StoreDb &db); // BEGIN IMMEDIATE; Busy on timeout
-        ~Transaction();                    // rolls back unless committed
-        void commit();
-        Transaction(const Transaction &) = delete;
-        Transaction &operator=(const Transaction &) = delete;
-
-    private:
-        StoreDb &m_db;
-        bool m_done = false;
-    };
-
-    // A read transaction: several queries see one state of the file. Does
-    // nothing inside a transaction already open.
-    class ReadSnapshot
-    {
-    public:
-        explicit ReadSnapshot(StoreDb &db);
-        ~ReadSnapshot();
-        ReadSnapshot(const ReadSnapshot &) = delete;
-        ReadSnapshot &operator=(const ReadSnapshot &) = delete;
-
-    private:
-        StoreDb &m_db;
-        bool m_own;
-    };
-
-    QString newEntryId();
-    // Seeds the entry-ID generator, for reproducible synthetic stores.
-    void seedEntryIds(quint64 seed);
-    static bool isEntryId(const QString &text);
-    static qint64 toStoreTime(const QDateTime &t);
-    static QDateTime fromStoreTime(const QVariant &v);
-    static QVariant toStoreTimeOrNull(const QDateTime &t); // NULL for an invalid time
-    qint64 now() const;
-    // Field values: the type a value asks for (of a named field), the value
-    // as a field of `type` holds it (invalid when it does not suit), and the
-    // forms kept in the file.
-    static int valueType(const QVariant &value);
-    static QVariant coerceValue(const QVariant &value, int type);
-    static QVariant toStoreValue(const QVariant &value, int type);
-    static QVariant fromStoreValue(const QVariant &value, int type);
-    void setClock(const QDateTime &t) { m_clock = t; } // invalid: the real time
 
     // --- folders (cache) ---------------------------------------------------
     // Re-reads the cache at the next use when another connection committed.
@@ -365,11 +251,7 @@ public:
     qint64 messageRowid(const QString &entryId);
 
 private:
-    StoreDb(QString path, QString user);
-    void openConnection(bool mustExist, bool readOnly = false);
-    void useWriteAheadLog();
-    void createSchema(const QString &hostName);
-    void verifySchema();
+    StoreDb(QString path, QString user) : StoreConnection(std::move(path), std::move(user)) {}
 
     // What a folder walk reads of a binding message, kept without a
     // MessageData so that the cache holds no reference to its StoreDb.
@@ -415,22 +297,10 @@ private:
     static BindingMessageRec readBindingMessage(const QSqlQuery &q, int first);
     std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
 
-    QString m_path;
-    QString m_user;
-    QString m_connectionName;
-    QSqlDatabase m_db;
-    QHash<QString, QSqlQuery *> m_statements;
     std::unique_ptr<Cache> m_cache;
     quint64 m_generation = 0;
     bool m_summariesLoaded = false;
     qint64 m_dataVersion = -1;
-    bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
-    QString m_hostName;
-    bool m_readOnly = false;
-    mutable std::optional<QString> m_damage;
-    QRandomGenerator64 m_seeded;
-    bool m_useSeed = false;
-    QDateTime m_clock;
 };
 
 } // namespace quillon

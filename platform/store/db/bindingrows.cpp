@@ -1,0 +1,251 @@
+// The store's side of the event bindings: binding rows read and written in
+// the store file next to their binding messages, every write re-checking
+// the user's rights on the folder inside its own transaction.
+#include "platform/store/db/messagerows.h"
+#include "platform/store/db/storedb.h"
+
+namespace quillon {
+
+namespace {
+
+MapiError permissionDenied(const QString &folderName)
+{
+    return MapiError(err::PermissionDenied, kEventsSource,
+                     QStringLiteral("Permission denied: you need all six access rights on the "
+                                    "folder \"%1\" to manage its event agents.")
+                         .arg(folderName));
+}
+
+MapiError bindingGone(const BindingData &b)
+{
+    return MapiError(err::ObjectChanged, kEventsSource,
+                     QStringLiteral("The agent \"%1\" was removed, perhaps by someone else. "
+                                    "Refresh the folder list.")
+                         .arg(b.name));
+}
+
+} // namespace
+
+BoundFolder StoreDb::openBoundFolder(const Folder &folder)
+{
+    // A folder of another session's store is looked up here, so that the
+    // rights are those of this session's user.
+    const Folder own = folder.m_d->db.get() == this ? folder : folderById(folder.ID(), QString());
+    const FolderData &d = *own.m_d;
+    if (rights(d) != kAllRights)
+        throw permissionDenied(d.name);
+    auto bf = std::make_shared<BoundFolderData>();
+    bf->db = shared_from_this();
+    bf->folderRowid = d.rowid;
+    bf->folderId = d.entryId;
+    bf->folderName = d.name;
+    return BoundFolder(std::move(bf));
+}
+
+namespace {
+
+void readBinding(BindingData &b, const QSqlQuery &q, int first)
+{
+    b.rowid = q.value(first).toLongLong();
+    b.entryId = q.value(first + 1).toString();
+    b.companionId = q.value(first + 2).toString();
+    b.name = q.value(first + 3).toString();
+    b.active = q.value(first + 4).toInt() != 0;
+    b.eventMask = qint16(q.value(first + 5).toInt());
+    b.handlerClassId = q.value(first + 6).toString();
+    b.scheduleType = qint16(q.value(first + 7).toInt());
+    b.interval = qint16(q.value(first + 8).toInt());
+    b.days = qint16(q.value(first + 9).toInt());
+    b.at = fromStoreTime(q.value(first + 10));
+    b.startTime = fromStoreTime(q.value(first + 11));
+    b.endTime = fromStoreTime(q.value(first + 12));
+    b.version = q.value(first + 13).toLongLong();
+    b.dirty = false;
+    b.removed = false;
+}
+
+const QString kBindingColumns = QStringLiteral(
+    "id, entry_id, companion_id, name, active, event_mask, handler_class, schedule_type, "
+    "schedule_interval, schedule_days, schedule_at, schedule_start, schedule_end, version");
+
+} // namespace
+
+void StoreDb::loadBindings(BoundFolderData &f)
+{
+    f.items.clear();
+    {
+        QSqlQuery &q = run(QStringLiteral("SELECT ") + kBindingColumns
+                               + QStringLiteral(" FROM bindings WHERE folder = ? ORDER BY id"),
+                           {f.folderRowid});
+        FinishQuery done{q};
+        while (next(q)) {
+            auto b = std::make_shared<BindingData>();
+            b->db = shared_from_this();
+            b->folderRowid = f.folderRowid;
+            b->folderName = f.folderName;
+            readBinding(*b, q, 0);
+            f.items.push_back(std::move(b));
+        }
+    }
+    // Added and not yet saved: still part of the collection.
+    std::erase_if(f.added, [](const std::shared_ptr<BindingData> &b) {
+        return b->rowid != 0 || b->removed;
+    });
+    f.items.insert(f.items.end(), f.added.begin(), f.added.end());
+    f.loaded = true;
+}
+
+void StoreDb::refreshBinding(BindingData &b)
+{
+    if (b.removed)
+        throw bindingGone(b);
+    if (b.rowid == 0)
+        return;
+    requireRights(b.folderRowid, kAllRights, err::PermissionDenied, kEventsSource,
+                  permissionDenied(b.folderName).description());
+    QSqlQuery &q = run(QStringLiteral("SELECT ") + kBindingColumns
+                           + QStringLiteral(" FROM bindings WHERE id = ?"),
+                       {b.rowid});
+    FinishQuery done{q};
+    if (!next(q))
+        throw bindingGone(b);
+    if (!b.dirty)
+        readBinding(b, q, 0);
+}
+
+void StoreDb::saveBinding(BindingData &b, MessageData *custom)
+{
+    if (b.removed)
+        throw bindingGone(b);
+    const QString handlerHex = classIdToMemoryHex(b.handlerClassId);
+    const bool writeBinding = custom == nullptr || b.dirty;
+    if (writeBinding && handlerHex.isEmpty())
+        throw MapiError(err::InvalidParameter, kEventsSource,
+                        QStringLiteral("The handler class ID \"%1\" of the agent \"%2\" is not a "
+                                       "class ID such as %3.")
+                            .arg(b.handlerClassId, b.name, kScriptHandlerClassId));
+    const qint64 stamp = now();
+    const QVariantList bindingValues{sqlText(b.name),          b.active ? 1 : 0,
+                                     int(b.eventMask),         sqlText(b.handlerClassId),
+                                     int(b.scheduleType),      int(b.interval),
+                                     int(b.days),              toStoreTimeOrNull(b.at),
+                                     toStoreTimeOrNull(b.startTime),   toStoreTimeOrNull(b.endTime)};
+    QString newEntryIdText;
+    qint64 newRowid = 0;
+    {
+        Transaction t(*this);
+        requireRights(b.folderRowid, kAllRights, err::PermissionDenied, kEventsSource,
+                      permissionDenied(b.folderName).description());
+        if (b.rowid != 0) {
+            QSqlQuery &q = run(QStringLiteral("SELECT version FROM bindings WHERE id = ?"), {b.rowid});
+            FinishQuery done{q};
+            if (!next(q))
+                throw bindingGone(b);
+            if (writeBinding && q.value(0).toLongLong() != b.version)
+                throw MapiError(err::ObjectChanged, kEventsSource,
+                                QStringLiteral("The agent \"%1\" was changed by someone else "
+                                               "since it was opened. Refresh the folder list and "
+                                               "repeat the change.")
+                                    .arg(b.name));
+        }
+        // The caller's message first: its version is the one it read.
+        if (custom)
+            writeMessage(*custom, kEventsSource);
+        if (writeBinding) {
+            const QString entryId = b.rowid == 0 ? newEntryId() : b.entryId;
+            qint64 messageRow = messageRowid(entryId);
+            if (messageRow == 0) {
+                // A new binding, or one whose message was deleted: the binding
+                // message is (re)made with an empty script.
+                messageRow = messagerow::insert(
+                    *this, {entryId, b.folderRowid, true, kBindingClass, b.name, stamp, m_user});
+                messagerow::setField(*this, messageRow, PR_EVENT_SCRIPT, QString(), QString());
+            } else {
+                messagerow::touch(*this, messageRow, b.name, stamp, m_user);
+            }
+            messagerow::setField(*this, messageRow, PR_EVENT_HANDLER_CLASS, QString(), handlerHex);
+            if (b.rowid == 0) {
+                QSqlQuery &ins = run(
+                    QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, "
+                                   "event_mask, handler_class, schedule_type, schedule_interval, "
+                                   "schedule_days, schedule_at, schedule_start, schedule_end, "
+                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                    QVariantList{b.folderRowid, entryId} + bindingValues);
+                newRowid = ins.lastInsertId().toLongLong();
+                newEntryIdText = entryId;
+            } else {
+                run(QStringLiteral("UPDATE bindings SET name = ?, active = ?, event_mask = ?, "
+                                   "handler_class = ?, schedule_type = ?, schedule_interval = ?, "
+                                   "schedule_days = ?, schedule_at = ?, schedule_start = ?, "
+                                   "schedule_end = ?, version = version + 1 WHERE id = ?"),
+                    bindingValues + QVariantList{b.rowid});
+            }
+        }
+        t.commit();
+    }
+    if (writeBinding) {
+        if (b.rowid == 0) {
+            b.rowid = newRowid;
+            b.entryId = newEntryIdText;
+            b.version = 1;
+        } else {
+            ++b.version;
+        }
+        b.dirty = false;
+    }
+    if (custom) {
+        custom->pending.clear();
+        custom->pendingAttachments.clear();
+        custom->fieldsLoaded = false;
+        custom->fields.clear();
+    }
+    folderChanged(b.folderRowid);
+}
+
+void StoreDb::saveCustomChanges(BindingData &b, Message &message)
+{
+    if (b.rowid == 0)
+        throw MapiError(err::InvalidParameter, kEventsSource,
+                        QStringLiteral("Save the agent \"%1\" with SaveChanges before saving its "
+                                       "script.")
+                            .arg(b.name));
+    if (message.isNull() || message.m_d->entryId != b.entryId)
+        throw MapiError(err::InvalidParameter, kEventsSource,
+                        QStringLiteral("The message handed over is not the binding message of the "
+                                       "agent \"%1\".")
+                            .arg(b.name));
+    saveBinding(b, message.m_d.get());
+    message = messageById(b.entryId, QString());
+}
+
+void StoreDb::removeBinding(BindingData &b)
+{
+    if (b.removed)
+        throw bindingGone(b);
+    {
+        Transaction t(*this);
+        requireRights(b.folderRowid, kAllRights, err::PermissionDenied, kEventsSource,
+                      permissionDenied(b.folderName).description());
+        QSqlQuery &q = run(QStringLiteral("DELETE FROM bindings WHERE id = ?"), {b.rowid});
+        if (q.numRowsAffected() < 1)
+            throw MapiError(err::NotFound, kEventsSource,
+                            QStringLiteral("The agent \"%1\" was already removed, perhaps by "
+                                           "someone else. Refresh the folder list.")
+                                .arg(b.name));
+        t.commit();
+    }
+    b.removed = true;
+}
+
+QList<EventHost> StoreDb::eventHosts()
+{
+    EventHost host;
+    host.HostName = hostName();
+    QSqlQuery &q = run(QStringLiteral("SELECT name, class_id FROM handlers ORDER BY id"));
+    FinishQuery done{q};
+    while (next(q))
+        host.Handlers.append(EventHandler{q.value(0).toString(), q.value(1).toString()});
+    return {host};
+}
+
+} // namespace quillon

@@ -1,0 +1,436 @@
+// The store's side of messages: reading message rows, fields and
+// attachments, and writing them inside the caller's transaction. The
+// message row's SQL is written once, here, for every writer of the file.
+#include "platform/store/db/messagerows.h"
+
+#include "platform/faults.h"
+#include "platform/store/db/itemrights.h"
+#include "platform/store/db/storedb.h"
+
+namespace quillon {
+
+MapiError messageGone(const MessageData &m)
+{
+    return MapiError(err::ObjectChanged, kStoreSource,
+                     QStringLiteral("The message \"%1\" was deleted, perhaps by someone else. "
+                                    "Refresh the folder list.")
+                         .arg(m.subject));
+}
+
+void requireStored(const MessageData &m)
+{
+    if (m.deleted)
+        throw messageGone(m);
+}
+
+void settleTimes(MessageData &m)
+{
+    if (!m.timesStored)
+        return;
+    m.created = fromStoreTime(m.createdStored);
+    m.modified = fromStoreTime(m.modifiedStored);
+    m.timesStored = false;
+}
+
+namespace messagerow {
+
+qint64 insert(StoreDb &db, const NewRow &row)
+{
+    QSqlQuery &q = db.run(
+        QStringLiteral("INSERT INTO messages (entry_id, folder, hidden, class, subject, created, "
+                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        {row.entryId, row.folderRowid, row.hidden ? 1 : 0, row.messageClass, sqlText(row.subject),
+         row.stamp, row.stamp, sqlText(row.user), sqlText(row.user)});
+    return q.lastInsertId().toLongLong();
+}
+
+void touch(StoreDb &db, qint64 rowid, const QString &subject, qint64 stamp, const QString &user)
+{
+    db.run(QStringLiteral("UPDATE messages SET subject = ?, modified = ?, modifier = ?, "
+                          "version = version + 1 WHERE id = ?"),
+           {sqlText(subject), stamp, sqlText(user), rowid});
+}
+
+void setField(StoreDb &db, qint64 rowid, quint32 tag, const QString &name, const QVariant &value)
+{
+    const int type = tag ? int(propType(tag)) : valueType(value);
+    db.run(QStringLiteral("INSERT OR REPLACE INTO fields (message, tag, name, type, value) "
+                          "VALUES (?, ?, ?, ?, ?)"),
+           {rowid, qint64(tag), sqlText(name), type, toStoreValue(value, type)});
+}
+
+} // namespace messagerow
+
+Messages StoreDb::messages(const FolderData &folder, bool hidden)
+{
+    auto d = std::make_shared<MessagesData>();
+    d->db = shared_from_this();
+    d->folderRowid = folder.rowid;
+    d->folderId = folder.entryId;
+    d->storeId = folder.storeId;
+    d->hidden = hidden;
+    return Messages(std::move(d));
+}
+
+int StoreDb::collectionCount(MessagesData &c)
+{
+    if (c.loaded)
+        return int(c.items.size());
+    // A folder walk counts hidden messages, and those of the binding class,
+    // of every folder: the cache answers without a query.
+    if (c.hidden && (c.filter.isEmpty() || c.filter == kBindingClass)) {
+        if (FolderRec *rec = cachedByRowid(c.folderRowid)) {
+            ensureSummary(*rec);
+            return c.filter.isEmpty() ? rec->hiddenCount : int(rec->bindingMessages.size());
+        }
+    }
+    // Counting alone needs no rows: a walk usually sorts or filters after
+    // counting, which reads the collection anew anyway.
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM messages WHERE folder = ? AND hidden = ?");
+    QVariantList values{c.folderRowid, c.hidden ? 1 : 0};
+    if (!c.filter.isEmpty()) {
+        sql += QStringLiteral(" AND class = ?");
+        values << c.filter;
+    }
+    QSqlQuery &q = run(sql, values);
+    FinishQuery done{q};
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+std::shared_ptr<MessageData> StoreDb::readMessage(QSqlQuery &q)
+{
+    auto d = std::make_shared<MessageData>();
+    d->db = shared_from_this();
+    d->rowid = q.value(0).toLongLong();
+    d->entryId = q.value(1).toString();
+    d->folderRowid = q.value(2).toLongLong();
+    d->hidden = q.value(3).toInt() != 0;
+    d->messageClass = q.value(4).toString();
+    d->subject = q.value(5).toString();
+    d->createdStored = q.value(6);
+    d->modifiedStored = q.value(7);
+    d->timesStored = true;
+    d->creator = q.value(8).toString();
+    d->modifier = q.value(9).toString();
+    d->version = q.value(10).toLongLong();
+    d->rowLoaded = true;
+    return d;
+}
+
+void StoreDb::loadCollection(MessagesData &c)
+{
+    c.items.clear();
+    if (c.hidden && c.filter == kBindingClass && c.sortTag == 0) {
+        if (FolderRec *rec = cachedByRowid(c.folderRowid)) {
+            ensureSummary(*rec);
+            c.items.reserve(rec->bindingMessages.size());
+            for (const BindingMessageRec &b : rec->bindingMessages) {
+                auto d = std::make_shared<MessageData>();
+                d->db = shared_from_this();
+                d->rowid = b.rowid;
+                d->entryId = b.entryId;
+                d->folderRowid = c.folderRowid;
+                d->folderId = c.folderId;
+                d->storeId = c.storeId;
+                d->hidden = true;
+                d->messageClass = kBindingClass;
+                d->subject = b.subject;
+                d->version = b.version;
+                if (!b.handler.isNull())
+                    d->fields.insert(FieldKey{PR_EVENT_HANDLER_CLASS, QString()}, b.handler);
+                c.items.push_back(std::move(d));
+            }
+            c.loaded = true;
+            return;
+        }
+    }
+
+    // The SQL text is chosen from fixed pieces; the class and the tag are
+    // bound values.
+    QString sql = QStringLiteral(
+        "SELECT m.id, m.entry_id, m.folder, m.hidden, m.class, m.subject, m.created, "
+        "m.modified, m.creator, m.modifier, m.version FROM messages m "
+        "WHERE m.folder = ? AND m.hidden = ?");
+    QVariantList values{c.folderRowid, c.hidden ? 1 : 0};
+    if (!c.filter.isEmpty()) {
+        sql += QStringLiteral(" AND m.class = ?");
+        values << c.filter;
+    }
+    if (c.sortTag == 0) {
+        sql += QStringLiteral(" ORDER BY m.id");
+    } else {
+        // Tags the store keeps in columns sort by the column, others by the
+        // field's value.
+        QString key;
+        switch (c.sortTag) {
+        case PR_SUBJECT: key = QStringLiteral("m.subject"); break;
+        case PR_MESSAGE_CLASS: key = QStringLiteral("m.class"); break;
+        case PR_CREATION_TIME: key = QStringLiteral("m.created"); break;
+        case PR_LAST_MODIFICATION_TIME: key = QStringLiteral("m.modified"); break;
+        case PR_CREATOR_NAME: key = QStringLiteral("m.creator"); break;
+        case PR_LAST_MODIFIER_NAME: key = QStringLiteral("m.modifier"); break;
+        default:
+            key = QStringLiteral("(SELECT f.value FROM fields f WHERE f.message = m.id "
+                                 "AND f.tag = ? AND f.name = '')");
+            values << qint64(c.sortTag);
+            break;
+        }
+        sql += QStringLiteral(" ORDER BY ") + key
+            + (c.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+            + QStringLiteral(", m.id");
+    }
+    QSqlQuery &q = run(sql, values);
+    FinishQuery done{q};
+    while (next(q)) {
+        auto d = readMessage(q);
+        d->folderId = c.folderId;
+        d->storeId = c.storeId;
+        d->collection = c.weak_from_this();
+        c.items.push_back(std::move(d));
+    }
+    c.loaded = true;
+    c.prefetched.clear();
+}
+
+void StoreDb::prefetchField(MessagesData &c, const FieldKey &key)
+{
+    c.prefetched.insert(key);
+    std::unordered_map<qint64, MessageData *> unread;
+    for (const auto &item : c.items)
+        if (!item->fieldsLoaded && item->rowid != 0 && !item->deleted)
+            unread.emplace(item->rowid, item.get());
+    if (unread.empty())
+        return;
+    QString sql = QStringLiteral(
+        "SELECT f.message, f.type, f.value FROM messages m JOIN fields f ON f.message = m.id "
+        "WHERE m.folder = ? AND m.hidden = ? AND f.tag = ? AND f.name = ?");
+    QVariantList values{c.folderRowid, c.hidden ? 1 : 0, qint64(key.first), sqlText(key.second)};
+    if (!c.filter.isEmpty()) {
+        sql += QStringLiteral(" AND m.class = ?");
+        values << c.filter;
+    }
+    QSqlQuery &q = run(sql, values);
+    FinishQuery done{q};
+    while (q.next()) {
+        const auto it = unread.find(q.value(0).toLongLong());
+        if (it != unread.end() && !it->second->fields.contains(key))
+            it->second->fields.insert(key, fromStoreValue(q.value(2), q.value(1).toInt()));
+    }
+}
+
+Message StoreDb::messageById(const QString &entryId, const QString &storeId)
+{
+    if (!isEntryId(entryId))
+        throw MapiError(err::InvalidEntryId, kStoreSource,
+                        QStringLiteral("\"%1\" is not a message entry ID.").arg(entryId));
+    if (!storeId.isEmpty() && !isEntryId(storeId))
+        throw MapiError(err::InvalidEntryId, kStoreSource,
+                        QStringLiteral("\"%1\" is not a store ID.").arg(storeId));
+    QSqlQuery &q = run(
+        QStringLiteral("SELECT m.id, m.entry_id, m.folder, m.hidden, m.class, m.subject, "
+                       "m.created, m.modified, m.creator, m.modifier, m.version, f.entry_id, "
+                       "s.entry_id FROM messages m JOIN folders f ON f.id = m.folder "
+                       "JOIN stores s ON s.id = f.store WHERE m.entry_id = ?"),
+        {entryId});
+    FinishQuery done{q};
+    if (!next(q))
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("No message has the entry ID %1; it may have been deleted. "
+                                       "Refresh the folder list.")
+                            .arg(entryId));
+    auto d = readMessage(q);
+    d->folderId = q.value(11).toString();
+    d->storeId = q.value(12).toString();
+    if (!storeId.isEmpty() && d->storeId != storeId)
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("The message %1 is not in the store %2.").arg(entryId, storeId));
+    return Message(std::move(d));
+}
+
+void StoreDb::loadMessageRow(MessageData &m)
+{
+    QSqlQuery &q = run(QStringLiteral("SELECT created, modified, creator, modifier FROM messages "
+                                      "WHERE id = ?"),
+                       {m.rowid});
+    FinishQuery done{q};
+    if (!next(q))
+        throw messageGone(m);
+    m.created = fromStoreTime(q.value(0));
+    m.modified = fromStoreTime(q.value(1));
+    m.timesStored = false;
+    m.creator = q.value(2).toString();
+    m.modifier = q.value(3).toString();
+    m.rowLoaded = true;
+}
+
+void StoreDb::loadFields(MessageData &m)
+{
+
+    QSqlQuery &q = run(QStringLiteral("SELECT tag, name, type, value FROM fields WHERE message = ?"),
+                       {m.rowid});
+    FinishQuery done{q};
+    m.fields.clear();
+    while (next(q)) {
+        const auto tag = quint32(q.value(0).toLongLong());
+        const FieldKey key{tag, tag ? QString() : q.value(1).toString()};
+        m.fields.insert(key, fromStoreValue(q.value(3), q.value(2).toInt()));
+    }
+    m.fieldsLoaded = true;
+}
+
+QList<QPair<QString, QByteArray>> StoreDb::attachments(const MessageData &m)
+{
+    QList<QPair<QString, QByteArray>> out;
+    if (m.rowid != 0) {
+        QSqlQuery &q = run(QStringLiteral("SELECT name, data FROM attachments WHERE message = ? "
+                                          "ORDER BY position"),
+                           {m.rowid});
+        FinishQuery done{q};
+        while (next(q))
+            out.append({q.value(0).toString(), q.value(1).toByteArray()});
+    }
+    out.append(m.pendingAttachments);
+    return out;
+}
+
+qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QString &faultName)
+{
+    requireStored(m);
+    const qint64 stamp = now();
+    QString messageClass = m.messageClass;
+    bool hidden = m.hidden;
+    if (m.rowid == 0) {
+        requireItemRights(*this, m.folderRowid, messageClass, hidden, ItemChange::Create, source);
+        if (m.entryId.isEmpty())
+            m.entryId = newEntryId();
+        m.rowid = messagerow::insert(
+            *this, {m.entryId, m.folderRowid, hidden, messageClass, m.subject, stamp, m_user});
+    } else {
+        {
+            QSqlQuery &q = run(QStringLiteral("SELECT version, class, hidden FROM messages "
+                                              "WHERE id = ?"),
+                               {m.rowid});
+            FinishQuery done{q};
+            if (!next(q))
+                throw messageGone(m);
+            if (q.value(0).toLongLong() != m.version)
+                throw MapiError(err::ObjectChanged, source,
+                                QStringLiteral("The message \"%1\" was changed by someone else "
+                                               "since it was opened. Open it again and repeat "
+                                               "the change.")
+                                    .arg(m.subject));
+            messageClass = q.value(1).toString();
+            hidden = q.value(2).toInt() != 0;
+        }
+        requireItemRights(*this, m.folderRowid, messageClass, hidden, ItemChange::Change, source);
+        messagerow::touch(*this, m.rowid, m.subject, stamp, m_user);
+    }
+    // A test can make the write fail here, half done, to show that nothing
+    // of it stays.
+    if (!faultName.isEmpty())
+        Faults::check(faultName);
+    for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
+        const FieldKey &key = it.key();
+        if (it->isNull()) {
+            run(QStringLiteral("DELETE FROM fields WHERE message = ? AND tag = ? AND name = ?"),
+                {m.rowid, qint64(key.first), sqlText(key.second)});
+            continue;
+        }
+        messagerow::setField(*this, m.rowid, key.first, key.second, *it);
+    }
+    for (const auto &a : std::as_const(m.pendingAttachments)) {
+        run(QStringLiteral("INSERT INTO attachments (message, position, name, data) "
+                           "VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM attachments "
+                           "WHERE message = ?), ?, ?)"),
+            {m.rowid, m.rowid, sqlText(a.first), a.second.isNull() ? QByteArray("") : a.second});
+    }
+    return stamp;
+}
+
+void StoreDb::updateMessage(MessageData &m)
+{
+    requireStored(m);
+    const bool isNew = m.rowid == 0;
+    const QString entryIdBefore = m.entryId;
+    qint64 stamp = 0;
+    {
+        Transaction t(*this);
+        try {
+            stamp = writeMessage(m, kStoreSource, QStringLiteral("Message.Update"));
+            t.commit();
+        } catch (...) {
+            if (isNew) {
+                m.rowid = 0; // the insert was rolled back
+                m.entryId = entryIdBefore;
+            }
+            throw;
+        }
+    }
+    // Committed: the object now shows what the store holds.
+    for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
+        if (it->isNull())
+            m.fields.remove(it.key());
+        else
+            m.fields.insert(it.key(), *it);
+    }
+    m.pending.clear();
+    m.pendingAttachments.clear();
+    settleTimes(m);
+    if (isNew) {
+        m.version = 1;
+        m.created = fromStoreTime(stamp);
+        m.creator = m_user;
+    } else {
+        ++m.version;
+    }
+    if (m.rowLoaded) {
+        m.modified = fromStoreTime(stamp);
+        m.modifier = m_user;
+    }
+    if (m.hidden)
+        folderChanged(m.folderRowid);
+}
+
+void StoreDb::deleteMessage(MessageData &m)
+{
+    if (m.deleted)
+        throw messageGone(m);
+    if (m.rowid == 0) {
+        m.deleted = true; // never stored: nothing to remove
+        return;
+    }
+    Faults::check(QStringLiteral("Message.Delete"));
+    {
+        Transaction t(*this);
+        QString messageClass;
+        {
+            QSqlQuery &q = run(QStringLiteral("SELECT class FROM messages WHERE id = ?"), {m.rowid});
+            FinishQuery done{q};
+            if (!next(q))
+                throw MapiError(err::NotFound, kStoreSource,
+                                QStringLiteral("The message \"%1\" was already deleted, perhaps "
+                                               "by someone else.")
+                                    .arg(m.subject));
+            messageClass = q.value(0).toString();
+        }
+        requireItemRights(*this, m.folderRowid, messageClass, m.hidden, ItemChange::Delete,
+                          kStoreSource);
+        // The store keeps its own rule that a binding has its binding
+        // message and a companion ID names a message: deleting either kind
+        // (also when RemoveBinding failed first) takes what refers to it along.
+        if (messageClass == kBindingClass)
+            run(QStringLiteral("DELETE FROM bindings WHERE entry_id = ? AND folder = ?"),
+                {m.entryId, m.folderRowid});
+        else if (messageClass == kCompanionClass)
+            run(QStringLiteral("UPDATE bindings SET companion_id = '' WHERE companion_id = ? "
+                               "AND folder = ?"),
+                {m.entryId, m.folderRowid});
+        run(QStringLiteral("DELETE FROM messages WHERE id = ?"), {m.rowid});
+        t.commit();
+    }
+    m.deleted = true;
+    if (m.hidden)
+        folderChanged(m.folderRowid);
+}
+
+} // namespace quillon

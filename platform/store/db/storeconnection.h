@@ -1,0 +1,149 @@
+// The store file's connection: opening and creating the file, its schema,
+// the cached prepared statements, the write transactions and read
+// snapshots, and the notes of damage its reads meet. StoreDb builds the
+// store's objects on top of it.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator64>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace quillon {
+
+inline const QString kStoreSource = QStringLiteral("Quillon.Store");
+inline const QString kEventsSource = QStringLiteral("Quillon.Events");
+inline const QString kSessionSource = QStringLiteral("Quillon.Session");
+
+inline const QString kStoreFormat = QStringLiteral("Quillon store");
+constexpr int kSchemaVersion = 1;
+
+// Resets a statement when the reading is done, so that no idle SELECT keeps
+// an old snapshot of the file open.
+struct FinishQuery
+{
+    QSqlQuery &q;
+    ~FinishQuery() { q.finish(); }
+};
+
+class StoreConnection
+{
+public:
+    // DiskError when `path` exists and is no plain file (a folder, a
+    // device): neither is opened or replaced as a store.
+    static void refuseNonFile(const QString &path);
+    // The files SQLite keeps beside a store while it is open or after a
+    // program using it was killed.
+    static inline const QStringList kJournalSuffixes = {
+        QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    // Removes `path` and its journal files (only the journal files with
+    // kJournalSuffixes alone). DiskError for one that is no plain file or
+    // cannot be removed.
+    static void removeFiles(const QString &path,
+                            const QStringList &suffixes = QStringList{QString()} + kJournalSuffixes);
+    // Moves the whole write-ahead log into the file, so that the file holds
+    // the whole store on its own (to be moved elsewhere).
+    void checkpoint();
+    ~StoreConnection();
+    StoreConnection(const StoreConnection &) = delete;
+    StoreConnection &operator=(const StoreConnection &) = delete;
+
+    const QString &path() const { return m_path; }
+    const QString &user() const { return m_user; }
+    QString hostName();
+    // True when the file sits where this user may not write: it was opened
+    // read-only, and every change fails with DiskError.
+    bool readOnly() const { return m_readOnly; }
+
+    // --- damage ------------------------------------------------------------
+    // The first sign that the file is damaged (a page that cannot be read, a
+    // loop of folder parents, a folder without its store or parent) since
+    // the last takeDamage(); reads that meet damage note it here and go on
+    // with what they could read, so the tree shows what is left and the
+    // caller says once what is wrong.
+    void noteDamage(const QString &description) const;
+    std::optional<QString> takeDamage();
+
+    // For tools: the open connection. Read-only use only.
+    QSqlDatabase connection() const { return m_db; }
+    // --- statements and transactions -------------------------------------
+    // A prepared statement for a fixed SQL text, prepared once per connection.
+    QSqlQuery &statement(const QString &sql);
+    // Runs a prepared statement with bound values; throws on failure.
+    QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // Runs an SQL statement that returns nothing and takes no values.
+    void exec(const QString &sql);
+    // Steps a reading statement: false at its end. A step that fails (a
+    // damaged page, an I/O error) throws instead of ending the reading
+    // early, which would pass a shortened list off as the whole.
+    bool next(QSqlQuery &q);
+    // The same, but a failed step notes the damage and ends the reading:
+    // for the folder cache, which keeps what it could read.
+    bool nextOrNote(QSqlQuery &q);
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
+
+    class Transaction
+    {
+    public:
+        explicit Transaction(StoreConnection &db); // BEGIN IMMEDIATE; Busy on timeout
+        ~Transaction();                    // rolls back unless committed
+        void commit();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+    private:
+        StoreConnection &m_db;
+        bool m_done = false;
+    };
+
+    // A read transaction: several queries see one state of the file. Does
+    // nothing inside a transaction already open.
+    class ReadSnapshot
+    {
+    public:
+        explicit ReadSnapshot(StoreConnection &db);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot &) = delete;
+        ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+    private:
+        StoreConnection &m_db;
+        bool m_own;
+    };
+
+    QString newEntryId();
+    // Seeds the entry-ID generator, for reproducible synthetic stores.
+    void seedEntryIds(quint64 seed);
+    qint64 now() const;
+    void setClock(const QDateTime &t) { m_clock = t; } // invalid: the real time
+
+protected:
+    StoreConnection(QString path, QString user);
+    void openConnection(bool mustExist, bool readOnly = false);
+    void useWriteAheadLog();
+    void createSchema(const QString &hostName);
+    void verifySchema();
+
+    QString m_path;
+    QString m_user;
+    bool m_readOnly = false;
+
+private:
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery *> m_statements;
+    bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
+    QString m_hostName;
+    mutable std::optional<QString> m_damage;
+    QRandomGenerator64 m_seeded;
+    bool m_useSeed = false;
+    QDateTime m_clock;
+};
+
+} // namespace quillon
