@@ -2,7 +2,7 @@
 // entry in the application event log.
 #include "agents/installer.h"
 
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/generaldate.h"
 #include "platform/mapierror.h"

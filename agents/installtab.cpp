@@ -15,7 +15,7 @@
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 #include "browse/nodeselection.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>

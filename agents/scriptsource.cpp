@@ -2,7 +2,7 @@
 #include "agents/scriptsource.h"
 
 #include "platform/mapierror.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include <QFile>
 

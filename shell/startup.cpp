@@ -2,7 +2,7 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "shell/frmmain.h"

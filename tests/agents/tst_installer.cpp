@@ -3,7 +3,7 @@
 // a folder without rights, a source that cannot be read, and a source file
 // read whole as UTF-8.
 #include "agents/installer.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/faults.h"
 #include "platform/generaldate.h"

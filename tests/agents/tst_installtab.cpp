@@ -9,7 +9,7 @@
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
 #include "ui/nodekinds.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/faults.h"
 #include "tests/shell/mainwindowcase.h"

@@ -2,7 +2,7 @@
 // conversion, the fault switches and the file dialog's filter conversion.
 #include "platform/dialogfilter.h"
 #include "platform/faults.h"
-#include "platform/osversion.h"
+#include "platform/os/osversion.h"
 #include "platform/store/proptags.h"
 
 #include <QTest>

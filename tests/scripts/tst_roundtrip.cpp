@@ -2,8 +2,8 @@
 // scripts that record the arguments they were given and edit the file the
 // way a user would, or leave it alone.
 #include "browse/keyedtree.h"
-#include "platform/osversion.h"
-#include "platform/registry.h"
+#include "platform/os/osversion.h"
+#include "platform/os/registry.h"
 #include "scriptharness.h"
 #include "scripts/editorcommand.h"
 #include "scripts/scriptcommands.h"

@@ -4,7 +4,7 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/commandtable.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"

@@ -4,7 +4,7 @@
 #include "platform/store/db/storedb.h"
 
 #include "platform/faults.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
