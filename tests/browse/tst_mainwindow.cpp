@@ -6,7 +6,7 @@
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
 #include "tests/shell/mainwindowcase.h"
