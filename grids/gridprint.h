@@ -17,6 +17,10 @@ namespace quillon {
 
 class GridModel;
 
+// What every grid printout's footer starts with, before the moment of
+// printing.
+inline const QString kPrintFooterPrefix = QStringLiteral("Brightfen Quillon - ");
+
 struct PageSetup
 {
     double marginInches = 0.5; // all four sides

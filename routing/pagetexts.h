@@ -11,7 +11,6 @@
 
 namespace quillon {
 
-inline const QString kPrintFooterPrefix = QStringLiteral("Brightfen Quillon - ");
 
 // frmMap and frmMessages: the grid caption at the left of the header, the
 // program and the moment of printing centred in the footer.

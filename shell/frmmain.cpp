@@ -77,6 +77,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
         wireInstall(*this, m_globals, *m_browser, m_wiring);
         wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
         wireRouting(*this, m_globals, *m_browser, m_wiring);
+        wireReports(*this, m_globals, *m_browser, m_wiring);
     }
     wireDialogs(*this, m_globals, m_wiring);
 }

@@ -13,6 +13,7 @@ class MainView;
 class Browser;
 class InstallTab;
 class RoutingCommands;
+class AgentReports;
 struct AppGlobals;
 
 // Creates the tree controller (owned by `owner`) and connects the tree's
@@ -30,5 +31,8 @@ void wireDialogs(MainView &view, AppGlobals &globals, QObject *owner);
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 // Connects Route Map and Process Instances, and the tree's F11 to DisplayMap.
 RoutingCommands *wireRouting(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+
+// Connects Installed Agents, Export Agent List and Agent Log.
+AgentReports *wireReports(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon

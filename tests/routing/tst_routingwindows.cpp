@@ -13,6 +13,7 @@
 #include "tests/shell/freshregistry.h"
 #include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/modaldriver.h"
+#include "tests/testlib/pdftext.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 
@@ -40,32 +41,6 @@ const QList<MapRowData> kApprovalMap = {
     {"1", "SendVote", "0", {"Approve", "Reject"}},
     {"2", "Notify", "1", {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"}},
 };
-
-QString pdfText(const QString &path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    tool.waitForFinished(20000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-// The left edge of the leftmost word on the first page, in points.
-double leftmostWord(const QString &path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                             QStringLiteral("1"), QStringLiteral("-l"),
-                                             QStringLiteral("1"), path, QStringLiteral("-")});
-    tool.waitForFinished(20000);
-    double left = 1e9;
-    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-    for (const QString &line : out.split(QLatin1Char('\n'))) {
-        const int at = line.indexOf(QStringLiteral("xMin=\""));
-        if (line.trimmed().startsWith(QStringLiteral("<word")) && at >= 0)
-            left = qMin(left, line.mid(at + 6).section(QLatin1Char('"'), 0, 0).toDouble());
-    }
-    return left;
-}
 
 QString fileText(const QString &path)
 {

@@ -1,0 +1,137 @@
+// Gathering and writing one agent's facts.
+#include "reports/agentfacts.h"
+
+#include "agents/bindinglookup.h"
+#include "browse/folderpaths.h"
+#include "browse/keyedtree.h"
+#include "platform/generaldate.h"
+#include "platform/mapierror.h"
+#include "platform/outlook/outlook.h"
+#include "platform/store/proptags.h"
+#include "platform/store/session.h"
+#include "ui/nodekinds.h"
+
+#include <QStringList>
+
+namespace quillon {
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+const QString kCsvLineEnd = QStringLiteral("\r\n");
+const QString kChecked = QStringLiteral("-1");
+const QString kUnchecked = QStringLiteral("0");
+
+QString handlerName(const QList<EventHost> &hosts, const QString &hostName, const QString &classId)
+{
+    for (const EventHost &host : hosts) {
+        if (host.HostName != hostName)
+            continue;
+        for (const EventHandler &handler : host.Handlers) {
+            if (handler.ClassID == classId)
+                return handler.Name;
+        }
+        return {};
+    }
+    return {};
+}
+
+QString eventCell(const std::optional<qint16> &mask, qint16 bit, const QString &unset)
+{
+    if (!mask)
+        return unset;
+    return (*mask & bit) ? kChecked : kUnchecked;
+}
+
+} // namespace
+
+QList<AgentNode> agentNodes(const KeyedTree &tree)
+{
+    QList<AgentNode> out;
+    const int count = tree.count();
+    for (int i = 1; i <= count; ++i) {
+        const QString key = tree.keyAt(i);
+        if (node::isAgent(tree.image(key)))
+            out.append({key, tree.tag(key), tree.text(key)});
+    }
+    return out;
+}
+
+AgentFacts gatherAgentFacts(const AgentSources &sources, const AgentNode &node)
+{
+    if (!sources.session || !sources.outlook || !sources.events)
+        throw MapiError(err::NotLoggedOn, QStringLiteral("Quillon"),
+                        QStringLiteral("The session is not logged on."));
+    AgentFacts facts;
+    facts.name = node.name;
+    facts.entryId = node.key;
+    const Message message = sources.session->GetMessage(node.key, node.tag);
+    const Folder folder = sources.session->GetFolder(message.FolderID(), message.StoreID());
+    facts.folder = OutlookFolderPath(sources.outlook->GetFolderFromID(message.FolderID(), message.StoreID()));
+    const BoundFolder bound = sources.events->OpenBoundFolder(folder, true);
+    facts.server = bound.HostName();
+    const Binding binding = findBinding(bound.bindings(), node.key);
+    if (!binding.isNull()) {
+        facts.handler = handlerName(sources.hosts, facts.server, binding.HandlerClassID());
+        facts.eventMask = binding.EventMask();
+    }
+    facts.created = generalDateText(message.TimeCreated());
+    facts.createdBy = message.fields().Item(PR_CREATOR_NAME).Value().toString();
+    facts.lastModified = generalDateText(message.TimeLastModified());
+    facts.lastModifiedBy = message.fields().Item(PR_LAST_MODIFIER_NAME).Value().toString();
+    return facts;
+}
+
+std::optional<MapiError> walkAgents(const AgentSources &sources, const QList<AgentNode> &nodes,
+                                    const std::function<void(const AgentFacts &)> &onAgent)
+{
+    try {
+        for (const AgentNode &node : nodes)
+            onAgent(gatherAgentFacts(sources, node));
+    } catch (const MapiError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+QString agentGridLine(const AgentFacts &f)
+{
+    QStringList fields{f.name,      f.folder,       f.server,        f.handler,
+                       f.created,   f.createdBy,    f.lastModified,  f.lastModifiedBy};
+    for (qint16 bit : kEventColumnBits)
+        fields << eventCell(f.eventMask, bit, QString());
+    fields << f.entryId;
+    return fields.join(kTab);
+}
+
+QString csvQuoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QByteArray agentCsvHeader()
+{
+    static const QStringList captions{"Name",   "Folder",  "Server", "Created",
+                                      "Created By", "Last Modified", "Last Modified By",
+                                      "Server", "Handler", "New",    "Update",
+                                      "Delete", "Scheduled"};
+    QStringList fields;
+    for (const QString &caption : captions)
+        fields << csvQuoted(caption);
+    return (fields.join(QLatin1Char(',')) + kCsvLineEnd).toLocal8Bit();
+}
+
+QByteArray agentCsvLine(const AgentFacts &f)
+{
+    QStringList fields;
+    for (const QString &text : {f.name, f.folder, f.server, f.created, f.createdBy, f.lastModified,
+                                f.lastModifiedBy, f.server, f.handler})
+        fields << csvQuoted(text);
+    for (qint16 bit : kEventColumnBits)
+        fields << eventCell(f.eventMask, bit, kUnchecked);
+    return (fields.join(QLatin1Char(',')) + kCsvLineEnd).toLocal8Bit();
+}
+
+} // namespace quillon

@@ -1,0 +1,80 @@
+// What the installed-agents list and the agent-list export know of one
+// agent, gathered from the store by walking the tree's agent nodes with
+// identifiers of their own (the main window's selection is never touched),
+// and the two ways they are written out: a grid line and a CSV line.
+#pragma once
+
+#include "platform/mapierror.h"
+#include "platform/store/events.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillon {
+
+class EventsConfig;
+class KeyedTree;
+class OutlookNamespace;
+class Session;
+
+struct AgentNode
+{
+    QString key; // the binding message's entry ID
+    QString tag; // the store ID
+    QString name;
+};
+
+// The agent nodes of `tree` in the order they were added.
+QList<AgentNode> agentNodes(const KeyedTree &tree);
+
+struct AgentFacts
+{
+    QString name;
+    QString folder; // the mail client's folder path
+    QString server;
+    QString handler;
+    QString created;
+    QString createdBy;
+    QString lastModified;
+    QString lastModifiedBy;
+    // Without a binding of this entry ID the event cells stay empty.
+    std::optional<qint16> eventMask;
+    QString entryId;
+};
+
+// The event bits in column order: New, Update, Delete, Scheduled.
+inline constexpr qint16 kEventColumnBits[4] = {2, 4, 8, 1};
+
+struct AgentSources
+{
+    const Session *session = nullptr;
+    const OutlookNamespace *outlook = nullptr;
+    EventsConfig *events = nullptr;
+    QList<EventHost> hosts; // read once per walk
+};
+
+// One agent's facts. A binding or handler that cannot be found leaves its
+// values empty; anything else that fails (the binding message, its folder,
+// a field it lacks) throws the MapiError.
+AgentFacts gatherAgentFacts(const AgentSources &sources, const AgentNode &node);
+
+// Gathers every agent node in order and hands each one's facts on. The
+// error that ended the walk early, after the agents before it were handed.
+std::optional<MapiError> walkAgents(const AgentSources &sources, const QList<AgentNode> &nodes,
+                                    const std::function<void(const AgentFacts &)> &onAgent);
+
+// The thirteen grid fields joined by tabs; the event cells "-1" or "0".
+QString agentGridLine(const AgentFacts &facts);
+
+// The export's lines, each with CR LF: text fields quoted with any quote
+// inside doubled, so that every CSV reader gets the field back whole; the
+// event columns -1 or 0 unquoted.
+QByteArray agentCsvHeader();
+QByteArray agentCsvLine(const AgentFacts &facts);
+QString csvQuoted(const QString &text);
+
+} // namespace quillon

@@ -1,0 +1,176 @@
+// The installed-agents window.
+#include "reports/frmscripts.h"
+
+#include "grids/gridwindowlayout.h"
+#include "platform/generaldate.h"
+#include "platform/prompter.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kDesignWidth = 7212;
+constexpr int kDesignHeight = 4344;
+constexpr int kButtonWidth = 1215;
+constexpr double kDesignFontSize = 7.8;
+constexpr double kMarginInches = 0.5;
+const QChar kTab = QLatin1Char('\t');
+const QChar kBackslash = QLatin1Char('\\');
+const QString kPrintedCheck = QStringLiteral("X");
+// Visible cells while printing: the hidden entry ID is not among them.
+constexpr int kFirstEventCell = agentcol::New;
+constexpr int kLastEventCell = agentcol::Scheduled;
+
+int toPixelsX(const QWidget *w, int twips) { return qRound(twips * w->logicalDpiX() / double(kTwipsPerInch)); }
+int toPixelsY(const QWidget *w, int twips) { return qRound(twips * w->logicalDpiY() / double(kTwipsPerInch)); }
+int toTwipsX(const QWidget *w, int pixels) { return qRound(pixels * double(kTwipsPerInch) / w->logicalDpiX()); }
+int toTwipsY(const QWidget *w, int pixels) { return qRound(pixels * double(kTwipsPerInch) / w->logicalDpiY()); }
+
+QPushButton *addButton(QWidget *window, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, window);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+QList<GridColumn> installedAgentsColumns()
+{
+    const int deflt = GridColumn::kDefaultWidth;
+    return {
+        {QStringLiteral("Name"), deflt},
+        {QStringLiteral("Folder"), 1488},
+        {QStringLiteral("Server"), 1000},
+        {QStringLiteral("Handler"), 1200},
+        {QStringLiteral("Created"), 1700},
+        {QStringLiteral("Created By"), deflt},
+        {QStringLiteral("Last Modified"), 1700},
+        {QStringLiteral("Last Modified By"), deflt},
+        {QStringLiteral("New"), 900, false, true},
+        {QStringLiteral("Update"), 900, false, true},
+        {QStringLiteral("Delete"), 900, false, true},
+        {QStringLiteral("Scheduled"), 900, false, true},
+        {QStringLiteral("Entry ID"), 0, true},
+    };
+}
+
+PageSetup installedAgentsPageSetup(const QString &caption, const QDateTime &now)
+{
+    return {kMarginInches, kTab + caption, kTab + kPrintFooterPrefix + generalDateText(now)};
+}
+
+QString spacedFolderPath(const QString &path)
+{
+    QString out = path.left(2);
+    for (qsizetype i = 2; i < path.size(); ++i) {
+        if (path.at(i) == kBackslash)
+            out += QLatin1Char(' ');
+        out += path.at(i);
+    }
+    return out;
+}
+
+void rewritePrintedAgentRow(QStringList &cells)
+{
+    if (cells.size() > agentcol::Folder)
+        cells[agentcol::Folder] = spacedFolderPath(cells.at(agentcol::Folder));
+    for (int c = kFirstEventCell; c <= kLastEventCell && c < cells.size(); ++c)
+        cells[c] = GridModel::isChecked(cells.at(c)) ? kPrintedCheck : QString();
+}
+
+frmScripts::frmScripts(PrintHandler print, std::function<void(QWidget *)> help, QWidget *parent)
+    : QDialog(parent), m_print(std::move(print))
+{
+    setObjectName(QStringLiteral("frmScripts"));
+    setWindowTitle(kInstalledAgentsCaption);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setSizeGripEnabled(true);
+
+    m_grid = new Grid(this);
+    m_grid->setObjectName(QStringLiteral("SSDBGrid1"));
+    QFont design(QStringLiteral("Arial"));
+    design.setPointSizeF(kDesignFontSize);
+    m_grid->setCellFont(design);
+    m_grid->setHeadingFont(design);
+    m_grid->setColumns(installedAgentsColumns());
+    m_grid->setFontKeysEnabled(true);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { SSDBGrid1_DblClick(); });
+
+    QPushButton *printButton = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    QPushButton *goTo = addButton(this, QStringLiteral("cmdGoTo"), QStringLiteral("&Go To"));
+    QPushButton *close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
+    QPushButton *helpButton = addButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    m_buttons = {printButton, goTo, close, helpButton};
+    connect(printButton, &QPushButton::clicked, this, &frmScripts::cmdPrint_Click);
+    connect(goTo, &QPushButton::clicked, this, &frmScripts::cmdGoTo_Click);
+    // Esc rejects the dialog, as Close does.
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpButton, &QPushButton::clicked, this, [this, help] {
+        if (help)
+            help(this);
+    });
+
+    resize(toPixelsX(this, kDesignWidth), toPixelsY(this, kDesignHeight));
+}
+
+void frmScripts::cmdPrint_Click()
+{
+    if (!m_print)
+        return;
+    GridPrintJob job{installedAgentsPageSetup(windowTitle(), QDateTime::currentDateTime()),
+                     [](int, QStringList &cells) { rewritePrintedAgentRow(cells); },
+                     m_grid->cellFont()};
+    m_print(*m_grid, job);
+}
+
+void frmScripts::cmdGoTo_Click()
+{
+    if (!m_grid->selectionModel()->hasSelection()) {
+        prompter().inform(kSelectAgentInGrid);
+        return;
+    }
+    SSDBGrid1_DblClick();
+}
+
+void frmScripts::SSDBGrid1_DblClick()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    m_chosen = m_grid->rows()->cell(row, agentcol::EntryId);
+    accept();
+}
+
+void frmScripts::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const GridWindowLayout layout = computeGridWindowLayout(
+        toTwipsX(this, width()), toTwipsY(this, height()), toTwipsY(this, m_grid->height()));
+    if (layout.snapWidth) {
+        // The rule sets the outer width, frame included: snap once.
+        const int frame = frameGeometry().width() - width();
+        const int snapped = toPixelsX(this, kGridWindowSnapOuterWidth) - frame;
+        if (snapped != width()) {
+            resize(snapped, height());
+            return;
+        }
+    }
+    m_grid->setGeometry(0, 0, toPixelsX(this, layout.gridWidth), toPixelsY(this, layout.gridHeight));
+    const int top = toPixelsY(this, layout.buttonTop);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QPushButton *button = m_buttons.at(i);
+        button->setGeometry(toPixelsX(this, layout.buttonLeft[size_t(i)]), top,
+                            toPixelsX(this, kButtonWidth), button->sizeHint().height());
+    }
+}
+
+} // namespace quillon

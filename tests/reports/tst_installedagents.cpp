@@ -1,0 +1,437 @@
+// The installed-agents list on the real main window and a real store file:
+// every agent kind with its handler and event cells, empty cells for a
+// binding another session removed, a walk that fails part-way, the
+// selection kept across the list, and Go To, double click and Close.
+#include "browse/keyedtree.h"
+#include "platform/faults.h"
+#include "platform/store/events.h"
+#include "grids/printtarget.h"
+#include "reports/frmscripts.h"
+#include "tests/reports/reportscase.h"
+#include "ui/errortext.h"
+
+#include <QAction>
+#include <QDate>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace quillon;
+
+namespace {
+
+// The cells of every row, hidden entry ID included.
+QList<QStringList> gridRows(const frmScripts &window)
+{
+    QList<QStringList> rows;
+    const GridModel &model = *window.grid()->rows();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.cell(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+struct Seen
+{
+    QString title;
+    QList<QStringList> rows;
+    QStringList buttons;
+    QList<GridColumn> columns;
+    bool hiddenEntryId = false;
+};
+
+// Reads the window when it shows, then runs `act` on it.
+void whenListShows(Seen &seen, std::function<void(frmScripts *)> act)
+{
+    ModalDriver::whenModal([&seen, act](QWidget *w) {
+        auto *window = qobject_cast<frmScripts *>(w);
+        if (!window)
+            return;
+        seen.title = window->windowTitle();
+        seen.rows = gridRows(*window);
+        seen.columns = window->grid()->rows()->columns();
+        seen.hiddenEntryId = window->grid()->isColumnHidden(agentcol::EntryId);
+        QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+        for (QPushButton *b : buttons)
+            seen.buttons << b->objectName() + QLatin1Char('=') + b->text();
+        act(window);
+    });
+}
+
+void closeByEsc(frmScripts *window)
+{
+    QTest::keyClick(window->grid(), Qt::Key_Escape);
+    if (window->isVisible())
+        window->reject();
+}
+
+QString scriptOf(const QString &agentId)
+{
+    Session session;
+    session.Logon();
+    return session.GetMessage(agentId).fields().Item(PR_EVENT_SCRIPT).Value().toString();
+}
+
+} // namespace
+
+class tst_InstalledAgents : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+
+    void emptyTreeGivesEmptyGrid();
+    void everyAgentWithHandlerAndEvents();
+    void removedBindingLeavesItsCellsEmpty();
+    void failingWalkShowsTheLinesBefore();
+    void closeKeepsTheSelection();
+    void jumpToTheChosenAgent_data();
+    void jumpToTheChosenAgent();
+    void goToWithoutSelection();
+    void helpAndToolbar();
+    void printout_data();
+    void printout();
+    void printsToPdfWithoutPrinter();
+
+private:
+    void run() { c.window->menuItem(QStringLiteral("mnuFileInstalledAgents"))->trigger(); }
+    ReportsCase c;
+};
+
+void tst_InstalledAgents::cleanup()
+{
+    Faults::clearAll();
+    const QStringList unexpected = c.end();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+}
+
+void tst_InstalledAgents::emptyTreeGivesEmptyGrid()
+{
+    c.build(false);
+    QVERIFY(c.open());
+    Seen seen;
+    whenListShows(seen, closeByEsc);
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QCOMPARE(seen.title, QStringLiteral("Installed Agents - Test User"));
+    QVERIFY(seen.rows.isEmpty());
+    QStringList captions;
+    QList<int> widths;
+    for (const GridColumn &col : seen.columns) {
+        captions << col.caption;
+        widths << col.widthTwips;
+    }
+    QCOMPARE(captions, (QStringList{"Name", "Folder", "Server", "Handler", "Created", "Created By",
+                                    "Last Modified", "Last Modified By", "New", "Update", "Delete",
+                                    "Scheduled", "Entry ID"}));
+    const int d = GridColumn::kDefaultWidth;
+    QCOMPARE(widths, (QList<int>{d, 1488, 1000, 1200, 1700, d, 1700, d, 900, 900, 900, 900, 0}));
+    QVERIFY(seen.hiddenEntryId);
+    QCOMPARE(seen.buttons, (QStringList{"cmdPrint=&Print", "cmdGoTo=&Go To", "cmdClose=Cl&ose",
+                                        "cmdHelp=&Help"}));
+    QVERIFY(!c.reports().scriptsWindow()); // unloaded when it closed
+    QCOMPARE(c.window->statusText(), QStringLiteral("Ready"));
+    QVERIFY(c.prompter.prompts().isEmpty());
+}
+
+void tst_InstalledAgents::everyAgentWithHandlerAndEvents()
+{
+    c.build();
+    QVERIFY(c.open());
+    Seen seen;
+    whenListShows(seen, closeByEsc);
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QCOMPARE(seen.rows.size(), 4);
+    QMap<QString, QStringList> byName;
+    for (const QStringList &row : seen.rows)
+        byName.insert(row.first(), row);
+    const auto check = [&](const QString &name, const QString &folder, const QString &handler,
+                           const QStringList &events, const QString &id) {
+        const QStringList row = byName.value(name);
+        QCOMPARE(row.size(), 13);
+        QCOMPARE(row.at(agentcol::Folder), folder);
+        QCOMPARE(row.at(agentcol::Server), QStringLiteral("EXCHANGE01"));
+        QCOMPARE(row.at(agentcol::Handler), handler);
+        QCOMPARE(row.at(agentcol::CreatedBy), QStringLiteral("Test User"));
+        QCOMPARE(row.at(agentcol::LastModifiedBy), QStringLiteral("Test User"));
+        QVERIFY(!row.at(agentcol::Created).isEmpty());
+        QVERIFY(!row.at(agentcol::LastModified).isEmpty());
+        QCOMPARE(row.mid(agentcol::New, 4), events);
+        QCOMPARE(row.at(agentcol::EntryId), id);
+    };
+    check("Auto Reply", "\\Public Folders\\Sales", "Exchange Scripting Agent",
+          {"-1", "-1", "-1", "-1"}, c.autoReply);
+    check("Expenses", "\\Public Folders\\Sales", "Exchange Routing Engine", {"0", "0", "-1", "0"},
+          c.expenses);
+    check("Archive", "\\Public Folders\\Support", "Archiver", {"0", "0", "-1", "-1"}, c.archiver);
+    check("Silent", "\\Public Folders\\Sales\\Quiet", "Exchange Scripting Agent",
+          {"0", "0", "0", "0"}, c.silent);
+
+    // The rows follow the tree's collection order.
+    QStringList gridOrder;
+    for (const QStringList &row : seen.rows)
+        gridOrder << row.at(agentcol::EntryId);
+    QCOMPARE(gridOrder, agentNodeOrder(*c.window->tree()));
+}
+
+void tst_InstalledAgents::removedBindingLeavesItsCellsEmpty()
+{
+    c.build();
+    QVERIFY(c.open());
+    // Another session removes the first listed agent's binding after the
+    // tree was built; its message stays.
+    const QString first = agentNodeOrder(*c.window->tree()).first();
+    {
+        Session other;
+        other.Logon();
+        auto events = EventsConfig::create();
+        events->AttachSession(other);
+        const Message message = other.GetMessage(first);
+        BoundFolder bound = events->OpenBoundFolder(other.GetFolder(message.FolderID(), message.StoreID()), true);
+        Bindings bindings = bound.bindings();
+        for (int i = 1; i <= bindings.Count(); ++i) {
+            if (bindings.Item(qint16(i)).EntryID() == first)
+                bindings.RemoveBinding(bindings.Item(qint16(i)));
+        }
+    }
+    Seen seen;
+    whenListShows(seen, closeByEsc);
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QCOMPARE(seen.rows.size(), 4);
+    const QStringList gone = seen.rows.at(0);
+    QCOMPARE(gone.at(agentcol::EntryId), first);
+    QCOMPARE(gone.at(agentcol::Handler), QString());
+    QCOMPARE(gone.mid(agentcol::New, 4), (QStringList{"", "", "", ""}));
+    QCOMPARE(gone.at(agentcol::Server), QStringLiteral("EXCHANGE01"));
+    // The next agent has its own values, nothing taken over.
+    const QStringList next = seen.rows.at(1);
+    QVERIFY(!next.at(agentcol::Handler).isEmpty());
+    QVERIFY(next.mid(agentcol::New, 4) != gone.mid(agentcol::New, 4));
+}
+
+void tst_InstalledAgents::failingWalkShowsTheLinesBefore()
+{
+    c.build();
+    QVERIFY(c.open());
+    // The second agent's bound folder cannot be opened.
+    Faults::set(QStringLiteral("EventsConfig.OpenBoundFolder"),
+                MapiError(err::PermissionDenied, QStringLiteral("MSExchange.Events"),
+                          QStringLiteral("Permission denied")),
+                1, 1);
+    c.prompter.expectMessage(PromptAnswer::Ok);
+    Seen seen;
+    whenListShows(seen, closeByEsc);
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QCOMPARE(c.prompter.messageTexts(), QStringList{errorBoxText(70, "Permission denied")});
+    QCOMPARE(c.prompter.prompts().first().icon, PromptIcon::Critical);
+    QCOMPARE(seen.rows.size(), 1);
+    QCOMPARE(seen.rows.first().at(agentcol::EntryId), agentNodeOrder(*c.window->tree()).first());
+    QCOMPARE(seen.title, QStringLiteral("Installed Agents - Test User"));
+    QCOMPARE(c.window->statusText(), QStringLiteral("Ready"));
+}
+
+void tst_InstalledAgents::closeKeepsTheSelection()
+{
+    c.build();
+    QVERIFY(c.open());
+    globals().options.gSaveChangesMode = QStringLiteral("save");
+    c.window->browser()->GotoNode(c.silent);
+    QCOMPARE(c.window->tree()->selectedKey(), c.silent);
+    const SelectionState before = c.window->selection();
+    const QString edited = StoreFixture::script("Sub Edited\nEnd Sub");
+    c.window->preview()->setPlainText(edited);
+    c.window->selection().blnPreviewDirty = true;
+
+    Seen seen;
+    whenListShows(seen, [](frmScripts *window) {
+        window->grid()->selectRow(0); // a row, but Close
+        ModalDriver::clickButton(window, QStringLiteral("cmdClose"));
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QCOMPARE(c.window->tree()->selectedKey(), c.silent);
+    QCOMPARE(c.window->selection().strEntryID, before.strEntryID);
+    QCOMPARE(c.window->selection().strStoreID, before.strStoreID);
+    QCOMPARE(c.window->preview()->toPlainText(), edited);
+    c.window->menuItem(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(scriptOf(c.silent).remove(QLatin1Char('\r')), edited);
+    QVERIFY(scriptOf(c.autoReply).contains(QStringLiteral("Sub A")));
+}
+
+void tst_InstalledAgents::jumpToTheChosenAgent_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("Go To") << false;
+    QTest::newRow("double click") << true;
+}
+
+void tst_InstalledAgents::jumpToTheChosenAgent()
+{
+    QFETCH(bool, doubleClick);
+    c.build();
+    QVERIFY(c.open());
+    c.window->browser()->GotoNode(c.autoReply);
+    QString target;
+    Seen seen;
+    whenListShows(seen, [&](frmScripts *window) {
+        const int last = window->grid()->rows()->rowCount() - 1;
+        target = window->grid()->rows()->cell(last, agentcol::EntryId);
+        window->grid()->selectRow(last);
+        if (doubleClick) {
+            // What the view emits for a double click on the row's cell.
+            Q_EMIT window->grid()->doubleClicked(window->grid()->model()->index(last, 0));
+        } else {
+            ModalDriver::clickButton(window, QStringLiteral("cmdGoTo"));
+        }
+        if (window->isVisible())
+            window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QVERIFY(!target.isEmpty());
+    QVERIFY(target != c.autoReply);
+    QVERIFY(!c.reports().scriptsWindow());
+    QCOMPARE(c.window->tree()->selectedKey(), target);
+    QCOMPARE(c.window->selection().strEntryID, target);
+    QVERIFY(c.window->tree()->isNodeShown(target));
+}
+
+void tst_InstalledAgents::goToWithoutSelection()
+{
+    c.build();
+    QVERIFY(c.open());
+    c.prompter.expectMessage(PromptAnswer::Ok);
+    bool stillOpen = false;
+    Seen seen;
+    whenListShows(seen, [&](frmScripts *window) {
+        window->grid()->clearSelection();
+        ModalDriver::clickButton(window, QStringLiteral("cmdGoTo"));
+        stillOpen = window->isVisible();
+        window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QVERIFY(stillOpen);
+    QCOMPARE(c.prompter.messageTexts(), QStringList{"You must select an agent in the grid."});
+    QCOMPARE(c.prompter.prompts().first().icon, PromptIcon::Information);
+}
+
+void tst_InstalledAgents::helpAndToolbar()
+{
+    c.build();
+    QVERIFY(c.open());
+    QWidget *helpedWindow = nullptr;
+    c.reports().setHelp([&helpedWindow](QWidget *w) { helpedWindow = w; });
+    QString helped;
+    Seen seen;
+    whenListShows(seen, [&](frmScripts *window) {
+        ModalDriver::clickButton(window, QStringLiteral("cmdHelp"));
+        if (helpedWindow == window)
+            helped = window->objectName();
+        window->reject();
+    });
+    c.window->toolButton(QStringLiteral("Installed"))->trigger();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+    QCOMPARE(seen.rows.size(), 4); // run once from the toolbar
+    QCOMPARE(helped, QStringLiteral("frmScripts"));
+}
+
+void tst_InstalledAgents::printout_data()
+{
+    QTest::addColumn<QString>("dialogs");
+    QTest::newRow("without dialogs") << "no";
+    QTest::newRow("with dialogs") << "yes";
+}
+
+void tst_InstalledAgents::printout()
+{
+    QFETCH(QString, dialogs);
+    c.build();
+    QVERIFY(c.open());
+    globals().options.gPrintDialogs = dialogs;
+    if (dialogs == QLatin1String("yes")) {
+        c.prompter.expectPageSetup(true);
+        c.prompter.expectPrint(true);
+    }
+    const QString pdf = c.files.filePath(QStringLiteral("list.pdf"));
+    c.reports().setPrinterFactory([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    QList<QStringList> afterPrint;
+    Seen seen;
+    whenListShows(seen, [&](frmScripts *window) {
+        ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
+        afterPrint = gridRows(*window);
+        window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    // The grid keeps its own cells.
+    QCOMPARE(afterPrint, seen.rows);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Installed Agents - Test User")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Brightfen Quillon - ")));
+    QVERIFY(text.contains(QString::number(QDate::currentDate().year() % 100)));
+    for (const char *name : {"Expenses", "Archive", "Silent"})
+        QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Auto")) && text.contains(QStringLiteral("Reply")));
+    // Every folder path printed with a blank before its inner backslashes
+    // (and perhaps wrapped there); only paths hold backslashes.
+    QVERIFY(text.contains(QStringLiteral("\\Quiet")));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\S\\\\"))), qPrintable(text));
+    // "X" for each set event bit, nothing for the others: masks 15, 8, 9
+    // and 0 give seven, and no "-1" or "0" cell shows.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("(?<!\\S)X(?!\\S)"))), 7);
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("(?<!\\S)-1(?!\\S)"))));
+    // Centred header: it starts well right of the left margin.
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("Installed Agents - Test User"));
+    });
+    QVERIFY(header->indexOf(QStringLiteral("Installed")) > 10);
+    const double left = leftmostWord(pdf);
+    QVERIFY2(left >= 35.0 && left <= 46.0, qPrintable(QString::number(left))); // 0.5 in = 36 pt
+    QCOMPARE(c.prompter.prompts().size(), dialogs == QLatin1String("yes") ? 2 : 0);
+}
+
+void tst_InstalledAgents::printsToPdfWithoutPrinter()
+{
+    if (systemHasPrinter())
+        QSKIP("this machine has a printer; the printout would go to it");
+    c.build();
+    QVERIFY(c.open());
+    Seen seen;
+    whenListShows(seen, [](frmScripts *window) {
+        ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
+        window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+    const QString pdf = c.files.filePath(QStringLiteral("Installed Agents.pdf"));
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("Expenses")));
+    QCOMPARE(c.window->statusText(), printedToFileText(pdf));
+}
+
+QTEST_MAIN(tst_InstalledAgents)
+#include "tst_installedagents.moc"
