@@ -118,6 +118,8 @@ void tst_MainWindow::keysInTheTreeRunTheirCommandOnce()
     QSignalSpy selected(&browser(), &Browser::nodeSelected);
     if (key == Qt::Key_Delete) // the deletion's question, answered so nothing goes
         m_prompter.expectMessage(PromptAnswer::No);
+    if (key == Qt::Key_F2) // this agent has no log, and the command says so once
+        m_prompter.expectMessage(PromptAnswer::Ok);
     QTest::keyClick(w->tree(), Qt::Key(key));
     QCOMPARE(ran.count(), 1);
     QVERIFY(m_prompter.verifyAllConsumed());
