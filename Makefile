@@ -1,8 +1,11 @@
-# Two entry points for a fresh machine: `make run` and `make test`.
+# Two entry points for a fresh machine: `make run` and `make test`;
+# `make test-sanitize` runs the suite once more under the sanitizers.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure bench clean
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: run test test-sanitize build deps configure bench clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -10,13 +13,13 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# build and run record quillon-sysinfo in the machine's registry, where the
+# about box's System Info looks; a refused record only leaves it unavailable.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@./$(BUILD)/quillon-sysinfo --register || true
 
 # Only what it runs: the program, its editor and its tools.
-# Both record quillon-sysinfo in the machine's registry, where the about
-# box's System Info looks; a refused record only leaves it unavailable.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillon-apps
 	@./$(BUILD)/quillon-sysinfo --register || true
@@ -25,9 +28,23 @@ run: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again, built apart with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the first report ends the test it is in.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g $(SANITIZE_FLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

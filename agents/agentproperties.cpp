@@ -6,8 +6,10 @@
 
 #include "agents/bindinglookup.h"
 #include "agents/frmproperties.h"
+#include "agents/installtab.h"
 #include "agents/schedulespec.h"
 #include "agents/scriptsource.h"
+#include "agents/installer.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/attempt.h"
@@ -143,9 +145,9 @@ void AgentProperties::showNewAgent(const QString &scriptPath)
     dialog.blnNew = true;
     dialog.chkActive()->setChecked(true);
     dialog.cmdSchedule()->setEnabled(false);
-    dialog.txtAgentName()->setText(kNewAgentName);
+    dialog.txtAgentName()->setText(kDefaultScriptName);
     m_scriptPath = scriptPath;
-    dialog.exec();
+    run(dialog);
 }
 
 void AgentProperties::run(frmProperties &dialog)

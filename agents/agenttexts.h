@@ -10,4 +10,10 @@ namespace quillon {
 inline const QString kNoEventsQuestion =
     QStringLiteral("You have not selected any events to run for this agent. Continue?");
 
+// The four event boxes of the installation tab and the properties dialog.
+inline const QString kScheduledCaption = QStringLiteral("S&cheduled");
+inline const QString kNewCaption = QStringLiteral("&New Item");
+inline const QString kUpdateCaption = QStringLiteral("Item Chan&ged");
+inline const QString kDeleteCaption = QStringLiteral("Item &Deleted");
+
 } // namespace quillon

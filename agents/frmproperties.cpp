@@ -2,6 +2,7 @@
 #include "agents/frmproperties.h"
 
 #include "agents/frmschedule.h"
+#include "agents/installtab.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
@@ -39,10 +40,10 @@ QString applyQuestionText(const QString &name)
 const QList<EventBox> &eventBoxes()
 {
     static const QList<EventBox> boxes = {
-        {QStringLiteral("chkScheduled"), QStringLiteral("&Scheduled Event"), 1},
-        {QStringLiteral("chkNew"), QStringLiteral("&New Item Posted"), 2},
-        {QStringLiteral("chkUpdate"), QStringLiteral("Item &Changed"), 4},
-        {QStringLiteral("chkDelete"), QStringLiteral("Item &Deleted"), 8},
+        {QStringLiteral("chkScheduled"), kScheduledCaption, 1},
+        {QStringLiteral("chkNew"), kNewCaption, 2},
+        {QStringLiteral("chkUpdate"), kUpdateCaption, 4},
+        {QStringLiteral("chkDelete"), kDeleteCaption, 8},
     };
     return boxes;
 }

@@ -23,7 +23,6 @@ namespace quillon {
 
 inline const QString kPropertiesCaption = QStringLiteral("Agent Properties");
 inline const QString kNoAgentName = QStringLiteral("You must supply an agent name!");
-inline const QString kNewAgentName = QStringLiteral("New Agent");
 
 // "Apply changes to '" name "'?"
 QString applyQuestionText(const QString &name);

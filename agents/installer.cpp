@@ -2,27 +2,27 @@
 // entry in the application event log.
 #include "agents/installer.h"
 
+#include "agents/scriptsource.h"
 #include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/generaldate.h"
 #include "platform/mapierror.h"
 #include "platform/store/proptags.h"
 #include "platform/prompter.h"
+#include "platform/os/safefile.h"
 #include "platform/store/session.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 
 namespace quillon {
 
 namespace {
 
-// The program's own errors, numbered as the file errors of the language it
-// was first written in, so logs read the same.
-constexpr qint32 kFileNotFound = 53;
-constexpr qint32 kFileAccessError = 75;
-constexpr qint32 kLogWriteError = 57; // device I/O error
+// What the success entry fails with when the log file cannot be written.
+MapiError logNotWritten()
+{
+    const FileError error = fileError(fileerr::PathFileAccess);
+    return MapiError(error.number, kAppTitle,
+                     error.description + QStringLiteral(": ") + eventLogFile());
+}
 
 } // namespace
 
@@ -38,27 +38,6 @@ AgentInstaller::AgentInstaller(Session &session, EventsConfig &events, ScheduleS
     : m_session(session), m_events(events), m_schedule(schedule),
       m_now([] { return QDateTime::currentDateTime(); })
 {
-}
-
-QString AgentInstaller::readScriptFile(const QString &path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw MapiError(kFileNotFound, kAppTitle, QStringLiteral("File not found: ") + path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw MapiError(kFileAccessError, kAppTitle,
-                        QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (")
-                            + file.errorString() + QLatin1Char(')'));
-    const QByteArray bytes = file.readAll();
-    const bool failed = file.error() != QFileDevice::NoError;
-    const QString reason = file.errorString();
-    file.close();
-    if (failed)
-        throw MapiError(kFileAccessError, kAppTitle,
-                        QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (")
-                            + reason + QLatin1Char(')'));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    return utf8(bytes);
 }
 
 void AgentInstaller::install(const QString &strFilePath, const QString &strAgentName,
@@ -81,7 +60,7 @@ void AgentInstaller::install(const QString &strFilePath, const QString &strAgent
     binding.SaveChanges();
 
     Message message = m_session.GetMessage(binding.EntryID());
-    const QString script = readScriptFile(strFilePath);
+    const QString script = readScriptSource(strFilePath);
     message.fields().Item(PR_EVENT_SCRIPT).SetValue(script);
     message.Update();
     message.SetSubject(strAgentName);
@@ -112,9 +91,7 @@ qint16 AgentInstaller::InstallScript(const QString &strFilePath, const QString &
     const QString success = generalDateText(m_now()) + QLatin1Char(' ') + choice.agentNameText
         + kInstalledIn + folderPath;
     if (!WriteEventLog(success, EventType::Information))
-        return failure(MapiError(kLogWriteError, kAppTitle,
-                                 QStringLiteral("The application log could not be written: ")
-                                     + eventLogFile()));
+        return failure(logNotWritten());
     return 0;
 }
 

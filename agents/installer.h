@@ -47,10 +47,6 @@ public:
     // The clock the log lines take their time from.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
-    // The whole file as text; the bytes are taken as UTF-8. Throws MapiError
-    // when the file cannot be read.
-    static QString readScriptFile(const QString &path);
-
 private:
     void install(const QString &strFilePath, const QString &strAgentName,
                  const QString &strEntryID, const QString &strStoreID,

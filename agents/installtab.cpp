@@ -6,7 +6,7 @@
 
 #include "agents/frmschedule.h"
 #include "agents/installer.h"
-#include "agents/targetgrid.h"
+#include "agents/frmproperties.h"
 #include "ui/appglobals.h"
 #include "browse/browser.h"
 #include "browse/folderpaths.h"
@@ -15,11 +15,12 @@
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 #include "browse/nodeselection.h"
+#include "grids/grid.h"
 #include "platform/os/eventlog.h"
+#include "platform/programfiles.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,6 +34,26 @@ namespace {
 
 const QString kCr = QStringLiteral("\r");
 constexpr int kVbScriptFilterIndex = 2;
+
+// The folder path shown; the folder's entry ID and store ID kept hidden
+// for the installation.
+const QList<GridColumn> kTargetColumns{
+    {QStringLiteral("Folder"), 6800, false, false},
+    {QStringLiteral("EntryID"), GridColumn::kDefaultWidth, true, false},
+    {QStringLiteral("StoreID"), GridColumn::kDefaultWidth, true, false},
+};
+
+QCheckBox *eventBox(const QString &name, QWidget *parent)
+{
+    for (const EventBox &box : eventBoxes()) {
+        if (box.name == name) {
+            auto *check = new QCheckBox(box.caption, parent);
+            check->setObjectName(box.name);
+            return check;
+        }
+    }
+    return new QCheckBox(parent);
+}
 
 } // namespace
 
@@ -58,29 +79,27 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
       m_txtSource(new QLineEdit(this)), m_txtAgentName(new QLineEdit(this)),
       m_chkRouting(new QCheckBox(QStringLiteral("&Routing Agent"), this)),
       m_fraWhen(new QGroupBox(QStringLiteral("&When the following events occur:"), this)),
-      m_chkScheduled(new QCheckBox(kScheduledCaption, m_fraWhen)),
-      m_chkNew(new QCheckBox(kNewCaption, m_fraWhen)),
-      m_chkUpdate(new QCheckBox(kUpdateCaption, m_fraWhen)),
-      m_chkDelete(new QCheckBox(kDeleteCaption, m_fraWhen)),
+      m_chkScheduled(eventBox(QStringLiteral("chkScheduled"), m_fraWhen)),
+      m_chkNew(eventBox(QStringLiteral("chkNew"), m_fraWhen)),
+      m_chkUpdate(eventBox(QStringLiteral("chkUpdate"), m_fraWhen)),
+      m_chkDelete(eventBox(QStringLiteral("chkDelete"), m_fraWhen)),
       m_cmdSchedule(new QPushButton(QStringLiteral("Sc&hedule..."), this)),
       m_cmdScript(new QPushButton(QStringLiteral("Select Sourc&e Script"), this)),
       m_cmdFolder(new QPushButton(QStringLiteral("Select Target &Folder"), this)),
       m_cmdInstall(new QPushButton(QStringLiteral("&Install Agent"), this)),
-      m_SSDBTarget(new TargetGrid(this))
+      m_SSDBTarget(new Grid(this))
 {
     setObjectName(QStringLiteral("installTab"));
     m_txtSource->setObjectName(QStringLiteral("txtSource"));
     m_txtAgentName->setObjectName(QStringLiteral("txtAgentName"));
     m_chkRouting->setObjectName(QStringLiteral("chkRouting"));
     m_fraWhen->setObjectName(QStringLiteral("fraWhen"));
-    m_chkScheduled->setObjectName(QStringLiteral("chkScheduled"));
-    m_chkNew->setObjectName(QStringLiteral("chkNew"));
-    m_chkUpdate->setObjectName(QStringLiteral("chkUpdate"));
-    m_chkDelete->setObjectName(QStringLiteral("chkDelete"));
     m_cmdSchedule->setObjectName(QStringLiteral("cmdSchedule"));
     m_cmdScript->setObjectName(QStringLiteral("cmdScript"));
     m_cmdFolder->setObjectName(QStringLiteral("cmdFolder"));
     m_cmdInstall->setObjectName(QStringLiteral("cmdInstall"));
+    m_SSDBTarget->setObjectName(QStringLiteral("SSDBTarget"));
+    m_SSDBTarget->setColumns(kTargetColumns);
     // The two boxes are filled by the commands only.
     m_txtSource->setEnabled(false);
     m_txtAgentName->setEnabled(false);
@@ -154,7 +173,7 @@ void InstallTab::cmdScript_Click()
     setup.filter = kScriptFilter;
     setup.filterIndex = kVbScriptFilterIndex;
     setup.fileName = routing ? kProposedRoutingFile : kProposedScriptFile;
-    setup.initialDir = QCoreApplication::applicationDirPath();
+    setup.initialDir = programDataDirectory(programDirectory());
     setup.mustExist = true;
     const std::optional<QString> path = prompter().openFile(setup);
     if (!path)
@@ -201,7 +220,7 @@ void InstallTab::cmdSchedule_Click()
 
 void InstallTab::cmdFolder_Click()
 {
-    m_SSDBTarget->clearRows();
+    m_SSDBTarget->clear();
     m_picker.tree()->setMultiSelect(true);
     m_picker.setWindowTitle(kPickerCaption);
     m_view.StatBar(kPickerHint, false);
@@ -232,7 +251,8 @@ void InstallTab::addPickedFolders()
                 prompter().inform(kNoPermissionToInstall + kCr + path, PromptIcon::Critical);
             break;
         default:
-            m_SSDBTarget->addLine(path + QLatin1Char('\t') + key + QLatin1Char('\t') + tree->tag(key));
+            m_SSDBTarget->rows()->addLine(path + kGridFieldSeparator + key + kGridFieldSeparator
+                                          + tree->tag(key));
             break;
         }
     }
@@ -240,7 +260,8 @@ void InstallTab::addPickedFolders()
 
 void InstallTab::cmdInstall_Click()
 {
-    const int rows = m_SSDBTarget->rowCount();
+    const GridModel *targets = m_SSDBTarget->rows();
+    const int rows = targets->rowCount();
     // A routing agent gets the same check: with no source, name or target
     // every installation could only fail.
     if (rows == 0 || m_txtSource->text().isEmpty() || m_txtAgentName->text().isEmpty()) {
@@ -249,7 +270,7 @@ void InstallTab::cmdInstall_Click()
     }
     const QString source = m_txtSource->text();
     const QString name = m_txtAgentName->text();
-    const QString confirmation = installConfirmation(source, name, m_SSDBTarget->cell(0, 0), rows);
+    const QString confirmation = installConfirmation(source, name, targets->cell(0, 0), rows);
 
     const InstallChoice boxes = choice();
     if (!boxes.scheduled && !boxes.onNew && !boxes.onUpdate && !boxes.onDelete
@@ -264,8 +285,8 @@ void InstallTab::cmdInstall_Click()
     if (m_globals.gSession && m_globals.gEvents) {
         AgentInstaller installer(*m_globals.gSession, *m_globals.gEvents);
         for (int row = 0; row < rows; ++row) {
-            if (installer.InstallScript(source, name, m_SSDBTarget->cell(row, 1),
-                                        m_SSDBTarget->cell(row, 2), m_SSDBTarget->cell(row, 0),
+            if (installer.InstallScript(source, name, targets->cell(row, 1),
+                                        targets->cell(row, 2), targets->cell(row, 0),
                                         boxes)
                 != 0)
                 failed = true;

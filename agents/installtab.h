@@ -17,16 +17,10 @@ namespace quillon {
 
 class Browser;
 class MainView;
-class TargetGrid;
+class Grid;
 class frmFolder;
 struct AppGlobals;
 struct InstallChoice;
-
-// The event boxes, shared with the agent properties dialog.
-inline const QString kScheduledCaption = QStringLiteral("S&cheduled");
-inline const QString kNewCaption = QStringLiteral("&New Item");
-inline const QString kUpdateCaption = QStringLiteral("Item Chan&ged");
-inline const QString kDeleteCaption = QStringLiteral("Item &Deleted");
 
 inline const QString kScriptFilter =
     QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
@@ -75,7 +69,7 @@ public:
     void chkRouting_Click();
     void chkScheduled_Click();
 
-    TargetGrid *targets() const { return m_SSDBTarget; }
+    Grid *targets() const { return m_SSDBTarget; }
 
 private:
     InstallChoice choice() const;
@@ -99,7 +93,7 @@ private:
     QPushButton *m_cmdScript;
     QPushButton *m_cmdFolder;
     QPushButton *m_cmdInstall;
-    TargetGrid *m_SSDBTarget;
+    Grid *m_SSDBTarget;
 };
 
 } // namespace quillon

@@ -2,6 +2,7 @@
 #include "agents/scriptsource.h"
 
 #include "platform/mapierror.h"
+#include "platform/prompter.h"
 #include "platform/os/safefile.h"
 
 #include <QFile>
@@ -16,8 +17,10 @@ QString readScriptSource(const QString &path)
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         const FileError error = fileError(fileerr::PathFileAccess);
-        throw MapiError(error.number, path,
-                        error.description + QStringLiteral(": ") + file.errorString());
+        // The program raised it; the description names the file.
+        throw MapiError(error.number, kAppTitle,
+                        error.description + QStringLiteral(": ") + path + QStringLiteral(": ")
+                            + file.errorString());
     }
     return QString::fromUtf8(bytes);
 }

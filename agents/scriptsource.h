@@ -7,8 +7,8 @@
 
 namespace quillon {
 
-// Throws MapiError (75, "Path/File access error" and the reason) when the
-// file cannot be read.
+// Throws MapiError (75, source "Quillon", "Path/File access error", the
+// path and the reason) when the file cannot be read.
 QString readScriptSource(const QString &path);
 
 } // namespace quillon

@@ -354,6 +354,14 @@ void KeyedTree::currentChanged(const QModelIndex &current, const QModelIndex &pr
 
 void KeyedTree::keyPressEvent(QKeyEvent *event)
 {
+    // The keyboard's way to the pop-up menu: the Menu key or Shift+F10 show
+    // it at the selected node, as the right button shows it at the pointer.
+    if (event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        Q_EMIT rightButtonReleased(popupPosition());
+        return;
+    }
     if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
         event->accept(); // the tree never receives a paste
         return;
@@ -387,6 +395,14 @@ void KeyedTree::mousePressEvent(QMouseEvent *event)
         // Clicking the selected node again is a node click all the same.
         Q_EMIT nodeClicked(m_model->key(m_model->idOf(hit)));
     }
+}
+
+QPoint KeyedTree::popupPosition() const
+{
+    const QRect node = visualRect(currentIndex());
+    const QPoint local = node.isValid() ? QPoint(node.left() + node.height(), node.bottom())
+                                        : QPoint(0, 0);
+    return viewport()->mapToGlobal(local);
 }
 
 void KeyedTree::mouseReleaseEvent(QMouseEvent *event)

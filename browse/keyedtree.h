@@ -72,6 +72,11 @@ Q_SIGNALS:
     // After a removal that the guard allowed.
     void nodeRemoved(const QString &key);
 
+private:
+    // Where a pop-up asked for from the keyboard appears: below the
+    // selected node, or at the top of the tree when there is none.
+    QPoint popupPosition() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

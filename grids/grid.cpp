@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -49,8 +50,15 @@ public:
 
 } // namespace
 
-Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
+Grid::Grid(QWidget *parent)
+    : QTableView(parent), m_model(new GridModel(this)), m_captionStrip(new QLabel(this))
 {
+    m_captionStrip->setObjectName(QStringLiteral("gridCaption"));
+    m_captionStrip->setAlignment(Qt::AlignCenter);
+    m_captionStrip->setAutoFillBackground(true);
+    m_captionStrip->setBackgroundRole(QPalette::Button);
+    m_captionStrip->setForegroundRole(QPalette::ButtonText);
+    m_captionStrip->hide();
     setModel(m_model);
     setItemDelegate(new CentredCheckDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -59,7 +67,8 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    // A model reset forgets the hidden columns; put them back.
+    // Columns set on the model directly get their widths and hidden state
+    // here too.
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::applyColumns);
 }
 
@@ -87,6 +96,9 @@ void Grid::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    m_captionStrip->setText(caption);
+    m_captionStrip->setVisible(!caption.isEmpty());
+    updateGeometries();
     Q_EMIT captionChanged(caption);
 }
 
@@ -122,6 +134,33 @@ int Grid::currentRow() const
 int Grid::twipsToPixels(int twips) const
 {
     return qRound(twips * logicalDpiX() / double(kTwipsPerInch));
+}
+
+void Grid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_caption.isEmpty())
+        return;
+    // The table placed its headings and the viewport for a view without a
+    // strip; everything below the frame's top moves down by the strip.
+    const int strip = m_captionStrip->sizeHint().height();
+    const QMargins margins = viewportMargins();
+    const int headingHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    if (margins.top() != headingHeight + strip)
+        setViewportMargins(margins.left(), headingHeight + strip, margins.right(), margins.bottom());
+    const QRect area = viewport()->geometry();
+    const int headingTop = area.top() - headingHeight;
+    horizontalHeader()->setGeometry(area.left(), headingTop, area.width(), headingHeight);
+    verticalHeader()->setGeometry(isRightToLeft() ? area.right() + 1 : area.left() - margins.left(),
+                                  area.top(), verticalHeader()->width(), area.height());
+    // The corner button over the row selectors follows the headings down.
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->inherits("QAbstractButton"))
+            child->move(child->x(), headingTop);
+    }
+    const QRect inside = contentsRect();
+    m_captionStrip->setGeometry(inside.left(), inside.top(), inside.width(), strip);
+    m_captionStrip->raise();
 }
 
 void Grid::keyReleaseEvent(QKeyEvent *event)

@@ -9,6 +9,8 @@
 
 #include <QTableView>
 
+class QLabel;
+
 namespace quillon {
 
 class Grid : public QTableView
@@ -23,8 +25,10 @@ public:
     // Empties the grid, keeping its columns.
     void clear() { m_model->clear(); }
 
-    // The grid caption: the title the route map and the process list give
-    // their grid, and what their printout shows at the left of its header.
+    // The grid caption: the title strip above the column headings that the
+    // route map and the process list give their grid (objectName
+    // "gridCaption"), and what their printout shows at the left of its
+    // header. Empty: no strip.
     void setCaption(const QString &caption);
     QString caption() const { return m_caption; }
 
@@ -53,12 +57,14 @@ Q_SIGNALS:
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
+    void updateGeometries() override;
 
 private:
     void applyColumns();
 
     GridModel *m_model = nullptr;
     QString m_caption;
+    QLabel *m_captionStrip = nullptr;
     bool m_fontKeys = false;
 };
 

@@ -192,6 +192,11 @@ bool printGrid(const GridModel &model, const GridPrintJob &job, QPrinter &printe
     return painter.end();
 }
 
+bool printDialogsWanted(const QString &gPrintDialogs)
+{
+    return gPrintDialogs == QStringLiteral("yes");
+}
+
 bool printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
                       bool showDialogs)
 {

@@ -53,6 +53,9 @@ struct GridPrintJob
 // printer could not be started.
 bool printGrid(const GridModel &model, const GridPrintJob &job, QPrinter &printer);
 
+// Whether Print shows its dialogs: gPrintDialogs is "yes", exactly.
+bool printDialogsWanted(const QString &gPrintDialogs);
+
 // The Print command of the grid windows: with `showDialogs` the page-setup
 // and print dialogs through the prompter first (a cancelled one prints
 // nothing), then the job's page setup, then the printout. Reports nothing;

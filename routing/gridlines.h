@@ -4,24 +4,18 @@
 // to the right, so a tab inside a value is shown as a blank.
 #pragma once
 
+#include "grids/gridmodel.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace quillon {
 
-inline const QChar kFieldSeparator = QLatin1Char('\t');
+inline constexpr QChar kFieldSeparator = kGridFieldSeparator;
 
 // `fields` joined by tabs, tabs inside a field blanked.
 QString gridLine(const QStringList &fields);
 // The cells a line fills, left to right.
 QStringList lineCells(const QString &line);
-
-// A column of a grid: its caption and width in twips.
-struct GridColumn
-{
-    QString caption;
-    int width = 0;
-    bool operator==(const GridColumn &) const = default;
-};
 
 } // namespace quillon

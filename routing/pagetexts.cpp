@@ -11,12 +11,12 @@ constexpr double kListMargin = 0.5;
 constexpr double kTrackingMargin = 1.5;
 } // namespace
 
-GridPageTexts listPageTexts(const QString &gridCaption, const QDateTime &now, const QLocale &locale)
+PageSetup listPageTexts(const QString &gridCaption, const QDateTime &now, const QLocale &locale)
 {
     return {kListMargin, gridCaption + kTab, kTab + kPrintFooterPrefix + generalDateText(now, locale)};
 }
 
-GridPageTexts trackingPageTexts(const QString &windowCaption, const QString &strFolder,
+PageSetup trackingPageTexts(const QString &windowCaption, const QString &strFolder,
                                 const QString &approvals, const QString &rejections)
 {
     return {kTrackingMargin, kTab + windowCaption + QStringLiteral(" - ") + strFolder,

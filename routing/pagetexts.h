@@ -3,29 +3,23 @@
 // left-aligned part from the centred one.
 #pragma once
 
+#include "grids/gridprint.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
 namespace quillon {
 
-struct GridPageTexts
-{
-    double marginInches = 0.5; // all four sides
-    QString header;
-    QString footer;
-    bool operator==(const GridPageTexts &) const = default;
-};
-
 inline const QString kPrintFooterPrefix = QStringLiteral("Brightfen Quillon - ");
 
 // frmMap and frmMessages: the grid caption at the left of the header, the
 // program and the moment of printing centred in the footer.
-GridPageTexts listPageTexts(const QString &gridCaption, const QDateTime &now,
+PageSetup listPageTexts(const QString &gridCaption, const QDateTime &now,
                             const QLocale &locale = QLocale::system());
 // frmTracking: wider margins, the caption and folder centred, the two
 // counts (the labels' texts) as footer, without a date.
-GridPageTexts trackingPageTexts(const QString &windowCaption, const QString &strFolder,
+PageSetup trackingPageTexts(const QString &windowCaption, const QString &strFolder,
                                 const QString &approvals, const QString &rejections);
 
 } // namespace quillon

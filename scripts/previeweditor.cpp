@@ -252,8 +252,10 @@ bool PreviewEditor::eventFilter(QObject *watched, QEvent *event)
         return menuShortcut(static_cast<QKeyEvent &>(*event));
     case QEvent::KeyPress: {
         const auto &key = static_cast<QKeyEvent &>(*event);
-        // A locked pane shows a help text; typing must not change it.
-        if (editor->isReadOnly() && !key.text().isEmpty()
+        // A locked pane shows a help text; typing must not change it. Tab
+        // and Shift+Tab still move on to the next control.
+        const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+        if (editor->isReadOnly() && !key.text().isEmpty() && !tab
             && !key.modifiers().testFlag(Qt::ControlModifier))
             return true;
         break;

@@ -3,12 +3,14 @@
 
 #include "ui/appglobals.h"
 #include "agents/agentproperties.h"
+#include "agents/installtab.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/os/filenames.h"
 #include "platform/mapierror.h"
+#include "platform/programfiles.h"
 #include "platform/os/safefile.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
@@ -31,10 +33,10 @@ constexpr int kFirstPosition = 1;
 FileDialogSetup newScriptDialog(const QString &programDir)
 {
     FileDialogSetup setup;
-    setup.title = kNewScriptTitle;
+    setup.title = kOpenScriptAgent;
     setup.filter = kNewScriptFilter;
     setup.filterIndex = 2;
-    setup.fileName = kNewScriptFileName;
+    setup.fileName = kProposedScriptFile;
     setup.initialDir = programDir;
     setup.mustExist = true;
     return setup;
@@ -43,7 +45,7 @@ FileDialogSetup newScriptDialog(const QString &programDir)
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
 {
     FileDialogSetup setup;
-    setup.filter = kScriptFileFilter;
+    setup.filter = kScriptFilter;
     setup.filterIndex = 2;
     setup.fileName = CleanFileName(agentName) + kScriptFileSuffix;
     setup.initialDir = locationPath;
@@ -71,7 +73,7 @@ ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
 void ScriptFileCommands::NewScript()
 {
     const std::optional<QString> path =
-        prompter().openFile(newScriptDialog(QCoreApplication::applicationDirPath()));
+        prompter().openFile(newScriptDialog(programDataDirectory(programDirectory())));
     if (!path || path->isEmpty())
         return;
     try {
@@ -124,12 +126,18 @@ void ScriptFileCommands::Send()
     const QString name = selectedAgentName();
     if (name.isEmpty())
         return;
-    const QString path = QFileInfo(roundTripFilePath(name)).absoluteFilePath();
     const QString subject = CleanFileName(name);
 
     // Send reports nothing: a step that fails is passed over, and the
-    // temporary file goes in any case.
-    saveFileSafely(path, previewBytes());
+    // temporary file goes in any case. Only a file that cannot be made in
+    // the private temporary directory stops it: the mail would go without
+    // the script, or the script into a shared place.
+    const RoundTripFile file = createRoundTripFile(name, QString::fromUtf8(previewBytes()));
+    if (file.path.isEmpty()) {
+        prompter().inform(file.problem, PromptIcon::Critical);
+        return;
+    }
+    const QString &path = file.path;
     if (m_globals.gOutlookApp) {
         MailItem mail;
         if (attempt([&] { mail = m_globals.gOutlookApp->CreateItem(kMailItem); })) {

@@ -16,12 +16,10 @@ class AgentProperties;
 class MainView;
 struct AppGlobals;
 
-inline const QString kNewScriptTitle = QStringLiteral("Open Exchange Scripting Agent");
+// New Script's filter names the script files without a blank before
+// "(*.vbs)", as the program always has.
 inline const QString kNewScriptFilter =
     QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|All Files (*.*)|*.*");
-inline const QString kNewScriptFileName = QStringLiteral("New Agent.vbs");
-inline const QString kScriptFileFilter =
-    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
 inline const QString kOverwriteQuestionEnd = QStringLiteral("already exists. Overwrite?");
 inline const QString kScriptFileSuffix = QStringLiteral(".vbs");
 

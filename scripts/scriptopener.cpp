@@ -14,7 +14,6 @@
 #include "ui/nodekinds.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace quillon {
@@ -33,15 +32,17 @@ void ScriptOpener::OpenScript()
 
     QPlainTextEdit *pane = m_view.preview();
     const QString oldText = paneText(*pane, m_view.selection().previewCrLf);
-    const QString path = QFileInfo(roundTripFilePath(tree->text(node))).absoluteFilePath();
     // Without the file the editor would open nothing, or a copy an earlier
     // round trip left behind, whose text could then overwrite the agent.
-    const std::optional<qint64> size = writeScriptFile(path, oldText);
-    if (!size)
+    const RoundTripFile file = createRoundTripFile(tree->text(node), oldText);
+    if (file.path.isEmpty()) {
+        prompter().inform(file.problem, PromptIcon::Critical);
         return;
+    }
+    const QString &path = file.path;
 
     const bool windowsNT = IsWindowsNT();
-    const QString editor = chooseEditor(m_globals.options.gDefaultEditor, *size, windowsNT);
+    const QString editor = chooseEditor(m_globals.options.gDefaultEditor, file.size, windowsNT);
     const EditorCommand command = resolveEditorCommand(editor, windowsNT, m_globals.options.gOtherPath,
                                                        readClassesRootDefault);
     if (command.status == EditorCommand::Status::NotAvailable) {

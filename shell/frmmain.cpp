@@ -5,6 +5,7 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "platform/programfiles.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
@@ -38,6 +39,9 @@ namespace {
 const QString kTabAdministration = QStringLiteral("Administration");
 const QString kTabInstallation = QStringLiteral("Installation");
 const QString kCaptionSeparator = QStringLiteral(" - ");
+// What a screen reader calls the two panes.
+const QString kTreeAccessibleName = QStringLiteral("Folder tree");
+const QString kPreviewAccessibleName = QStringLiteral("Script preview");
 
 // The window is designed at this outer size; the first resize snaps its
 // height up to the minimum.
@@ -50,7 +54,7 @@ constexpr int kTwipsPerInch = 1440;
 frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     : QMainWindow(parent),
       m_globals(globals),
-      m_settingsStore(QCoreApplication::applicationDirPath())
+      m_settingsStore(userDocumentsDirectory())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kAppTitle);
@@ -72,8 +76,9 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
         wireScripts(*this, m_globals, *m_browser, m_wiring);
         wireInstall(*this, m_globals, *m_browser, m_wiring);
         wireAgentCommands(*this, m_globals, *m_browser, m_wiring);
+        wireRouting(*this, m_globals, *m_browser, m_wiring);
     }
-    wireHelp(*this, m_globals, m_wiring);
+    wireDialogs(*this, m_globals, m_wiring);
 }
 
 frmMain::~frmMain()
@@ -151,8 +156,10 @@ void frmMain::buildClientArea()
     administration->setObjectName(QStringLiteral("tabAdministration"));
     m_treOutl = new KeyedTree(administration);
     m_treOutl->setObjectName(QStringLiteral("treOutl"));
+    m_treOutl->setAccessibleName(kTreeAccessibleName);
     m_txtPreview = new QPlainTextEdit(administration);
     m_txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    m_txtPreview->setAccessibleName(kPreviewAccessibleName);
     QFont designed(kDesignedFontName);
     designed.setPointSizeF(kDesignedFontSize);
     m_txtPreview->setFont(designed);
@@ -235,7 +242,7 @@ void frmMain::connectViewSwitches()
 
 bool frmMain::Form_Load()
 {
-    m_globals.helpFile = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kHelpFileName;
+    m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
 
     try {
         m_globals.gEvents = EventsConfig::create();

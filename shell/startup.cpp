@@ -5,6 +5,7 @@
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
@@ -37,6 +38,20 @@ void reportLogonFailure(const QString &storeProblem)
     prompter().inform(text, PromptIcon::Critical);
 }
 
+// Profiles and settings share the file, so a damaged one would otherwise
+// stop the log-on, and be written over by the first save.
+void setAsideUnreadableSettings()
+{
+    const auto setAside = setAsideUnreadableRegistry(HKEY_CURRENT_USER);
+    if (!setAside)
+        return;
+    const QString text = setAside->keptAs.isEmpty()
+        ? kSettingsUnusable.arg(setAside->file, setAside->problem)
+        : kSettingsSetAside.arg(setAside->file, setAside->problem, setAside->keptAs);
+    WriteEventLog(text, EventType::Error);
+    prompter().inform(text, PromptIcon::Exclamation);
+}
+
 } // namespace
 
 StartUp::StartUp(AppGlobals &globals) : m_globals(globals) {}
@@ -53,6 +68,7 @@ std::unique_ptr<frmMain> StartUp::fail()
 std::unique_ptr<frmMain> StartUp::run()
 {
     m_exitCode = 0;
+    setAsideUnreadableSettings();
     try {
         m_globals.gSession = std::make_unique<Session>();
         m_globals.gSession->Logon();
@@ -122,6 +138,9 @@ bool StartUp::LogonOutlook()
 
 int Main(QApplication &app)
 {
+    // The desktop entry's name, so that the desktop shows the window under
+    // the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 

@@ -17,6 +17,14 @@ inline const QString kMapiLogonFailed =
 inline const QString kOutlookCreateFailed =
     QStringLiteral("Could not create Outlook Application object!");
 inline const QString kOutlookLogonFailed = QStringLiteral("Could not logon to Outlook namespace!");
+// The settings file, what is wrong with it, and the name it was kept under.
+inline const QString kSettingsSetAside = QStringLiteral(
+    "The settings file \"%1\" could not be read: %2.\rQuillon starts with its default "
+    "settings. The old file was kept as \"%3\".");
+// The settings file and what is wrong with it.
+inline const QString kSettingsUnusable = QStringLiteral(
+    "The settings file \"%1\" could not be read: %2.\rQuillon starts with its default "
+    "settings, but cannot save them until the file is moved away.");
 
 // The start-up sequence up to the shown main window, without the event
 // loop, so that tests can run it as the program does.
@@ -26,7 +34,8 @@ public:
     explicit StartUp(AppGlobals &globals);
     ~StartUp();
 
-    // Logs on, shows the splash, logs on to the mail client, loads and shows
+    // Sets a settings file that cannot be read aside and says so, then logs
+    // on, shows the splash, logs on to the mail client, loads and shows
     // the main window. Null when the program must end; exitCode() then says
     // with what. A message, where there is one, has been shown.
     std::unique_ptr<frmMain> run();

@@ -12,6 +12,7 @@ namespace quillon {
 class MainView;
 class Browser;
 class InstallTab;
+class RoutingCommands;
 struct AppGlobals;
 
 // Creates the tree controller (owned by `owner`) and connects the tree's
@@ -22,10 +23,12 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
 // Fills the "Installation" tab with the installation controls, which use the
 // folder picker wireBrowse created.
 InstallTab *wireInstall(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
-// Connects the Help menu's commands and the F1 key.
-void wireHelp(MainView &view, AppGlobals &globals, QObject *owner);
+// Connects the Help menu's commands, the F1 key and the Options command.
+void wireDialogs(MainView &view, AppGlobals &globals, QObject *owner);
 // Connects New Script, Agent Properties, Delete Agent, Folder Properties,
 // Save Script As and Send.
 void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
+// Connects Route Map and Process Instances, and the tree's F11 to DisplayMap.
+RoutingCommands *wireRouting(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner);
 
 } // namespace quillon

@@ -22,6 +22,8 @@ xvfb
 xauth
 groff-base
 man-db
+desktop-file-utils
+appstream
 qt6-tools-dev
 qt6-tools-dev-tools
 qt6-documentation-tools

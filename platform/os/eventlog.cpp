@@ -38,8 +38,18 @@ QString readText(QStringView escaped)
     return unescapeText(escaped, text) ? text : escaped.toString();
 }
 
+SystemLogSink &systemLogSink()
+{
+    static SystemLogSink sink;
+    return sink;
+}
+
 void writeSyslog(const QString &text, EventType type)
 {
+    if (const SystemLogSink &sink = systemLogSink()) {
+        sink(text, type);
+        return;
+    }
     static bool opened = false;
     if (!opened) {
         openlog(kSyslogIdent, LOG_PID, LOG_USER);
@@ -49,6 +59,11 @@ void writeSyslog(const QString &text, EventType type)
 }
 
 } // namespace
+
+void setSystemLogSink(SystemLogSink sink)
+{
+    systemLogSink() = std::move(sink);
+}
 
 QString eventLogFile()
 {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace quillon {
 
 enum class EventType { Error = 1, Information = 4 };
@@ -22,5 +24,11 @@ bool WriteEventLog(const QString &text, EventType type);
 
 QString eventLogFile();
 QList<EventLogEntry> readEventLog();
+
+// Where each entry goes besides the file: syslog unless a sink is set. The
+// test suites set one, so that no test run writes into the machine's
+// journal. An empty sink brings syslog back.
+using SystemLogSink = std::function<void(const QString &text, EventType type)>;
+void setSystemLogSink(SystemLogSink sink);
 
 } // namespace quillon

@@ -3,7 +3,8 @@
 // name with quotes, blanks or ';' stays one argument.
 #include "platform/os/process.h"
 
-#include <QCoreApplication>
+#include "platform/programfiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,10 +28,10 @@ QString findProgram(const QString &program)
         return QString();
     if (program.contains(QLatin1Char('/')))
         return isExecutableFile(program) ? QFileInfo(program).absoluteFilePath() : QString();
-    if (QCoreApplication::instance()) {
-        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(program);
-        if (isExecutableFile(beside))
-            return beside;
+    for (const QString &dir : helperDirectories(programDirectory())) {
+        const QString candidate = QDir(dir).filePath(program);
+        if (isExecutableFile(candidate))
+            return candidate;
     }
     return QStandardPaths::findExecutable(program);
 }

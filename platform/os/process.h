@@ -7,7 +7,8 @@
 namespace quillon {
 
 // Where a program name without a directory is looked for: the program's own
-// directory first, then PATH. Empty when not found.
+// directory first, then the installed helper directory, then PATH. Empty
+// when not found.
 QString findProgram(const QString &program);
 
 // Starts `program` with `arguments` (never through a shell, so no character

@@ -18,12 +18,14 @@
 #include "platform/os/safefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 
 namespace quillon {
 
@@ -273,6 +275,32 @@ bool DeleteRegValue(RegRoot root, const QString &subKey, const QString &valueNam
     if (section->isEmpty())
         document.sections.erase(section);
     return storeRegistry(file, document);
+}
+
+std::optional<SetAsideRegistry> setAsideUnreadableRegistry(RegRoot root)
+{
+    const QString file = registryFile(root);
+    const IniDocument document = readIniFile(file);
+    if (document.usable())
+        return std::nullopt;
+    const QByteArray native = QFile::encodeName(file);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0
+        || (S_ISLNK(st.st_mode) && document.status == IniDocument::Status::NotAFile))
+        return std::nullopt;
+
+    SetAsideRegistry setAside{file, QString(), document.problem};
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = file + QStringLiteral(".bad-%1").arg(n);
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) == 0)
+            continue;
+        // rename() moves the entry itself: a link stays a link, a
+        // directory keeps what it holds.
+        if (::rename(native.constData(), QFile::encodeName(candidate).constData()) == 0)
+            setAside.keptAs = candidate;
+        break;
+    }
+    return setAside;
 }
 
 } // namespace quillon

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace quillon {
 
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
@@ -32,5 +34,19 @@ bool DeleteRegValue(RegRoot root, const QString &subKey, const QString &valueNam
 
 // The INI file that holds a root (created on first write).
 QString registryFile(RegRoot root);
+
+// A registry file that cannot be read as settings (damaged, unreadable,
+// beyond the size limits of platform/inifile.h, or a directory, FIFO or
+// device in the file's own place) is renamed to "<file>.bad-<n>", n the
+// first free number, so the program can start afresh with its defaults
+// and nothing of the user's is lost. A link to something that is no file is
+// left as it is: writes through it are refused and reported instead.
+struct SetAsideRegistry
+{
+    QString file;
+    QString keptAs; // empty when the rename failed
+    QString problem; // what is wrong with it, in words
+};
+std::optional<SetAsideRegistry> setAsideUnreadableRegistry(RegRoot root);
 
 } // namespace quillon

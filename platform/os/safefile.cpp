@@ -222,6 +222,30 @@ std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &c
     return std::nullopt;
 }
 
+std::optional<FileError> createFileExclusively(const QString &path, const QByteArray &contents)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (path.isEmpty() || native.contains('\0'))
+        return fileError(fileerr::PathFileAccess);
+    // unlink() removes a link itself, never what it points to.
+    if (::unlink(native.constData()) != 0 && errno != ENOENT) {
+        if ((errno != EISDIR && errno != EPERM) || ::rmdir(native.constData()) != 0)
+            return fromErrno(errno);
+    }
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? fileError(fileerr::PathFileAccess) : fromErrno(errno);
+    std::optional<FileError> failed = armedWriteFault(fd, contents);
+    if (!failed)
+        failed = writeAll(fd, contents);
+    if (::close(fd) != 0 && !failed)
+        failed = fromErrno(errno);
+    if (failed)
+        ::unlink(native.constData());
+    return failed;
+}
+
 std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents)
 {
     Target target;

@@ -50,6 +50,15 @@ std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &c
 // a regular file owned by the current user.
 std::optional<FileError> checkWritableTarget(const QString &path);
 
+// Creates `path` afresh, mode 0600, and writes `contents` into it: an entry
+// already there (a file, a link, a FIFO, an empty directory) is removed
+// first, never followed or written through, and the new file is made with
+// O_EXCL | O_NOFOLLOW, so nothing planted between the two steps is opened
+// either. For files in our private temporary directory, which nobody else
+// can change. On failure nothing is left at `path`. The "SafeFile.Write"
+// fault switch applies here too.
+std::optional<FileError> createFileExclusively(const QString &path, const QByteArray &contents);
+
 // Appends `contents` to the file at `path`, created (mode 0600) when
 // missing, under the same rule; for logs, which grow and are never
 // replaced. The file is opened without waiting, so a FIFO put there after

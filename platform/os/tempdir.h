@@ -7,8 +7,8 @@
 
 namespace quillon {
 
-// Empty when no safe directory can be had; callers then use the current
-// directory, as they would with a failed temporary-path query.
+// Empty when no safe directory can be had. Callers then stop and say so:
+// the current directory or a shared one is no place for a script.
 QString TempDirectory();
 
 } // namespace quillon

@@ -3,6 +3,7 @@
 // a folder without rights, a source that cannot be read, and a source file
 // read whole as UTF-8.
 #include "agents/installer.h"
+#include "agents/scriptsource.h"
 #include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/faults.h"
@@ -242,8 +243,9 @@ void tst_Installer::anUnreadableSourceKeepsTheSavedBinding()
     QCOMPARE(install({false, true, false, false, false, "Auto Reply"}, m_sales, missing), qint16(-1));
     const QList<EventLogEntry> log = readEventLog();
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installation failure. Quillon Error#: 53 "
-                                                   "Description: File not found: " + missing);
+    QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installation failure. Quillon Error#: 75 "
+                                                   "Description: Path/File access error: " + missing
+                              + ": No such file or directory");
     QCOMPARE(bindingCount(*m_events, *m_session, m_sales), 1);
 }
 
@@ -255,7 +257,7 @@ void tst_Installer::sourceIsReadWholeAsUtf8()
         "' Grüße, Ærøskøbing – 東京 ✓\r\nSub Folder_OnTimer\r\nEnd Sub\r\n"));
     const QString path = writeSource(text.toUtf8(), "utf8.vbs");
     QVERIFY(text.toUtf8().size() > text.size());
-    QCOMPARE(AgentInstaller::readScriptFile(path), text);
+    QCOMPARE(readScriptSource(path), text);
     QCOMPARE(install({false, true, false, false, false, "Unicode"}, m_sales, path), qint16(0));
     const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
     QCOMPARE(m_session->GetMessage(b.EntryID()).fields().Item(PR_EVENT_SCRIPT).Value().toString(), text);

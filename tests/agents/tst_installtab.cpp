@@ -5,15 +5,15 @@
 // the installed agent's script in the preview.
 #include "agents/frmschedule.h"
 #include "agents/installtab.h"
-#include "agents/targetgrid.h"
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
-#include "ui/nodekinds.h"
+#include "grids/grid.h"
 #include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/faults.h"
 #include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/modaldriver.h"
+#include "ui/nodekinds.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -192,8 +192,9 @@ void tst_InstallTab::controlsAsDesigned()
     QVERIFY(!tab<QLineEdit>("txtAgentName")->isEnabled());
     QVERIFY(!tab<QPushButton>("cmdSchedule")->isEnabled());
     QCOMPARE(tab<QLabel>("lblTargets")->text(), QString("Target Folders:"));
-    auto *grid = tab<TargetGrid>("SSDBTarget");
-    QCOMPARE(grid->columnCount(), 3);
+    auto *grid = tab<Grid>("SSDBTarget");
+    const GridModel *rows = grid->rows();
+    QCOMPARE(rows->columnCount(), 3);
     QVERIFY(!grid->isColumnHidden(0));
     QVERIFY(grid->isColumnHidden(1) && grid->isColumnHidden(2));
 }
@@ -274,11 +275,12 @@ void tst_InstallTab::oneTargetInstallsAndShowsTheAgent()
     QCOMPARE(statusWhilePicking, QString("Use Ctrl + Click to select a range of folders"));
     QVERIFY(multi);
     QCOMPARE(m_window->statusText(), QString("Ready"));
-    auto *grid = tab<TargetGrid>("SSDBTarget");
-    QCOMPARE(grid->rowCount(), 1);
-    QCOMPARE(grid->cell(0, 0), QString("\\Public Folders\\Sales"));
-    QCOMPARE(grid->cell(0, 1), m_sales);
-    QCOMPARE(grid->cell(0, 2), m_window->tree()->tag(m_sales));
+    auto *grid = tab<Grid>("SSDBTarget");
+    const GridModel *rows = grid->rows();
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rows->cell(0, 0), QString("\\Public Folders\\Sales"));
+    QCOMPARE(rows->cell(0, 1), m_sales);
+    QCOMPARE(rows->cell(0, 2), m_window->tree()->tag(m_sales));
 
     m_prompter.expectMessage(PromptAnswer::Yes);
     m_prompter.expectMessage(PromptAnswer::Ok);
@@ -317,12 +319,13 @@ void tst_InstallTab::threeTargetsWithTheSecondFailing()
     chooseScript();
     QTest::mouseClick(tab<QCheckBox>("chkUpdate"), Qt::LeftButton);
     pick({m_orders, m_inbox, m_sales});
-    auto *grid = tab<TargetGrid>("SSDBTarget");
-    QCOMPARE(grid->rowCount(), 3);
+    auto *grid = tab<Grid>("SSDBTarget");
+    const GridModel *rows = grid->rows();
+    QCOMPARE(rows->rowCount(), 3);
     // In the order the tree lists them, not the order they were clicked.
-    QCOMPARE(grid->cell(0, 0), QString("\\Mailbox - Test User\\Inbox"));
-    QCOMPARE(grid->cell(1, 0), QString("\\Public Folders\\Sales"));
-    QCOMPARE(grid->cell(2, 0), QString("\\Public Folders\\Sales\\Orders"));
+    QCOMPARE(rows->cell(0, 0), QString("\\Mailbox - Test User\\Inbox"));
+    QCOMPARE(rows->cell(1, 0), QString("\\Public Folders\\Sales"));
+    QCOMPARE(rows->cell(2, 0), QString("\\Public Folders\\Sales\\Orders"));
 
     Faults::set("Binding.SaveChanges",
                 MapiError(err::CallFailed, "MSExchange.Events", "The server refused the binding."), 1, 1);
@@ -464,19 +467,20 @@ void tst_InstallTab::mixedPickerSelection()
         QCOMPARE(p.icon, PromptIcon::Critical);
         QCOMPARE(p.buttons, PromptButtons::Ok);
     }
-    auto *grid = tab<TargetGrid>("SSDBTarget");
-    QCOMPARE(grid->rowCount(), 2);
-    QCOMPARE(grid->cell(0, 1), m_sales);
-    QCOMPARE(grid->cell(1, 1), m_orders);
+    auto *grid = tab<Grid>("SSDBTarget");
+    const GridModel *rows = grid->rows();
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->cell(0, 1), m_sales);
+    QCOMPARE(rows->cell(1, 1), m_orders);
 }
 
 void tst_InstallTab::cancelledPickerEmptiesTheList()
 {
     QVERIFY(open());
     pick({m_sales, m_orders});
-    QCOMPARE(tab<TargetGrid>("SSDBTarget")->rowCount(), 2);
+    QCOMPARE(tab<Grid>("SSDBTarget")->rows()->rowCount(), 2);
     pick({m_sales}, false);
-    QCOMPARE(tab<TargetGrid>("SSDBTarget")->rowCount(), 0);
+    QCOMPARE(tab<Grid>("SSDBTarget")->rows()->rowCount(), 0);
     QCOMPARE(m_window->statusText(), QString("Ready"));
 }
 

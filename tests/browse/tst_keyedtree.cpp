@@ -31,6 +31,8 @@ private Q_SLOTS:
     void keypadKeysKeepTheirTreeMeaning();
     void ctrlVNeverReachesTheTree();
     void releaseReportedOnlyForKeysTheTreeReceived();
+    void keyboardOpensThePopupAtTheSelectedNode_data();
+    void keyboardOpensThePopupAtTheSelectedNode();
     void imageListHasTheKeysOfTheRoles_data();
     void imageListHasTheKeysOfTheRoles();
 
@@ -267,6 +269,38 @@ void tst_KeyedTree::releaseReportedOnlyForKeysTheTreeReceived()
     QTest::keyClick(&tree, Qt::Key_F5);
     QCOMPARE(released.count(), 1);
     QCOMPARE(released.first().first().toInt(), int(Qt::Key_F5));
+}
+
+void tst_KeyedTree::keyboardOpensThePopupAtTheSelectedNode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier | Qt::ControlModifier) << false;
+}
+
+void tst_KeyedTree::keyboardOpensThePopupAtTheSelectedNode()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    KeyedTree tree;
+    fill(tree);
+    tree.resize(300, 300);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    tree.select("F3");
+    QSignalSpy popup(&tree, &KeyedTree::rightButtonReleased);
+    QTest::keyClick(&tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(popup.count(), opens ? 1 : 0);
+    if (opens) {
+        const QRect node = tree.visualRect(tree.indexOfKey("F3"));
+        const QPoint at = tree.viewport()->mapFromGlobal(popup.first().first().toPoint());
+        QVERIFY2(at.y() >= node.top() && at.y() <= node.bottom() + 1, "the menu opens by the selected node");
+    }
 }
 
 void tst_KeyedTree::imageListHasTheKeysOfTheRoles_data()

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void linesFillTheColumns_data();
     void linesFillTheColumns();
     void checkBoxAndHiddenColumns();
+    void captionStripStandsAboveTheHeadings();
     void manyLinesResetTheModelOnce();
     void modelPassesTheModelTester();
     void fontKeysStepTheCellsAndTheHeadingFollows();
@@ -264,7 +266,46 @@ void tst_Grid::checkBoxAndHiddenColumns()
     model->clear();
     model->addLines({QStringLiteral("c\t\\Sales\t0\tE3")});
     QVERIFY(grid.isColumnHidden(3));
+    QCOMPARE(grid.columnWidth(1), qRound(1488 * grid.logicalDpiX() / 1440.0));
     QCOMPARE(grid.currentRow(), -1);
+}
+
+void tst_Grid::captionStripStandsAboveTheHeadings()
+{
+    Grid grid;
+    grid.setColumns(agentColumns());
+    grid.rows()->addLine(QStringLiteral("a\tb"));
+    grid.resize(600, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *strip = grid.findChild<QLabel *>(QStringLiteral("gridCaption"));
+    QVERIFY(strip);
+    QVERIFY(!strip->isVisible());
+    const int rowTopWithout = grid.viewport()->mapTo(&grid, QPoint(0, 0)).y();
+
+    QSignalSpy changed(&grid, &Grid::captionChanged);
+    grid.setCaption(QStringLiteral("\\Public Folders\\Expenses"));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(strip->isVisible());
+    QCOMPARE(strip->text(), QStringLiteral("\\Public Folders\\Expenses"));
+    // Strip, then headings, then rows, none over another, across the grid.
+    const QRect heading = grid.horizontalHeader()->geometry();
+    const QRect rows = grid.viewport()->geometry();
+    QVERIFY(strip->geometry().bottom() < heading.top());
+    QVERIFY(heading.bottom() < rows.top());
+    QCOMPARE(rows.top() - rowTopWithout, strip->height());
+    QCOMPARE(grid.verticalHeader()->geometry().top(), rows.top());
+    QVERIFY(strip->width() >= rows.width());
+    // A relayout (a resize, a refill) keeps it so.
+    grid.resize(700, 320);
+    grid.rows()->addLines({QStringLiteral("c"), QStringLiteral("d")});
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.viewport()->geometry().top(), rows.top());
+    QVERIFY(grid.horizontalHeader()->geometry().bottom() < grid.viewport()->geometry().top());
+
+    grid.setCaption(QString());
+    QVERIFY(!strip->isVisible());
+    QTRY_COMPARE(grid.viewport()->mapTo(&grid, QPoint(0, 0)).y(), rowTopWithout);
 }
 
 void tst_Grid::manyLinesResetTheModelOnce()

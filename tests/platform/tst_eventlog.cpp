@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/testlib/systemlog.h"
 #include "tests/testlib/testfiles.h"
 
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void entriesRoundTrip_data();
     void entriesRoundTrip();
     void bothTypesInOrder();
+    void systemLogGetsEveryEntryEvenWhenTheFileFails();
     void unwritableLogReportsFailure();
     void logThatIsNoFileIsLeftAlone_data();
     void logThatIsNoFileIsLeftAlone();
@@ -103,6 +105,28 @@ void TestEventLog::bothTypesInOrder()
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.at(1).split('\t').value(1), QByteArray("1"));
     QCOMPARE(lines.at(1).split('\t').value(2), QByteArray("two installation failure."));
+}
+
+void TestEventLog::systemLogGetsEveryEntryEvenWhenTheFileFails()
+{
+    // The suites' sink stands where syslog is; the program's own run has
+    // none and writes to syslog.
+    QList<testlib::SystemLogRecord> &records = testlib::systemLogRecords();
+    records.clear();
+    QVERIFY(WriteEventLog(QStringLiteral("Sales: installed"), EventType::Information));
+    // A file where the log's directory belongs: the file write fails.
+    QVERIFY(QDir(QFileInfo(eventLogFile()).absolutePath()).removeRecursively());
+    QFile blocker(QFileInfo(eventLogFile()).absolutePath());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!WriteEventLog(QStringLiteral("HR: installation failure.\nAccess denied."), EventType::Error));
+
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(0).text, QStringLiteral("Sales: installed"));
+    QCOMPARE(records.at(0).type, EventType::Information);
+    QCOMPARE(records.at(1).text, QStringLiteral("HR: installation failure.\nAccess denied."));
+    QCOMPARE(records.at(1).type, EventType::Error);
+    QVERIFY(QFile::remove(QFileInfo(eventLogFile()).absolutePath()));
 }
 
 void TestEventLog::unwritableLogReportsFailure()

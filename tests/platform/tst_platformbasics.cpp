@@ -2,6 +2,7 @@
 // conversion, the fault switches and the file dialog's filter conversion.
 #include "platform/dialogfilter.h"
 #include "platform/faults.h"
+#include "platform/generaldate.h"
 #include "platform/os/osversion.h"
 #include "platform/store/proptags.h"
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void faultsFireAsArmed();
     void dialogFilter_data();
     void dialogFilter();
+    void dateTexts_data();
+    void dateTexts();
 };
 
 void TestPlatformBasics::windowsNtByDefault()
@@ -123,6 +126,27 @@ void TestPlatformBasics::dialogFilter()
     QFETCH(QString, filter);
     QFETCH(QStringList, nameFilters);
     QCOMPARE(nameFiltersFromDialogFilter(filter), nameFilters);
+}
+
+void TestPlatformBasics::dateTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("longForm");
+    QTest::newRow("United States") << "en_US" << "7/24/98 10:14:22 PM"
+                                   << "Friday, July 24, 1998 10:14:22 PM";
+    QTest::newRow("Germany") << "de_DE" << "24.07.98 22:14:22" << "Freitag, 24. Juli 1998 22:14:22";
+}
+
+// Both forms end in the long time without its zone.
+void TestPlatformBasics::dateTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, general);
+    QFETCH(QString, longForm);
+    const QDateTime when(QDate(1998, 7, 24), QTime(22, 14, 22));
+    QCOMPARE(generalDateText(when, QLocale(locale)), general);
+    QCOMPARE(longDateText(when, QLocale(locale)), longForm);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformBasics)

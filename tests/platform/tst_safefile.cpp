@@ -14,10 +14,8 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace quillon;
@@ -57,23 +55,6 @@ QStringList entries(const QString &dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                    | QDir::NoDotAndDotDot,
                                QDir::Name);
-}
-
-// Root passes every file-mode check; with CAP_DAC_OVERRIDE dropped from the
-// effective set it is held to the modes like anyone else, and the
-// capability can be raised again afterwards from the permitted set.
-bool setDacOverride(bool on)
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    const __u32 bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-    if (on)
-        data[0].effective |= bits & data[0].permitted;
-    else
-        data[0].effective &= ~bits;
-    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 } // namespace

@@ -291,8 +291,8 @@ void TestRoutingRules::newestFirstOneLinePerMessage()
     const QList<GridColumn> columns = processInstanceColumns();
     QCOMPARE(columns.size(), procinst::Count);
     QCOMPARE(columns.at(procinst::CurrentRow), (GridColumn{"Current Row", 2159}));
-    QCOMPARE(columns.at(procinst::EntryId).width, 0);
-    QCOMPARE(columns.at(procinst::StoreId).width, 0);
+    QVERIFY(columns.at(procinst::EntryId).isHidden());
+    QVERIFY(columns.at(procinst::StoreId).isHidden());
 }
 
 void TestRoutingRules::unreadableItemsShowEmptyCells()
@@ -390,13 +390,13 @@ void TestRoutingRules::pageTexts()
 {
     const QDateTime now(kDay, QTime(14, 5, 9));
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const GridPageTexts list = listPageTexts("\\Public Folders\\Expenses", now, us);
+    const PageSetup list = listPageTexts("\\Public Folders\\Expenses", now, us);
     QCOMPARE(list.marginInches, 0.5);
     QCOMPARE(list.header, QStringLiteral("\\Public Folders\\Expenses\t"));
     QCOMPARE(list.footer, "\tBrightfen Quillon - " + generalDateText(now, us));
-    const GridPageTexts votes = trackingPageTexts("Tracking - Expense report", "\\Public Folders\\Expenses",
+    const PageSetup votes = trackingPageTexts("Tracking - Expense report", "\\Public Folders\\Expenses",
                                                   "2", "1");
-    QCOMPARE(votes, (GridPageTexts{1.5, "\tTracking - Expense report - \\Public Folders\\Expenses",
+    QCOMPARE(votes, (PageSetup{1.5, "\tTracking - Expense report - \\Public Folders\\Expenses",
                                    "\tApprove: 2 - Reject: 1"}));
 }
 

@@ -2,9 +2,12 @@
 // scripts that record the arguments they were given and edit the file the
 // way a user would, or leave it alone.
 #include "browse/keyedtree.h"
+#include "platform/faults.h"
 #include "platform/os/osversion.h"
+#include "platform/os/tempdir.h"
 #include "platform/os/registry.h"
 #include "scriptharness.h"
+#include "tests/testlib/testfiles.h"
 #include "scripts/editorcommand.h"
 #include "scripts/scriptcommands.h"
 #include "scripts/scriptfile.h"
@@ -16,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -84,9 +89,20 @@ class TestRoundTrip : public QObject
         h.window().menuItem(QStringLiteral("mnuFileOpen"))->trigger();
     }
 
+    // Nothing outside the private directory, and no editor started.
+    static void verifyStoppedBeforeTheEditor(ScriptHarness &h, const QString &recorder)
+    {
+        QVERIFY(!QFile::exists(recorder + QStringLiteral(".args")));
+        QVERIFY(h.commands().opener().lastCommandLine().isEmpty());
+        QCOMPARE(h.pane().toPlainText(), kStored);
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+    }
+
 private Q_SLOTS:
     void cleanup()
     {
+        Faults::clearAll();
         resetPlatformFamily();
         DeleteRegValue(HKEY_CLASSES_ROOT, kTxtFileOpenKey, QString());
         DeleteRegValue(HKEY_CLASSES_ROOT, kWordpadOpenKey, QString());
@@ -359,6 +375,111 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), StoreFixture::script(QStringLiteral("Sub Goodbye\nEnd Sub")));
     }
 
+    // With no private temporary directory the script once went into the
+    // current directory, where others may read it and plant links.
+    void noPrivateDirectoryStopsWithAMessage()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString recorder = useEditor(h, QStringLiteral("recorder"), QStringLiteral("true"));
+        h.prompts().expectMessage(PromptAnswer::Ok);
+        {
+            WithoutPrivateTempDir noPrivateDir;
+            openScript(h);
+            QCOMPARE(noPrivateDir.strayEntries(), QStringList());
+        }
+        QCOMPARE(h.prompts().messageTexts(), QStringList{kNoPrivateTempDirText});
+        verifyStoppedBeforeTheEditor(h, recorder);
+    }
+
+    // Whatever has the file's name in the private directory goes first; a
+    // link there is never written through.
+    void entryInTheFilesPlaceIsReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to another file") << "link";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("empty directory") << "directory";
+        QTest::newRow("old file") << "file";
+    }
+
+    void entryInTheFilesPlaceIsReplaced()
+    {
+        QFETCH(QString, kind);
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString file = roundTripFilePath(ScriptHarness::kAgentName);
+        const QString victim = h.store().dir() + QStringLiteral("/victim.txt");
+        QVERIFY(writeFileBytes(victim, "not to be touched"));
+        if (kind == "link")
+            QVERIFY(QFile::link(victim, file));
+        else if (kind == "fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+        else if (kind == "directory")
+            QVERIFY(QDir().mkdir(file));
+        else
+            QVERIFY(writeFileBytes(file, "an earlier round trip's text"));
+        const QString record = h.store().dir() + QStringLiteral("/seen.txt");
+        useEditor(h, QStringLiteral("copier"),
+                  QStringLiteral("cat \"$1\" > '%1'; sed -i 's/Hello/Goodbye/' \"$1\"").arg(record));
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+
+        openScript(h);
+
+        QCOMPARE(QString::fromUtf8(fileBytes(record)), kStored);
+        QCOMPARE(fileBytes(victim), QByteArray("not to be touched"));
+        QCOMPARE(h.storedScript(h.agentId()),
+                 StoreFixture::script(QStringLiteral("Sub Goodbye\nEnd Sub")));
+        QVERIFY(!QFileInfo::exists(file) && !QFileInfo(file).isSymLink());
+    }
+
+    // A full disk once handed the editor an empty file.
+    void failedWriteStopsWithAMessage()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        const QString recorder = useEditor(h, QStringLiteral("recorder"), QStringLiteral("true"));
+        Faults::set(QStringLiteral("SafeFile.Write"),
+                    MapiError(61, QStringLiteral("test"), QStringLiteral("Disk full")), 1);
+        h.prompts().expectMessage(PromptAnswer::Ok);
+
+        openScript(h);
+
+        const QString file = roundTripFilePath(ScriptHarness::kAgentName);
+        QCOMPARE(h.prompts().messageTexts(),
+                 QStringList{kTempFileNotWrittenText.arg(file).arg(61).arg("Disk full")});
+        QVERIFY(h.prompts().messageTexts().first().endsWith("\rError#: 61\rDisk full"));
+        verifyStoppedBeforeTheEditor(h, recorder);
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void nameThatCannotBeAFileNameStopsWithAMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("too long") << QString(252, QLatin1Char('a'));
+        QTest::newRow("too long in UTF-8") << QString(130, QChar(0x00E9));
+        QTest::newRow("NUL") << QStringLiteral("Auto") + QChar(0) + QStringLiteral("Reply");
+    }
+
+    void nameThatCannotBeAFileNameStopsWithAMessage()
+    {
+        QFETCH(QString, name);
+        ScriptHarness h;
+        const QString agent = h.addAgent(name, kStored);
+        START_HARNESS(h);
+        h.select(agent);
+        const QString recorder = useEditor(h, QStringLiteral("recorder"), QStringLiteral("true"));
+        const QStringList before = QDir(TempDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        h.prompts().expectMessage(PromptAnswer::Ok);
+
+        openScript(h);
+
+        QCOMPARE(h.prompts().messageTexts(), QStringList{kAgentNameNotAFileNameText});
+        QVERIFY(!QFile::exists(recorder + QStringLiteral(".args")));
+        QCOMPARE(h.storedScript(agent), kStored);
+        QCOMPARE(QDir(TempDirectory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
     // A text that goes out and comes back untouched equals what went out,
     // whatever characters it holds.
     void textSurvivesTheFile()
@@ -366,9 +487,9 @@ private Q_SLOTS:
         const QString text = StoreFixture::script(QStringLiteral("' Grüße, naïve € \u4e2d\t\"q\"\n\nEnd"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("round.txt"));
-        QVERIFY(writeScriptFile(path, text));
+        QVERIFY(!writeScriptFile(path, text));
         QCOMPARE(readScriptFile(path), text);
-        QVERIFY(writeScriptFile(path, QStringLiteral("short")));
+        QVERIFY(!writeScriptFile(path, QStringLiteral("short")));
         QCOMPARE(readScriptFile(path), QStringLiteral("short"));
     }
 };

@@ -10,7 +10,9 @@
 #include "platform/outlook/mailstore.h"
 #include "platform/os/tempdir.h"
 #include "scriptharness.h"
+#include "scripts/scriptfile.h"
 #include "scripts/scriptfilecommands.h"
+#include "tests/testlib/testfiles.h"
 #include "shell/frmmain.h"
 
 #include <QAction>
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void folderNodeDoesNothing();
     void sendMailsTheScript();
     void sendWithoutMailClientLeavesNoFile();
+    void sendWithoutPrivateTempDirStopsWithAMessage();
 };
 
 void TestScriptFiles::saveAsProposesTheCleanedName()
@@ -240,6 +243,23 @@ void TestScriptFiles::sendWithoutMailClientLeavesNoFile()
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(h.prompts().prompts().isEmpty());
     QCOMPARE(filesIn(TempDirectory()), before);
+}
+
+// The attachment once went into the current directory.
+void TestScriptFiles::sendWithoutPrivateTempDirStopsWithAMessage()
+{
+    ScriptHarness h(kDailyScript);
+    START_HARNESS(h);
+    h.logOnMailClient();
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    {
+        WithoutPrivateTempDir noPrivateDir;
+        h.window().menuItem(QStringLiteral("mnuFileSend"))->trigger();
+        QCOMPARE(noPrivateDir.strayEntries(), QStringList());
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(h.prompts().messageTexts(), QStringList{kNoPrivateTempDirText});
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
 }
 
 QTEST_MAIN(TestScriptFiles)

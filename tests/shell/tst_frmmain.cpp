@@ -4,6 +4,7 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
+#include "platform/programfiles.h"
 #include "platform/os/registry.h"
 #include "shell/commandtable.h"
 #include "shell/frmmain.h"
@@ -14,6 +15,7 @@
 #include "tests/testlib/storefixture.h"
 #include "ui/appglobals.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void shutDownRunsInOrder_data();
     void shutDownRunsInOrder();
     void shutDownSavesSettingsAndRunsOnce();
+    void panesHaveNamesAndTabLeavesTheReadOnlyPreview();
 
 private:
     frmMain *createWindow();
@@ -491,7 +494,9 @@ void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
     QCOMPARE(stored(settingname::RefreshOnStartup), kYes);
     QCOMPARE(stored(settingname::FontName), kDesignedFontName);
     QCOMPARE(stored(settingname::FontSize), QStringLiteral("10"));
-    QCOMPARE(stored(settingname::LocationPath), QCoreApplication::applicationDirPath());
+    // Never the program's directory, which an installed program cannot write.
+    QCOMPARE(stored(settingname::LocationPath), userDocumentsDirectory());
+    QVERIFY(stored(settingname::LocationPath) != QCoreApplication::applicationDirPath());
     QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
     QCOMPARE(globals().helpFile, QCoreApplication::applicationDirPath() + "/quillon.hlp");
     QCOMPARE(w->preview()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -1021,6 +1026,29 @@ void tst_frmMain::shutDownRunsInOrder()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!w->isVisible());
     QCOMPARE(unloaded.size(), 1);
+}
+
+void tst_frmMain::panesHaveNamesAndTabLeavesTheReadOnlyPreview()
+{
+    frmMain *w = openWithTreeFocused();
+    QVERIFY(w);
+    // What a screen reader announces for the two panes.
+    for (QWidget *pane : {static_cast<QWidget *>(w->tree()), static_cast<QWidget *>(w->preview())}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pane);
+        QVERIFY(face);
+        QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(pane->objectName()));
+    }
+    QCOMPARE(w->tree()->accessibleName(), QStringLiteral("Folder tree"));
+    QCOMPARE(w->preview()->accessibleName(), QStringLiteral("Script preview"));
+
+    // A folder's help text is read-only: Tab goes on to the next control
+    // instead of being swallowed by the pane.
+    QVERIFY(w->preview()->isReadOnly());
+    w->preview()->setFocus();
+    QTRY_VERIFY(w->preview()->hasFocus());
+    QTest::keyClick(w->preview(), Qt::Key_Tab);
+    QTRY_VERIFY(!w->preview()->hasFocus());
+    QVERIFY(!w->preview()->toPlainText().contains(QLatin1Char('\t')));
 }
 
 void tst_frmMain::shutDownSavesSettingsAndRunsOnce()

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void leadingNumber_data();
     void leadingNumber();
     void emptyPrintDialogsAndLocationGetTheirDefaultsOnSave();
+    void theSixOptionTextsComeBackAsTheyWereSaved();
     void aValueThatCannotBeStoredIsReportedOnce();
     void aLinkToADeviceOrFifoIsLeftAloneAndReported_data();
     void aLinkToADeviceOrFifoIsLeftAloneAndReported();
@@ -108,6 +109,23 @@ void tst_Settings::cleanup()
 {
     QVERIFY(m_prompter.unexpected().isEmpty());
     m_installed.reset();
+}
+
+void tst_Settings::theSixOptionTextsComeBackAsTheyWereSaved()
+{
+    // What the options dialog hands over is saved and read back whole: no
+    // text is left out or crossed with another on the way.
+    SettingsStore settingsStore(kProgramDir);
+    UserSettings saved = designed();
+    saved.options = OptionsValues{kNo, kNo, QStringLiteral("discard"), QStringLiteral("Other"),
+                                  QStringLiteral("/opt/editor/bin/edit"), QStringLiteral("/srv/scripts")};
+    QVERIFY(settingsStore.SaveRegSettings(saved));
+
+    UserSettings read = designed();
+    QVERIFY(!settingsStore.readFirstRun(read));
+    settingsStore.readRefreshOnStartup(read);
+    settingsStore.readGlobals(read);
+    QCOMPARE(read.options, saved.options);
 }
 
 void tst_Settings::firstRunWritesEveryValueWithItsDefault()

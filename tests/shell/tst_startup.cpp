@@ -3,6 +3,7 @@
 #include "browse/keyedtree.h"
 #include "platform/os/eventlog.h"
 #include "platform/faults.h"
+#include "platform/os/inifile.h"
 #include "platform/mapierror.h"
 #include "platform/profiles.h"
 #include "platform/os/registry.h"
@@ -15,6 +16,7 @@
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testfiles.h"
 #include "ui/appglobals.h"
 
 #include <QApplication>
@@ -98,6 +100,9 @@ private Q_SLOTS:
     void firstStartOnAFullDiskSaysWhyAndLeavesNothing_data();
     void firstStartOnAFullDiskSaysWhyAndLeavesNothing();
     void mainRunsUntilTheWindowCloses();
+    void badSettingsFileIsSetAsideOnce_data();
+    void badSettingsFileIsSetAsideOnce();
+    void settingsWithAByteOrderMarkAreReadAndSaved();
 
 private:
     void installFixture(const QString &password = {});
@@ -111,6 +116,13 @@ void tst_StartUp::init()
 {
     Faults::clearAll();
     clearUserRegistry();
+    // Files an earlier case set aside.
+    QDir registryDir(QFileInfo(registryFile(HKEY_CURRENT_USER)).path());
+    for (const QString &name : registryDir.entryList({QStringLiteral("*.bad-*")}, QDir::AllEntries)) {
+        QFile::setPermissions(registryDir.filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir(registryDir.filePath(name)).removeRecursively();
+        QFile::remove(registryDir.filePath(name));
+    }
     m_prompter.clear();
     m_installed = std::make_unique<PrompterInstaller>(m_prompter);
 }
@@ -375,8 +387,102 @@ void tst_StartUp::mainRunsUntilTheWindowCloses()
     QVERIFY(seen);
     QCOMPARE(code, 0);
     QVERIFY(!globals().gSession);
+    // The window system is told the name of the desktop entry we ship.
+    const QString entry = QStringLiteral(QUILLON_DESKTOP_SOURCE_DIR "/%1.desktop").arg(QGuiApplication::desktopFileName());
+    QVERIFY2(QFile::exists(entry), qPrintable(entry));
     // Main put its own prompter up and took it down again.
     setPrompter(&m_prompter);
+}
+
+void tst_StartUp::badSettingsFileIsSetAsideOnce_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("problem");
+    const QByteArray settings = "[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\n"
+                                "RefreshOnStartup=sz:yes\n";
+    QTest::newRow("binary data") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                 << "it holds binary data";
+    QTest::newRow("a line that is no setting")
+        << settings + "<html><body>moved</body></html>\n" << "line 3 is not a setting";
+    QTest::newRow("a folder in its place") << QByteArray("<folder>") << "it is not a file";
+    QTest::newRow("unreadable") << QByteArray("<unreadable>") << "Permission denied";
+    QTest::newRow("a 10 MB value") << QByteArray("<10 MB value>")
+                                   << QStringLiteral("it is larger than %1 bytes").arg(kMaxIniFileSize);
+    QTest::newRow("100,000 sections")
+        << QByteArray("<100000 sections>") << QStringLiteral("it has more than %1 sections").arg(kMaxIniSections);
+}
+
+void tst_StartUp::badSettingsFileIsSetAsideOnce()
+{
+    // Each once kept the program from starting, or from ever saving.
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, problem);
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const QByteArray good = "[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\n"
+                            "RefreshOnStartup=sz:yes\n";
+    if (kind == "<folder>") {
+        QVERIFY(QDir().mkpath(file));
+        QVERIFY(writeFileBytes(file + QStringLiteral("/kept.txt"), "inside"));
+    } else if (kind == "<unreadable>") {
+        QVERIFY(writeFileBytes(file, good));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    } else if (kind == "<10 MB value>") {
+        QVERIFY(writeFileBytes(file, good + "FontName=sz:" + QByteArray(10 << 20, 'x') + "\n"));
+    } else if (kind == "<100000 sections>") {
+        QByteArray many = good;
+        for (int i = 0; i < 100000; ++i)
+            many += "[k" + QByteArray::number(i) + "]\n";
+        QVERIFY(writeFileBytes(file, many));
+    } else {
+        QVERIFY(writeFileBytes(file, kind));
+    }
+    const QString keptAs = file + QStringLiteral(".bad-1");
+    const QString before = entryDescription(file);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    QVERIFY(setDacOverride(false));
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+    QVERIFY(setDacOverride(true));
+
+    QVERIFY(window);
+    const QString text = kSettingsSetAside.arg(file, problem, keptAs);
+    QCOMPARE(m_prompter.messageTexts(), QStringList{text});
+    QCOMPARE(m_prompter.last().icon, PromptIcon::Exclamation);
+    QCOMPARE(entryDescription(keptAs), before);
+    if (kind == "<folder>")
+        QCOMPARE(fileBytes(keptAs + QStringLiteral("/kept.txt")), QByteArray("inside"));
+    QVERIFY(settingsWritten());
+    bool logged = false;
+    for (const EventLogEntry &entry : readEventLog())
+        logged = logged || entry.text == text;
+    QVERIFY(logged);
+
+    // Said once: the next start finds good settings.
+    window->close();
+    globals() = AppGlobals{};
+    window = StartUp(globals()).run();
+    QVERIFY(window);
+    QCOMPARE(m_prompter.messageTexts().size(), 1);
+    window->close();
+}
+
+void tst_StartUp::settingsWithAByteOrderMarkAreReadAndSaved()
+{
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(writeFileBytes(file, "\xEF\xBB\xBF[Software_5CBrightfen_5CQuillon_5C5.5_5CGeneral]\r\n"
+                                 "RefreshOnStartup=sz:yes\r\nDefaultEditor=sz:Wordpad\r\n"));
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+    QVERIFY(window);
+    QVERIFY(m_prompter.prompts().isEmpty());
+    QCOMPARE(globals().options.gDefaultEditor, QStringLiteral("Wordpad"));
+    globals().options.gDefaultEditor = QStringLiteral("Other");
+    window->close();
+    QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::DefaultEditor),
+             QVariant(QStringLiteral("Other")));
 }
 
 QTEST_MAIN(tst_StartUp)

@@ -1,7 +1,11 @@
 // Whole-file helpers for tests.
 #include "tests/testlib/testfiles.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
 #include <cstring>
@@ -48,6 +52,56 @@ QString entryDescription(const QString &path)
     else
         kind = QStringLiteral("other");
     return kind + QStringLiteral(" mode %1").arg(st.st_mode & 07777, 0, 8);
+}
+
+bool setDacOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const __u32 bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    if (on)
+        data[0].effective |= bits & data[0].permitted;
+    else
+        data[0].effective &= ~bits;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+WithoutPrivateTempDir::WithoutPrivateTempDir()
+    : m_savedCwd(QDir::currentPath())
+    , m_savedRuntime(qgetenv("XDG_RUNTIME_DIR"))
+    , m_savedTmp(qgetenv("TMPDIR"))
+{
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QFile::setPermissions(m_dir.path(), all);
+    QDir::setCurrent(m_dir.path());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    // The runtime candidate exists already, open to others.
+    QDir(m_dir.path()).mkdir(QStringLiteral("quillon"));
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("quillon")), all);
+    writeFileBytes(m_dir.filePath(QStringLiteral("tmp")), "a file, not a directory");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+}
+
+WithoutPrivateTempDir::~WithoutPrivateTempDir()
+{
+    QDir::setCurrent(m_savedCwd);
+    qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    qputenv("TMPDIR", m_savedTmp);
+}
+
+QStringList WithoutPrivateTempDir::strayEntries() const
+{
+    QStringList entries = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                       | QDir::Hidden | QDir::System);
+    entries.removeOne(QStringLiteral("tmp"));
+    entries.removeOne(QStringLiteral("quillon"));
+    for (const QString &inside : QDir(m_dir.filePath(QStringLiteral("quillon")))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        entries << QStringLiteral("quillon/") + inside;
+    return entries;
 }
 
 bool makeNullDeviceNode(const QString &path, QString *whyNot)

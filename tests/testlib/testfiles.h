@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace quillon {
 
@@ -23,5 +24,30 @@ QString entryDescription(const QString &path);
 // False with the reason in `whyNot` where this machine cannot make one:
 // only the superuser may, and some containers forbid it even then.
 bool makeNullDeviceNode(const QString &path, QString *whyNot);
+
+// Root passes every file-mode check; with CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH dropped from the effective set it is held to the
+// modes like anyone else, and `on` raises them again from the permitted
+// set. For anyone else there is nothing to drop; true then too.
+bool setDacOverride(bool on);
+
+// While it lives, no private temporary directory can be had: the runtime
+// directory is world-writable, the temporary one a plain file, and the
+// current directory is `dir()`, so a test sees whatever lands there.
+class WithoutPrivateTempDir
+{
+public:
+    WithoutPrivateTempDir();
+    ~WithoutPrivateTempDir();
+    QString dir() const { return m_dir.path(); }
+    // What the current directory holds beyond the traps set up here.
+    QStringList strayEntries() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_savedCwd;
+    QByteArray m_savedRuntime;
+    QByteArray m_savedTmp;
+};
 
 } // namespace quillon

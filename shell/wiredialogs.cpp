@@ -1,7 +1,9 @@
 // Connects the Help menu: Contents and Search go to the help engine, F1
 // anywhere in the program opens the topic of the window it was pressed in,
-// About shows the about box and Technical Support prepares the support mail.
+// About shows the about box, Technical Support prepares the support mail and
+// Options opens the options dialog.
 #include "dialogs/frmabout.h"
+#include "dialogs/frmoptions.h"
 #include "dialogs/helpcommands.h"
 #include "dialogs/techsupport.h"
 #include "shell/settings.h"
@@ -13,7 +15,7 @@
 
 namespace quillon {
 
-void wireHelp(MainView &view, AppGlobals &globals, QObject *owner)
+void wireDialogs(MainView &view, AppGlobals &globals, QObject *owner)
 {
     auto *help = new HelpCommands(view, globals, owner);
     const auto wire = [&view, help](const QString &name, auto command) {
@@ -25,6 +27,7 @@ void wireHelp(MainView &view, AppGlobals &globals, QObject *owner)
     wire(cmd::mnuHelpAbout, [&view, &globals] { ShowAbout(view.window(), globals); });
     wire(cmd::mnuHelpTechSupport,
          [&globals] { TechnicalSupport(globals, supportAddress(kSettingsKey)); });
+    wire(cmd::mnuViewOptions, [&view, &globals] { ShowOptions(view.window(), globals); });
 }
 
 } // namespace quillon

@@ -1,0 +1,44 @@
+// The options dialog's rules, without a window: what the dialog shows when
+// it opens from the settings, what choosing an editor does to the "Other"
+// path, and what OK makes of the dialog's state. The default directory
+// keeps its letter case: file names here are case-sensitive, and a
+// lower-cased path would name another, usually missing, directory.
+#pragma once
+
+#include "ui/optionsvalues.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+// The editor list in its order.
+const QStringList &editorChoices();
+
+struct OptionsForm
+{
+    enum class SaveMode { None, Save, Prompt, Discard };
+
+    QString editor;      // cmbEditor's text
+    QString otherPath;   // txtOther
+    QString location;    // txtLocation
+    bool printDialogs = true;
+    SaveMode saveMode = SaveMode::Prompt;
+    bool otherEnabled = false; // txtOther, its label and Find
+
+    bool operator==(const OptionsForm &) const = default;
+};
+
+// Opening: the editor, the "Other" path unless "n/a", the location (the
+// program's directory when none is set), the print box, the save mode
+// ("prompt" for a value it does not know), the "Other" controls disabled.
+OptionsForm openingForm(const OptionsValues &settings, const QString &programDir);
+
+// The editor list closed after a choice: "Other" enables the path's
+// controls, anything else empties the path and disables them.
+void editorChosen(OptionsForm &form, const QString &editor);
+
+// OK: the settings as the dialog leaves them; the others unchanged.
+OptionsValues applyOptions(const OptionsForm &form, OptionsValues settings);
+
+} // namespace quillon

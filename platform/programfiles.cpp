@@ -1,0 +1,47 @@
+// The installed places come from the build as paths relative to the
+// program's own installed directory (bin), so nothing here names a prefix.
+#include "platform/programfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace quillon {
+
+namespace {
+
+QString relativeTo(const QString &programDir, const QString &relative)
+{
+    return QDir::cleanPath(QDir(programDir).filePath(relative));
+}
+
+} // namespace
+
+QString programDirectory()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+QStringList helperDirectories(const QString &programDir)
+{
+    if (programDir.isEmpty())
+        return {};
+    return {programDir, relativeTo(programDir, QStringLiteral(QUILLON_LIBEXEC_FROM_BIN))};
+}
+
+QString programDataDirectory(const QString &programDir)
+{
+    if (programDir.isEmpty())
+        return {};
+    const QString installed = relativeTo(programDir, QStringLiteral(QUILLON_DATA_FROM_BIN));
+    return QFileInfo(installed).isDir() ? installed : programDir;
+}
+
+QString userDocumentsDirectory()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+} // namespace quillon

@@ -1,0 +1,123 @@
+// The process-instance window.
+#include "routing/frmmessages.h"
+
+#include "platform/prompter.h"
+#include "routing/pagetexts.h"
+#include "routing/processinstancesview.h"
+
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kInnerWidth = 16200;
+constexpr int kInnerHeight = 6300;
+
+} // namespace
+
+frmMessages::frmMessages(const RoutingContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmMessages"));
+    setWindowTitle(kMessagesCaptionPrefix);
+    m_grid = addRoutingGrid(this, processInstanceColumns(), false);
+
+    QPushButton *tracking = addButton(this, QStringLiteral("cmdTracking"), QStringLiteral("&Tracking"));
+    QPushButton *map = addButton(this, QStringLiteral("cmdMap"), QStringLiteral("&Map"));
+    QPushButton *print = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    QPushButton *close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
+    QPushButton *help = addButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    tracking->setDefault(true); // Enter presses it
+    connect(tracking, &QPushButton::clicked, this, &frmMessages::cmdTracking_Click);
+    connect(map, &QPushButton::clicked, this, &frmMessages::cmdMap_Click);
+    connect(print, &QPushButton::clicked, this, &frmMessages::cmdPrint_Click);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connectHelp(m_context, help, this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &frmMessages::cmdMap_Click);
+    m_grid->installEventFilter(this);
+
+    layoutFixedGridWindow(this, m_grid, {tracking, map, print, close, help}, kInnerWidth,
+                          kInnerHeight);
+}
+
+void frmMessages::fill(const QStringList &lines)
+{
+    m_grid->rows()->addLines(lines);
+    // The grid starts on its first row without selecting it, so Map works
+    // at once and F11 still asks for a selection.
+    if (!lines.isEmpty())
+        m_grid->selectionModel()->setCurrentIndex(m_grid->rows()->index(0, 0),
+                                                       QItemSelectionModel::NoUpdate);
+}
+
+void frmMessages::setFolder(const QString &folder)
+{
+    strFolder = folder;
+    setWindowTitle(kMessagesCaptionPrefix + strFolder);
+}
+
+QStringList frmMessages::currentCells() const
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_grid->rows()->rowCount())
+        return {};
+    QStringList cells;
+    for (int c = 0; c < procinst::Count; ++c)
+        cells << m_grid->rows()->cell(row, c);
+    return cells;
+}
+
+void frmMessages::openMap(const QString &caption)
+{
+    const QStringList cells = currentCells();
+    if (cells.isEmpty() || !m_map)
+        return;
+    QString id = cells.at(procinst::EntryId);
+    QString store = cells.at(procinst::StoreId);
+    m_map(id, store, caption);
+}
+
+void frmMessages::cmdMap_Click()
+{
+    openMap(mapCaptionForRow(currentCells()));
+}
+
+void frmMessages::cmdTracking_Click()
+{
+    if (m_tracking)
+        m_tracking();
+}
+
+void frmMessages::cmdPrint_Click()
+{
+    printRoutingGrid(m_context, *m_grid,
+                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()));
+}
+
+void frmMessages::SSDBGrid1_KeyUp(int key)
+{
+    if (key != Qt::Key_F11)
+        return;
+    if (!m_grid->selectionModel()->hasSelection()) {
+        prompter().inform(kSelectProcessInstance);
+        return;
+    }
+    openMap(shortMapCaptionForRow(currentCells()));
+}
+
+bool frmMessages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat())
+            SSDBGrid1_KeyUp(key->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace quillon

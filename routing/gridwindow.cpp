@@ -1,0 +1,123 @@
+// The routing windows' shared parts.
+#include "routing/gridwindow.h"
+
+#include "grids/gridtext.h"
+#include "grids/saveas.h"
+#include "ui/appglobals.h"
+
+#include <QDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QWidget>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+const QString kDesignFontFamily = QStringLiteral("MS Sans Serif");
+constexpr double kDesignFontSize = 7.8;
+const QString kLineEnd = QStringLiteral("\r\n");
+constexpr int kMargin = 120;
+constexpr int kButtonWidth = 1215;
+constexpr int kButtonPitch = 1332;
+constexpr int kButtonRow = 500;
+constexpr int kButtonGap = 120;
+
+} // namespace
+
+Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys)
+{
+    auto *grid = new Grid(window);
+    grid->setObjectName(kGridObjectName);
+    QFont design(kDesignFontFamily);
+    design.setPointSizeF(kDesignFontSize);
+    grid->setCellFont(design);
+    grid->setHeadingFont(design);
+    grid->setColumns(columns);
+    grid->setFontKeysEnabled(fontKeys);
+    return grid;
+}
+
+QPushButton *addButton(QWidget *window, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, window);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+int twipsToPixelsX(const QWidget *widget, int twips)
+{
+    return qRound(twips * widget->logicalDpiX() / double(kTwipsPerInch));
+}
+
+int twipsToPixelsY(const QWidget *widget, int twips)
+{
+    return qRound(twips * widget->logicalDpiY() / double(kTwipsPerInch));
+}
+
+int pixelsToTwipsX(const QWidget *widget, int pixels)
+{
+    return qRound(pixels * double(kTwipsPerInch) / widget->logicalDpiX());
+}
+
+int pixelsToTwipsY(const QWidget *widget, int pixels)
+{
+    return qRound(pixels * double(kTwipsPerInch) / widget->logicalDpiY());
+}
+
+void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup)
+{
+    std::unique_ptr<QPrinter> printer = context.printer
+        ? context.printer()
+        : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printer)
+        return;
+    const bool dialogs = context.globals && context.globals->options.gPrintDialogs == QLatin1String("yes");
+    printGridCommand(*grid.rows(), GridPrintJob{setup, {}, grid.cellFont()}, *printer, dialogs);
+}
+
+QByteArray routingGridText(const GridModel &model)
+{
+    QStringList captions;
+    for (const GridColumn &column : model.columns())
+        captions << column.caption;
+    return (captions.join(kGridFieldSeparator) + kLineEnd).toLocal8Bit() + gridText(model);
+}
+
+void saveRoutingGridAs(const RoutingContext &context, const Grid &grid, const QString &fileName)
+{
+    const QString dir = context.globals ? context.globals->options.gLocationPath : QString();
+    const GridModel *model = grid.rows();
+    saveAs(textSaveSetup(fileName, dir), [model] { return routingGridText(*model); });
+}
+
+int layoutFixedGridWindow(QDialog *window, Grid *grid, const QList<QPushButton *> &buttons,
+                          int innerWidth, int innerHeight)
+{
+    const int gridHeight = innerHeight - 2 * kMargin - kButtonRow;
+    grid->setGeometry(twipsToPixelsX(window, kMargin), twipsToPixelsY(window, kMargin),
+                      twipsToPixelsX(window, innerWidth - 2 * kMargin),
+                      twipsToPixelsY(window, gridHeight));
+    const int rowTop = twipsToPixelsY(window, kMargin + gridHeight + kButtonGap);
+    int left = innerWidth - kMargin - kButtonWidth - (int(buttons.size()) - 1) * kButtonPitch;
+    for (QPushButton *button : buttons) {
+        button->setGeometry(twipsToPixelsX(window, left), rowTop,
+                            twipsToPixelsX(window, kButtonWidth), button->sizeHint().height());
+        left += kButtonPitch;
+    }
+    window->setFixedSize(twipsToPixelsX(window, innerWidth), twipsToPixelsY(window, innerHeight));
+    return rowTop;
+}
+
+void connectHelp(const RoutingContext &context, QPushButton *button, QWidget *window)
+{
+    const auto help = context.help;
+    QObject::connect(button, &QPushButton::clicked, window, [help, window] {
+        if (help)
+            help(window);
+    });
+}
+
+} // namespace quillon

@@ -1,0 +1,64 @@
+// What the three routing windows share: the grid with its caption strip in
+// the design font, the buttons, Print and Save As through the grid layer,
+// and the seams tests drive them through (the printer, the Help button).
+#pragma once
+
+#include "grids/grid.h"
+#include "grids/gridprint.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QPrinter;
+class QPushButton;
+class QWidget;
+
+namespace quillon {
+
+struct AppGlobals;
+
+struct RoutingContext
+{
+    AppGlobals *globals = nullptr;
+    // The printer a Print command prints on: the default printer, or a
+    // PDF file in tests.
+    std::function<std::unique_ptr<QPrinter>()> printer;
+    // The Help buttons: F1 to their window, which the help code answers.
+    std::function<void(QWidget *)> help;
+};
+
+inline const QString kGridObjectName = QStringLiteral("SSDBGrid1");
+
+// The grid of a routing window in the design font, its caption strip
+// showing whatever caption the window gives it.
+Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys);
+
+QPushButton *addButton(QWidget *window, const QString &name, const QString &caption);
+
+int twipsToPixelsX(const QWidget *widget, int twips);
+int twipsToPixelsY(const QWidget *widget, int twips);
+int pixelsToTwipsX(const QWidget *widget, int pixels);
+int pixelsToTwipsY(const QWidget *widget, int pixels);
+
+// The Print button: the dialogs when gPrintDialogs is "yes", then the grid
+// with this page setup. Reports nothing.
+void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup);
+
+// The text file of a grid: the column captions as the first line, so that a
+// spreadsheet opening it heads its columns, then one line per row.
+QByteArray routingGridText(const GridModel &model);
+// The Save As button: "Routing Map.txt" or "Vote Table.txt" proposed in
+// gLocationPath, the overwrite question, a safe write, the error box.
+void saveRoutingGridAs(const RoutingContext &context, const Grid &grid, const QString &fileName);
+
+// Lays out a fixed-size window of `innerWidth` by `innerHeight` twips: the
+// grid over a row of buttons at the right. The row's top, in pixels.
+int layoutFixedGridWindow(QDialog *window, Grid *grid, const QList<QPushButton *> &buttons,
+                          int innerWidth, int innerHeight);
+
+// Connects the Help button to the context's help.
+void connectHelp(const RoutingContext &context, QPushButton *button, QWidget *window);
+
+} // namespace quillon

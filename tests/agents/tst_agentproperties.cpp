@@ -1,0 +1,568 @@
+// Agent Properties and New Script on a real store: the dialog as it opens
+// for an agent's mask, name, handler and schedule; OK's questions and what
+// it saves (nothing without a change or on No), the tree rebuilt for a
+// rename only, the handler class by node kind, new-agent mode, the schedule
+// dialog's Cancel, and the two error boxes.
+#include "agents/frmproperties.h"
+#include "agents/installtab.h"
+#include "agents/schedulespec.h"
+#include "browse/browser.h"
+#include "browse/keyedtree.h"
+#include "modaldriver.h"
+#include "platform/faults.h"
+#include "scriptharness.h"
+#include "shell/frmmain.h"
+#include "tools/quillon-store/storetool.h"
+#include "ui/nodekinds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillon;
+
+namespace {
+
+const QString kOtherClass = QStringLiteral("{0A1B2C3D-1111-2222-3333-444455556666}");
+const QString kPermissionBox = QStringLiteral(
+    "You do not have author or above permission for Event scripting.\r"
+    "Please contact your Exchange Administrator.");
+
+// The whole store file as `quillon-store dump` lists it.
+QString storeDump(const QString &path)
+{
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    storetool::run({QStringLiteral("quillon-store"), QStringLiteral("dump"), path}, outStream,
+                   errStream);
+    return out + err;
+}
+
+// A binding as a session of its own reads it.
+struct BindingFacts
+{
+    int count = 0; // bindings in the folder
+    QString name;
+    QString subject;
+    qint16 mask = -1;
+    bool active = false;
+    QString classId;
+    ScheduleSpec schedule;
+    QString script;
+};
+
+BindingFacts readBinding(const QString &folderId, const QString &storeId, const QString &entryId)
+{
+    Session session;
+    session.Logon();
+    auto events = EventsConfig::create();
+    events->AttachSession(session);
+    const Bindings bindings =
+        events->OpenBoundFolder(session.GetFolder(folderId, storeId), true).bindings();
+    BindingFacts facts;
+    facts.count = bindings.Count();
+    for (int i = 1; i <= bindings.Count(); ++i) {
+        const Binding b = bindings.Item(qint16(i));
+        if (b.EntryID() != entryId && !(entryId.isEmpty() && i == bindings.Count()))
+            continue;
+        facts.name = b.Name();
+        facts.mask = b.EventMask();
+        facts.active = b.Active();
+        facts.classId = b.HandlerClassID();
+        const Schedule s = b.schedule();
+        facts.schedule = {valueFromDateTime(s.At()),        s.Days(), valueFromDateTime(s.StartTime()),
+                          valueFromDateTime(s.EndTime()), s.interval(), s.Type()};
+        const Message message = session.GetMessage(b.EntryID());
+        facts.subject = message.Subject();
+        facts.script = message.fields().Item(PR_EVENT_SCRIPT).Value().toString();
+    }
+    return facts;
+}
+
+frmProperties *asProperties(QWidget *w)
+{
+    auto *dialog = qobject_cast<frmProperties *>(w);
+    if (!dialog)
+        qWarning("the modal window is %s, not frmProperties", qPrintable(w->objectName()));
+    return dialog;
+}
+
+template<typename T>
+T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+QStringList checkedBoxes(QWidget *w)
+{
+    QStringList checked;
+    for (const EventBox &box : eventBoxes())
+        if (w->findChild<QCheckBox *>(box.name)->isChecked())
+            checked << box.name;
+    return checked;
+}
+
+StoreBuilder::BindingDef dailyAt9(qint16 mask)
+{
+    StoreBuilder::BindingDef def;
+    def.name = QStringLiteral("Morning Digest");
+    def.script = StoreFixture::script(QStringLiteral("Sub Folder_OnTimer\nEnd Sub"));
+    def.eventMask = mask;
+    def.scheduleType = schedule::Daily;
+    def.interval = 30;
+    def.days = 127;
+    def.at = dateTimeFromValue(timeValue(9 * 60));
+    def.startTime = dateTimeFromValue(timeValue(8 * 60));
+    def.endTime = dateTimeFromValue(timeValue(17 * 60));
+    return def;
+}
+
+} // namespace
+
+class TestAgentProperties : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        Faults::clearAll();
+        ModalDriver::clear();
+        gSchedule = defaultSchedule();
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void mask9OpensAndSurvivesARename();
+    void maskZeroAsksTheNoEventsQuestionFirst();
+    void nothingSaved_data();
+    void nothingSaved();
+    void eventsOnlyChangeDoesNotRebuildTheTree();
+    void handlerClassByKind_data();
+    void handlerClassByKind();
+    void missingHandlerGivesAnEmptyLabel();
+    void emptyNameKeepsTheDialogOpen();
+    void bindingGoneAtOpening();
+    void scheduleCancelledThenOkWritesTheDefaults();
+    void permissionDeniedWritesNothing();
+    void otherErrorsGoToTheInformationBox();
+    void newAgentFromAScriptFile();
+    void newAgentCancelledThenExistingAgentChanged();
+
+private:
+    // Opens the properties of the selected agent from the toolbar, with
+    // `act` run on the dialog while it is shown.
+    static std::shared_ptr<const ModalStep> openProperties(ScriptHarness &h,
+                                                           std::function<void(frmProperties *)> act);
+};
+
+std::shared_ptr<const ModalStep>
+TestAgentProperties::openProperties(ScriptHarness &h, std::function<void(frmProperties *)> act)
+{
+    auto step = ModalDriver::whenModal([act](QWidget *w) {
+        if (frmProperties *dialog = asProperties(w))
+            act(dialog);
+        else
+            ModalDriver::reject(w);
+    });
+    h.window().toolButton(QStringLiteral("Agent Properties"))->trigger();
+    return step;
+}
+
+void TestAgentProperties::mask9OpensAndSurvivesARename()
+{
+    ScriptHarness h;
+    const QString digest = h.store().agent(h.salesId(), dailyAt9(9));
+    START_HARNESS(h);
+    h.select(digest);
+    QSignalSpy rebuilt(h.window().browser(), &Browser::nodeSelected);
+
+    QStringList checked;
+    bool scheduleEnabled = false;
+    QString selectedName, caption;
+    AgentFacts facts;
+    ScheduleSpec opened;
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        caption = d->windowTitle();
+        checked = checkedBoxes(d);
+        scheduleEnabled = d->cmdSchedule()->isEnabled();
+        selectedName = d->txtAgentName()->selectedText();
+        facts = d->facts();
+        opened = gSchedule;
+        QVERIFY(!d->blnDirty);
+        d->txtAgentName()->setText(QStringLiteral("Evening Digest"));
+        QVERIFY(d->blnName);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(caption, QStringLiteral("Agent Properties"));
+    QCOMPARE(checked, QStringList({QStringLiteral("chkScheduled"), QStringLiteral("chkDelete")}));
+    QVERIFY(scheduleEnabled);
+    QCOMPARE(selectedName, QStringLiteral("Morning Digest"));
+    QCOMPARE(facts.server, QStringLiteral("EXCHANGE01"));
+    QCOMPARE(facts.handler, QStringLiteral("Exchange Scripting Agent"));
+    QCOMPARE(facts.createdBy, StoreFixture::kDefaultUser);
+    QCOMPARE(facts.modifiedBy, StoreFixture::kDefaultUser);
+    QVERIFY(!facts.created.isEmpty());
+    QVERIFY(!facts.modified.isEmpty());
+    // The schedule comes from the binding, not the reset the box made.
+    QCOMPARE(opened.intScheduleType, schedule::Daily);
+    QCOMPARE(minutesOfDay(opened.dtAt), 9 * 60);
+
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("Apply changes to 'Evening Digest'?")});
+    QCOMPARE(h.prompts().last().defaultButton, PromptAnswer::Yes);
+    const BindingFacts saved = readBinding(h.salesId(), h.storeId(), digest);
+    QCOMPARE(saved.mask, qint16(9));
+    QCOMPARE(saved.name, QStringLiteral("Evening Digest"));
+    QCOMPARE(saved.subject, QStringLiteral("Evening Digest"));
+    QCOMPARE(saved.schedule.intScheduleType, schedule::Daily);
+    QCOMPARE(minutesOfDay(saved.schedule.dtAt), 9 * 60);
+    QCOMPARE(saved.count, 2);
+    // Rebuilt: the tree shows the new name.
+    QVERIFY(rebuilt.count() > 0);
+    QCOMPARE(h.window().tree()->text(digest), QStringLiteral("Evening Digest"));
+    QCOMPARE(h.window().statusText(), QStringLiteral("Ready"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestAgentProperties::maskZeroAsksTheNoEventsQuestionFirst()
+{
+    ScriptHarness h;
+    StoreBuilder::BindingDef idle;
+    idle.name = QStringLiteral("Idle");
+    idle.eventMask = 0;
+    const QString idleId = h.store().agent(h.salesId(), idle);
+    START_HARNESS(h);
+    h.select(idleId);
+    const QString before = storeDump(h.store().storePath());
+
+    QStringList checked{QStringLiteral("not read")};
+    bool stayedOpen = false;
+    h.prompts().expectMessage(PromptAnswer::No);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        checked = checkedBoxes(d);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+        stayedOpen = d->isVisible();
+        ModalDriver::clickButton(d, QStringLiteral("cmdCancel"));
+    });
+    QVERIFY(step->ran);
+    QVERIFY(checked.isEmpty());
+    QVERIFY(stayedOpen);
+    QCOMPARE(h.prompts().messageTexts(), QStringList{kNoEventsQuestion});
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Question);
+    QCOMPARE(h.prompts().last().defaultButton, PromptAnswer::No);
+    QCOMPARE(storeDump(h.store().storePath()), before);
+}
+
+void TestAgentProperties::nothingSaved_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::newRow("OK without a change") << false;
+    QTest::newRow("No to the apply question") << true;
+}
+
+void TestAgentProperties::nothingSaved()
+{
+    QFETCH(bool, change);
+    ScriptHarness h;
+    START_HARNESS(h);
+    QSignalSpy rebuilt(h.window().browser(), &Browser::nodeSelected);
+    const QString before = storeDump(h.store().storePath());
+    if (change)
+        h.prompts().expectMessage(PromptAnswer::No);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        if (change)
+            d->txtAgentName()->setText(QStringLiteral("Renamed"));
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(h.prompts().messageTexts().size(), change ? 1 : 0);
+    QCOMPARE(storeDump(h.store().storePath()), before);
+    QCOMPARE(rebuilt.count(), 0);
+}
+
+void TestAgentProperties::eventsOnlyChangeDoesNotRebuildTheTree()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    QSignalSpy rebuilt(h.window().browser(), &Browser::nodeSelected);
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        child<QCheckBox>(d, "chkUpdate")->setChecked(true);
+        child<QCheckBox>(d, "chkActive")->setChecked(false);
+        QVERIFY(d->blnDirty);
+        QVERIFY(!d->blnName);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    const BindingFacts saved = readBinding(h.salesId(), h.storeId(), h.agentId());
+    QCOMPARE(saved.mask, qint16(2 + 4));
+    QVERIFY(!saved.active);
+    QCOMPARE(saved.name, ScriptHarness::kAgentName);
+    QCOMPARE(rebuilt.count(), 0);
+    QCOMPARE(h.window().tree()->selectedKey(), h.agentId());
+}
+
+void TestAgentProperties::handlerClassByKind_data()
+{
+    QTest::addColumn<QString>("classId");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("routing agent keeps the routing class") << kRoutingHandlerClassId << node::RoutingAgent;
+    QTest::newRow("other handler keeps its class") << kOtherClass << node::OtherAgent;
+}
+
+void TestAgentProperties::handlerClassByKind()
+{
+    QFETCH(QString, classId);
+    QFETCH(int, kind);
+    ScriptHarness h;
+    StoreBuilder::BindingDef def;
+    def.name = QStringLiteral("Approval Route");
+    def.handlerClassId = classId;
+    const QString id = h.store().agent(h.salesId(), def);
+    START_HARNESS(h);
+    h.select(id);
+    QCOMPARE(h.window().tree()->image(id), kind);
+
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        child<QCheckBox>(d, "chkDelete")->setChecked(true);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    const BindingFacts saved = readBinding(h.salesId(), h.storeId(), id);
+    QCOMPARE(saved.classId, classId);
+    QCOMPARE(saved.mask, qint16(2 + 8));
+}
+
+void TestAgentProperties::missingHandlerGivesAnEmptyLabel()
+{
+    ScriptHarness h;
+    StoreBuilder::BindingDef def;
+    def.name = QStringLiteral("Foreign");
+    def.handlerClassId = kOtherClass;
+    const QString id = h.store().agent(h.salesId(), def);
+    START_HARNESS(h);
+    h.select(id);
+    AgentFacts facts;
+    facts.handler = QStringLiteral("not read");
+    auto step = openProperties(h, [&](frmProperties *d) {
+        facts = d->facts();
+        ModalDriver::clickButton(d, QStringLiteral("cmdCancel"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(facts.handler, QString());
+    QCOMPARE(facts.server, QStringLiteral("EXCHANGE01"));
+}
+
+void TestAgentProperties::emptyNameKeepsTheDialogOpen()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    const QString before = storeDump(h.store().storePath());
+    bool stayedOpen = false;
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        d->txtAgentName()->clear();
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+        stayedOpen = d->isVisible();
+        ModalDriver::clickButton(d, QStringLiteral("cmdCancel"));
+    });
+    QVERIFY(step->ran);
+    QVERIFY(stayedOpen);
+    QCOMPARE(h.prompts().messageTexts(), QStringList{kNoAgentName});
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+    QCOMPARE(storeDump(h.store().storePath()), before);
+}
+
+void TestAgentProperties::bindingGoneAtOpening()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    h.removeBindingElsewhere(h.agentId());
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    h.window().menuItem(QStringLiteral("mnuFileAgentProperties"))->trigger();
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("Can't open properties for this agent.\r"
+                                        "The binding for this agent could not be found!")});
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestAgentProperties::scheduleCancelledThenOkWritesTheDefaults()
+{
+    ScriptHarness h;
+    const QString digest = h.store().agent(h.salesId(), dailyAt9(1));
+    START_HARNESS(h);
+    h.select(digest);
+
+    auto scheduleStep = std::shared_ptr<const ModalStep>();
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        scheduleStep = ModalDriver::whenModal(
+            [](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("cmdCancel")); });
+        ModalDriver::clickButton(d, QStringLiteral("cmdSchedule"));
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QVERIFY(scheduleStep && scheduleStep->ran);
+    QCOMPARE(scheduleStep->windowName, QStringLiteral("frmSchedule"));
+
+    ScheduleSpec defaults = defaultSchedule();
+    defaults.intScheduleType = schedule::Hourly; // a binding is never given type 0
+    const BindingFacts saved = readBinding(h.salesId(), h.storeId(), digest);
+    QCOMPARE(saved.schedule, defaults);
+    QCOMPARE(saved.mask, qint16(1));
+}
+
+void TestAgentProperties::permissionDeniedWritesNothing()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    QString before;
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        // The folder's owner takes the user's rights away meanwhile.
+        h.store().builder().setAccess(h.salesId(), StoreFixture::kDefaultUser, 0);
+        h.store().commit();
+        before = storeDump(h.store().storePath());
+        d->txtAgentName()->setText(QStringLiteral("Renamed"));
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(h.prompts().messageTexts().value(1), kPermissionBox);
+    QCOMPARE(h.prompts().last().title, QStringLiteral("Permission Denied"));
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+    QCOMPARE(storeDump(h.store().storePath()), before);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(h.window().statusText(), QStringLiteral("Ready"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestAgentProperties::otherErrorsGoToTheInformationBox()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    Faults::set(QStringLiteral("Binding.SaveChanges"),
+                MapiError(err::CallFailed, QStringLiteral("test"), QStringLiteral("The server refused.")));
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        child<QCheckBox>(d, "chkNew")->setChecked(false);
+        child<QCheckBox>(d, "chkDelete")->setChecked(true);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(h.prompts().messageTexts().value(1),
+             QStringLiteral("Error# -2147467259\rDescription: The server refused."));
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Information);
+    QCOMPARE(readBinding(h.salesId(), h.storeId(), h.agentId()).mask, qint16(2));
+}
+
+void TestAgentProperties::newAgentFromAScriptFile()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("greeter.vbs"));
+    const QString script = StoreFixture::script(QStringLiteral("' Grüße, ©\r\nSub Folder_OnMessageCreated\r\nEnd Sub"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+    }
+    h.select(h.salesId());
+    QSignalSpy rebuilt(h.window().browser(), &Browser::nodeSelected);
+
+    QString name;
+    bool active = false, scheduleEnabled = true;
+    h.prompts().expectOpenFile(path);
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = ModalDriver::whenModal([&](QWidget *w) {
+        frmProperties *d = asProperties(w);
+        QVERIFY(d);
+        name = d->txtAgentName()->text();
+        active = d->chkActive()->isChecked();
+        scheduleEnabled = d->cmdSchedule()->isEnabled();
+        QVERIFY(d->blnNew);
+        d->txtAgentName()->setText(QStringLiteral("Greeter"));
+        child<QCheckBox>(d, "chkNew")->setChecked(true);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    h.window().toolButton(QStringLiteral("New"))->trigger();
+    QVERIFY(step->ran);
+
+    const FileDialogSetup open = h.prompts().prompts().first().file;
+    QCOMPARE(open.title, QStringLiteral("Open Exchange Scripting Agent"));
+    QCOMPARE(open.filter, QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|"
+                                         "All Files (*.*)|*.*"));
+    QCOMPARE(open.filterIndex, 2);
+    QCOMPARE(open.fileName, QStringLiteral("New Agent.vbs"));
+    QCOMPARE(open.initialDir, QCoreApplication::applicationDirPath());
+    QVERIFY(open.mustExist);
+    QCOMPARE(name, QStringLiteral("New Agent"));
+    QVERIFY(active);
+    QVERIFY(!scheduleEnabled);
+
+    QCOMPARE(h.prompts().messageTexts(), QStringList{QStringLiteral("Apply changes to 'Greeter'?")});
+    const BindingFacts created = readBinding(h.salesId(), h.storeId(), QString());
+    QCOMPARE(created.count, 2);
+    QCOMPARE(created.name, QStringLiteral("Greeter"));
+    QCOMPARE(created.subject, QStringLiteral("Greeter"));
+    QCOMPARE(created.classId, kScriptHandlerClassId);
+    QCOMPARE(created.mask, qint16(2));
+    QVERIFY(created.active);
+    QCOMPARE(created.script, script);
+    QVERIFY(rebuilt.count() > 0);
+    QStringList names;
+    for (const QString &key : h.window().tree()->childKeys(h.salesId()))
+        names << h.window().tree()->text(key);
+    QCOMPARE(names, QStringList({QStringLiteral("Auto Reply"), QStringLiteral("Greeter")}));
+}
+
+void TestAgentProperties::newAgentCancelledThenExistingAgentChanged()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("New Agent.vbs"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<SCRIPT RunAt=Server Language=VBScript>\r\n</SCRIPT>\r\n");
+    }
+    h.select(h.salesId());
+    h.prompts().expectOpenFile(path);
+    auto cancelled = ModalDriver::whenModal(
+        [](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("cmdCancel")); });
+    h.window().menuItem(QStringLiteral("mnuFileNew"))->trigger();
+    QVERIFY(cancelled->ran);
+
+    h.select(h.agentId());
+    bool newMode = true;
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        newMode = d->blnNew;
+        child<QCheckBox>(d, "chkUpdate")->setChecked(true);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QVERIFY(!newMode);
+    const BindingFacts saved = readBinding(h.salesId(), h.storeId(), h.agentId());
+    QCOMPARE(saved.count, 1);
+    QCOMPARE(saved.mask, qint16(2 + 4));
+    QCOMPARE(saved.name, ScriptHarness::kAgentName);
+}
+
+QTEST_MAIN(TestAgentProperties)
+#include "tst_agentproperties.moc"
