@@ -1,8 +1,8 @@
 // The agent properties dialog.
 #include "agents/frmproperties.h"
 
+#include "agents/agenttexts.h"
 #include "agents/frmschedule.h"
-#include "agents/installtab.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>

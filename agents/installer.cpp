@@ -3,13 +3,13 @@
 #include "agents/installer.h"
 
 #include "agents/scriptsource.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/generaldate.h"
 #include "platform/mapierror.h"
 #include "platform/store/proptags.h"
 #include "platform/prompter.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "platform/store/session.h"
 
 namespace quillon {

@@ -16,7 +16,7 @@
 #include "ui/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "grids/grid.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/programfiles.h"
 #include "platform/prompter.h"
 

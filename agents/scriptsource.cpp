@@ -3,7 +3,7 @@
 
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include <QFile>
 

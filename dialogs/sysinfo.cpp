@@ -1,6 +1,6 @@
 #include "dialogs/sysinfo.h"
 
-#include "platform/process.h"
+#include "platform/os/process.h"
 #include "platform/prompter.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // registry says it is installed.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 
 #include <QString>
 

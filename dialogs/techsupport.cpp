@@ -1,7 +1,7 @@
 #include "dialogs/techsupport.h"
 
 #include "dialogs/aboutvalues.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "ui/appglobals.h"
 
 namespace quillon {

@@ -1,7 +1,7 @@
 // The shared Save As flow.
 #include "grids/saveas.h"
 
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "ui/errortext.h"
 
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // first log-on makes for the account's user.
 #include "platform/profiles.h"
 
-#include "platform/account.h"
+#include "platform/os/account.h"
 #include "platform/mapierror.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 

@@ -5,7 +5,7 @@
 #include "grids/saveas.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "reports/agentfacts.h"
 #include "ui/appglobals.h"
 #include "ui/errortext.h"

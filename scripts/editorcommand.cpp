@@ -1,8 +1,8 @@
 // The external editor table and the start of an editor on a file.
 #include "scripts/editorcommand.h"
 
-#include "platform/process.h"
-#include "platform/registry.h"
+#include "platform/os/process.h"
+#include "platform/os/registry.h"
 
 #include <QVariant>
 

@@ -1,8 +1,9 @@
 // Script files for the editor round trip.
 #include "scripts/scriptfile.h"
 
-#include "platform/filenames.h"
-#include "platform/tempdir.h"
+#include "platform/os/filenames.h"
+#include "platform/os/tempdir.h"
+#include "platform/os/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>

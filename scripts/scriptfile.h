@@ -6,7 +6,7 @@
 // read the script or plant a link for us to write through.
 #pragma once
 
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include <QString>
 

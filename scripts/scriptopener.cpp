@@ -2,7 +2,7 @@
 #include "scripts/scriptopener.h"
 
 #include "browse/keyedtree.h"
-#include "platform/osversion.h"
+#include "platform/os/osversion.h"
 #include "platform/prompter.h"
 #include "scripts/editorcommand.h"
 #include "scripts/panetext.h"

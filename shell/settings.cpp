@@ -3,7 +3,7 @@
 // once per save, after trying every value.
 #include "shell/settings.h"
 
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "scripts/editorcommand.h"
 #include "scripts/scriptsaver.h"
 

@@ -2,10 +2,10 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"

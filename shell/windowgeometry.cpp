@@ -1,7 +1,7 @@
 // The window-geometry value: its text, the screen check, and the registry.
 #include "shell/windowgeometry.h"
 
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 
 #include <QStringList>
 #include <QVariant>

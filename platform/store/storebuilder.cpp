@@ -3,7 +3,7 @@
 // hundred thousand folders is written in seconds.
 #include "platform/store/storebuilder.h"
 
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "platform/store/db/messagerows.h"
 #include "platform/store/db/storedb.h"
 

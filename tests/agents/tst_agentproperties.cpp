@@ -4,7 +4,7 @@
 // rename only, the handler class by node kind, new-agent mode, the schedule
 // dialog's Cancel, and the two error boxes.
 #include "agents/frmproperties.h"
-#include "agents/installtab.h"
+#include "agents/agenttexts.h"
 #include "agents/schedulespec.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"

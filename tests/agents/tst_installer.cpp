@@ -4,7 +4,7 @@
 // read whole as UTF-8.
 #include "agents/installer.h"
 #include "agents/scriptsource.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/store/events.h"
 #include "platform/faults.h"
 #include "platform/generaldate.h"

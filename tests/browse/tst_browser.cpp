@@ -9,7 +9,7 @@
 #include "browse/keyedtreemodel.h"
 #include "browse/nodeselection.h"
 #include "platform/faults.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/settings.h"
 #include "tests/browse/browsetestview.h"
 #include "tests/testlib/scriptedprompter.h"

@@ -6,7 +6,7 @@
 #include "browse/frmfolder.h"
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
 #include "tests/shell/mainwindowcase.h"
@@ -118,7 +118,7 @@ void tst_MainWindow::keysInTheTreeRunTheirCommandOnce()
     QSignalSpy selected(&browser(), &Browser::nodeSelected);
     if (key == Qt::Key_Delete) // the deletion's question, answered so nothing goes
         m_prompter.expectMessage(PromptAnswer::No);
-    if (key == Qt::Key_F2) // the agent has no log: the log viewer says so, once
+    if (key == Qt::Key_F2) // this agent has no log, and the command says so once
         m_prompter.expectMessage(PromptAnswer::Ok);
     QTest::keyClick(w->tree(), Qt::Key(key));
     QCOMPARE(ran.count(), 1);

@@ -4,7 +4,7 @@
 // that may not be written is open read-only.
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/faults.h"
 #include "tests/browse/browsetestview.h"
 #include "tests/testlib/scriptedprompter.h"

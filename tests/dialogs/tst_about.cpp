@@ -5,7 +5,7 @@
 #include "dialogs/sysinfo.h"
 #include "dialogs/techsupport.h"
 #include "platform/outlook/composewindow.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
 #include "tests/shell/freshregistry.h"

@@ -7,7 +7,7 @@
 #include "dialogs/frmlocation.h"
 #include "dialogs/frmoptions.h"
 #include "dialogs/optionsform.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
 #include "tests/shell/freshregistry.h"

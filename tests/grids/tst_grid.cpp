@@ -8,7 +8,7 @@
 #include "grids/modalform.h"
 #include "grids/saveas.h"
 #include "platform/faults.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/testfiles.h"

@@ -1,7 +1,7 @@
 // The application event log stand-in: both entry types reach the file with
 // their texts, one line each, in order, and a log that cannot be written
 // says so.
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 
 #include <QDateTime>
 #include <QDir>

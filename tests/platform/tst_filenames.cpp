@@ -1,6 +1,6 @@
 // File names built from agent names: exactly the six characters become
 // blanks, one for one.
-#include "platform/filenames.h"
+#include "platform/os/filenames.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "platform/dialogfilter.h"
 #include "platform/faults.h"
 #include "platform/generaldate.h"
-#include "platform/osversion.h"
+#include "platform/os/osversion.h"
 #include "platform/store/proptags.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // Starting programs: the wait covers the whole child, a program that cannot
 // start returns at once, every argument arrives as given, and programs
 // beside ours win over PATH.
-#include "platform/process.h"
+#include "platform/os/process.h"
 #include "tests/testlib/testfiles.h"
 
 #include <QCoreApplication>

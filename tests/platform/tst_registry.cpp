@@ -2,9 +2,9 @@
 // survive the INI file, the rules for empty and leading-backslash sub-keys,
 // writes the file system refuses, files that are not plain settings files
 // (links to devices and FIFOs, damaged or oversized files), and the limits.
-#include "platform/eventlog.h"
-#include "platform/inifile.h"
-#include "platform/registry.h"
+#include "platform/os/eventlog.h"
+#include "platform/os/inifile.h"
+#include "platform/os/registry.h"
 
 #include "tests/testlib/testfiles.h"
 

@@ -2,7 +2,7 @@
 // refused or failed save leaves the old entry exactly as it was and nothing
 // else in its folder.
 #include "platform/faults.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include "tests/testlib/testfiles.h"
 

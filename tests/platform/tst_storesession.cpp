@@ -3,7 +3,7 @@
 #include "platform/store/events.h"
 #include "platform/faults.h"
 #include "platform/profiles.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "platform/store/session.h"
 #include "platform/store/storebuilder.h"
 #include "tests/testlib/scriptedprompter.h"

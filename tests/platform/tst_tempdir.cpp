@@ -1,6 +1,6 @@
 // The private temporary directory: created closed to others, reused when it
 // is safe, and never a directory someone else prepared for us.
-#include "platform/tempdir.h"
+#include "platform/os/tempdir.h"
 
 #include <QDir>
 #include <QFile>

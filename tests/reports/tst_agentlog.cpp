@@ -2,7 +2,7 @@
 // selected agent only, in a file of the private temporary directory that an
 // agent's name cannot move elsewhere, gone once the editor has ended; and
 // the "no logs" box for an agent without a companion message or log.
-#include "platform/tempdir.h"
+#include "platform/os/tempdir.h"
 #include "reports/agentlog.h"
 #include "scripts/editorcommand.h"
 #include "tests/reports/reportscase.h"

@@ -4,7 +4,7 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/store/events.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "platform/store/session.h"
 #include "scripts/scriptcommands.h"
 #include "shell/frmmain.h"

@@ -1,6 +1,6 @@
 // The external editor table: which editor a file goes to, the command each
 // editor name resolves to, and how the editor is started on the file.
-#include "platform/process.h"
+#include "platform/os/process.h"
 #include "scripts/editorcommand.h"
 
 #include <QMap>

@@ -3,9 +3,9 @@
 // way a user would, or leave it alone.
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
-#include "platform/osversion.h"
-#include "platform/tempdir.h"
-#include "platform/registry.h"
+#include "platform/os/osversion.h"
+#include "platform/os/tempdir.h"
+#include "platform/os/registry.h"
 #include "scriptharness.h"
 #include "tests/testlib/testfiles.h"
 #include "scripts/editorcommand.h"

@@ -8,7 +8,7 @@
 #include "platform/faults.h"
 #include "platform/outlook/composewindow.h"
 #include "platform/outlook/mailstore.h"
-#include "platform/tempdir.h"
+#include "platform/os/tempdir.h"
 #include "scriptharness.h"
 #include "scripts/scriptfile.h"
 #include "scripts/scriptfilecommands.h"

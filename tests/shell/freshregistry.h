@@ -3,7 +3,7 @@
 // directory is cleaned up as well.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 
 #include <QDir>
 #include <QFile>

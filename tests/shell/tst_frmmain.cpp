@@ -5,7 +5,7 @@
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
 #include "platform/programfiles.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/commandtable.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"

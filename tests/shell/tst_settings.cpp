@@ -1,6 +1,6 @@
 // The user settings store on the registry stand-in: the first run, the
 // reading rules, writing back, and the one message when a value is lost.
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/settings.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/shell/freshregistry.h"

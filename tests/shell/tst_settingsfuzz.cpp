@@ -4,9 +4,9 @@
 // each, so that a crash names its case and a case that hangs is ended by an
 // alarm instead of stopping the suite. The cases come from a fixed seed:
 // `tst_settingsfuzz --fuzz-child N 1` runs case N alone.
-#include "platform/inifile.h"
+#include "platform/os/inifile.h"
 #include "platform/prompter.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
 #include "tests/testlib/testfiles.h"

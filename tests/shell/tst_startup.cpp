@@ -1,12 +1,12 @@
 // The start-up sequence as the program runs it: each way it can fail, with
 // its messages in order, and the real start on the first-run demo profile.
 #include "browse/keyedtree.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/faults.h"
-#include "platform/inifile.h"
+#include "platform/os/inifile.h"
 #include "platform/mapierror.h"
 #include "platform/profiles.h"
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "platform/store/storebuilder.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"

@@ -1,7 +1,7 @@
 // The window's size and place between runs: the value's text, the rule
 // that drops a place no screen shows, the registry value, and the main
 // window itself closed and opened again.
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/settings.h"
 #include "shell/windowgeometry.h"

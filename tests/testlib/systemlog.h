@@ -2,7 +2,7 @@
 // that collects them is built into every suite (tests/systemlogsink.cpp).
 #pragma once
 
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 
 #include <QList>
 #include <QString>

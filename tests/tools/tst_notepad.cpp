@@ -1,7 +1,7 @@
 // The notepad program: it opens a file, edits and saves it in place keeping
 // its encoding and line ends, asks before losing changes, survives a failed
 // save, and as a whole program runs until its window closes.
-#include "platform/process.h"
+#include "platform/os/process.h"
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/testfiles.h"
 #include "tools/notepad/notepadwindow.h"

@@ -3,8 +3,8 @@
 // window shows (versions, the profile's store file and its size, where
 // settings and logs are).
 #include "dialogs/sysinfo.h"
-#include "platform/eventlog.h"
-#include "platform/registry.h"
+#include "platform/os/eventlog.h"
+#include "platform/os/registry.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // the same line ends, so that an edit changes only what the user changed.
 #include "tools/notepad/notepadwindow.h"
 
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include <QAction>
 #include <QApplication>

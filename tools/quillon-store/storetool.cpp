@@ -3,7 +3,7 @@
 // file that is no store ends in one line on stderr and a non-zero exit.
 #include "tools/quillon-store/storetool.h"
 
-#include "platform/account.h"
+#include "platform/os/account.h"
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 #include "platform/version.h"

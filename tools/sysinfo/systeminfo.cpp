@@ -1,10 +1,10 @@
 #include "tools/sysinfo/systeminfo.h"
 
 #include "dialogs/sysinfo.h"
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 #include "platform/profiles.h"
-#include "platform/registry.h"
-#include "platform/tempdir.h"
+#include "platform/os/registry.h"
+#include "platform/os/tempdir.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -79,8 +79,8 @@ int StoreDb::collectionCount(MessagesData &c)
     // A folder walk counts hidden messages, and those of the binding class,
     // of every folder: the cache answers without a query.
     if (c.hidden && (c.filter.isEmpty() || c.filter == kBindingClass)) {
-        if (FolderRec *rec = cachedByRowid(c.folderRowid)) {
-            ensureSummary(*rec);
+        if (FolderRec *rec = m_folders.byRowid(c.folderRowid)) {
+            m_folders.ensureSummary(*rec);
             return c.filter.isEmpty() ? rec->hiddenCount : int(rec->bindingMessages.size());
         }
     }
@@ -121,8 +121,8 @@ void StoreDb::loadCollection(MessagesData &c)
 {
     c.items.clear();
     if (c.hidden && c.filter == kBindingClass && c.sortTag == 0) {
-        if (FolderRec *rec = cachedByRowid(c.folderRowid)) {
-            ensureSummary(*rec);
+        if (FolderRec *rec = m_folders.byRowid(c.folderRowid)) {
+            m_folders.ensureSummary(*rec);
             c.items.reserve(rec->bindingMessages.size());
             for (const BindingMessageRec &b : rec->bindingMessages) {
                 auto d = std::make_shared<MessageData>();

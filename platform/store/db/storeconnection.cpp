@@ -5,7 +5,7 @@
 
 #include "platform/faults.h"
 #include "platform/mapierror.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "platform/store/db/storevalues.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/store/db/storedb.h"
 
 #include "platform/faults.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,18 +15,6 @@
 #include <limits>
 
 namespace quillon {
-
-namespace {
-
-// The user's rights on folder f: the user's own entry, else the default
-// entry (''), else all rights for the folder's creator. Binds the user, all
-// rights and the user again.
-const QString kRightsOfFolder = QStringLiteral(
-    "coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 END) "
-    "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
-    "LEFT JOIN access d ON d.folder = f.id AND d.user = ''");
-
-} // namespace
 
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
 {
@@ -73,264 +61,24 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
     return db;
 }
 
-// --- the folder cache --------------------------------------------------------
-
 void StoreDb::checkForOutsideChanges()
 {
-    QSqlQuery &q = run(QStringLiteral("PRAGMA data_version"));
-    FinishQuery done{q};
-    if (!next(q))
-        return;
-    const qint64 version = q.value(0).toLongLong();
-    if (m_dataVersion != -1 && version != m_dataVersion) {
-        m_cache.reset();
-        m_summariesLoaded = false;
-    }
-    m_dataVersion = version;
-}
-
-StoreDb::Cache &StoreDb::cache()
-{
-    if (!m_cache)
-        loadCache();
-    return *m_cache;
-}
-
-void StoreDb::loadCache()
-{
-    // One snapshot for all the reads below, so another program's commit
-    // cannot fall between them; the change counter is read in it too.
-    ReadSnapshot snapshot(*this);
-    {
-        QSqlQuery &q = run(QStringLiteral("PRAGMA data_version"));
-        FinishQuery done{q};
-        if (next(q))
-            m_dataVersion = q.value(0).toLongLong();
-    }
-    auto c = std::make_unique<Cache>();
-    std::unordered_map<qint64, int> storeIndex;
-    std::unordered_map<qint64, int> rootRows; // root folder row -> store index
-    {
-        QSqlQuery &q = run(QStringLiteral(
-            "SELECT s.id, s.entry_id, s.name, s.provider, r.entry_id, s.root_folder FROM stores s "
-            "LEFT JOIN folders r ON r.id = s.root_folder ORDER BY s.id"));
-        FinishQuery done{q};
-        while (nextOrNote(q)) {
-            StoreRecord s;
-            s.rowid = q.value(0).toLongLong();
-            s.entryId = q.value(1).toString();
-            s.name = q.value(2).toString();
-            s.provider = q.value(3).toString();
-            s.rootFolderId = q.value(4).toString();
-            if (s.rootFolderId.isEmpty())
-                noteDamage(QStringLiteral("The store \"%1\" has no root folder.").arg(s.name));
-            else
-                rootRows.emplace(q.value(5).toLongLong(), int(c->stores.size()));
-            storeIndex.emplace(s.rowid, int(c->stores.size()));
-            c->stores.push_back(std::move(s));
-        }
-    }
-    // One pass over the folders with the user's rights joined in.
-    std::vector<qint64> parentRows;
-    {
-        const QString user = sqlText(m_user);
-        QSqlQuery &q = run(QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, ")
-                               + kRightsOfFolder + QStringLiteral(" ORDER BY f.id"),
-                           {user, kAllRights, user});
-        FinishQuery done{q};
-        while (nextOrNote(q)) {
-            const auto store = storeIndex.find(q.value(2).toLongLong());
-            if (store == storeIndex.end()) {
-                noteDamage(QStringLiteral("The folder \"%1\" belongs to no store.")
-                               .arg(q.value(4).toString()));
-                continue;
-            }
-            FolderRec rec;
-            rec.rowid = q.value(0).toLongLong();
-            rec.entryId = q.value(1).toString();
-            rec.store = store->second;
-            rec.parent = -1;
-            rec.name = q.value(4).toString();
-            rec.rights = q.value(5).toInt();
-            c->byRowid.emplace(rec.rowid, int(c->folders.size()));
-            parentRows.push_back(q.value(3).isNull() ? 0 : q.value(3).toLongLong());
-            c->folders.push_back(std::move(rec));
-        }
-    }
-    linkFolders(*c, parentRows, rootRows);
-    m_cache = std::move(c);
-    m_summariesLoaded = false;
-    ++m_generation;
-}
-
-void StoreDb::linkFolders(Cache &c, const std::vector<qint64> &parentRows,
-                          const std::unordered_map<qint64, int> &rootRows)
-{
-    // Every walk of the hierarchy, down from a root or up from a folder,
-    // must end, whatever the file holds: a store's root folder is a root
-    // even when a damaged row gives it a parent, and a loop of parents is
-    // cut where it closes. Both are damage, and noted as such.
-    const int count = int(c.folders.size());
-    for (int i = 0; i < count; ++i) {
-        FolderRec &rec = c.folders[size_t(i)];
-        const auto root = rootRows.find(rec.rowid);
-        if (root != rootRows.end()) {
-            if (parentRows[size_t(i)] != 0)
-                noteDamage(QStringLiteral("The root folder of the store \"%1\" has a parent "
-                                          "folder.")
-                               .arg(c.stores[size_t(root->second)].name));
-            continue;
-        }
-        if (parentRows[size_t(i)] == 0)
-            continue;
-        const auto parent = c.byRowid.find(parentRows[size_t(i)]);
-        if (parent == c.byRowid.end()) {
-            noteDamage(QStringLiteral("The parent folder of \"%1\" is missing.").arg(rec.name));
-            continue;
-        }
-        rec.parent = parent->second;
-    }
-    enum State : char { New, OnWalk, Done };
-    std::vector<State> state(size_t(count), New);
-    std::vector<int> walk;
-    for (int start = 0; start < count; ++start) {
-        walk.clear();
-        int i = start;
-        while (i >= 0 && state[size_t(i)] == New) {
-            state[size_t(i)] = OnWalk;
-            walk.push_back(i);
-            i = c.folders[size_t(i)].parent;
-        }
-        if (i >= 0 && state[size_t(i)] == OnWalk) {
-            FolderRec &last = c.folders[size_t(walk.back())];
-            noteDamage(QStringLiteral("The folder \"%1\" is its own ancestor: its parent "
-                                      "folders form a loop.")
-                           .arg(last.name));
-            last.parent = -1;
-        }
-        for (int w : walk)
-            state[size_t(w)] = Done;
-    }
-    for (int i = 0; i < count; ++i) {
-        const int parent = c.folders[size_t(i)].parent;
-        if (parent >= 0)
-            c.folders[size_t(parent)].children.push_back(i);
-    }
-}
-
-// Columns from `first` on: id, entry_id, subject, version, handler value.
-StoreDb::BindingMessageRec StoreDb::readBindingMessage(const QSqlQuery &q, int first)
-{
-    const QVariant handler = q.value(first + 4);
-    return BindingMessageRec{q.value(first).toLongLong(), q.value(first + 1).toString(),
-                             q.value(first + 2).toString(), q.value(first + 3).toLongLong(),
-                             handler.isNull() ? QVariant() : QVariant(handler.toString())};
-}
-
-void StoreDb::loadSummaries()
-{
-    Cache &c = cache();
-    ReadSnapshot snapshot(*this);
-    for (FolderRec &rec : c.folders) {
-        rec.summaryKnown = true;
-        rec.hiddenCount = 0;
-        rec.bindingMessages.clear();
-    }
-    {
-        QSqlQuery &q = run(QStringLiteral(
-            "SELECT folder, count(*) FROM messages WHERE hidden = 1 GROUP BY folder"));
-        FinishQuery done{q};
-        while (nextOrNote(q)) {
-            const auto it = c.byRowid.find(q.value(0).toLongLong());
-            if (it != c.byRowid.end())
-                c.folders[it->second].hiddenCount = q.value(1).toInt();
-        }
-    }
-    {
-        QSqlQuery &q = run(
-            QStringLiteral("SELECT m.folder, m.id, m.entry_id, m.subject, m.version, f.value "
-                           "FROM messages m LEFT JOIN fields f ON f.message = m.id "
-                           "AND f.tag = ? AND f.name = '' "
-                           "WHERE m.class = ? AND m.hidden = 1 ORDER BY m.id"),
-            {qint64(PR_EVENT_HANDLER_CLASS), kBindingClass});
-        FinishQuery done{q};
-        while (nextOrNote(q)) {
-            const auto it = c.byRowid.find(q.value(0).toLongLong());
-            if (it == c.byRowid.end())
-                continue;
-            c.folders[it->second].bindingMessages.push_back(readBindingMessage(q, 1));
-        }
-    }
-    m_summariesLoaded = true;
-}
-
-void StoreDb::loadSummary(FolderRec &rec)
-{
-    {
-        QSqlQuery &q = run(
-            QStringLiteral("SELECT count(*) FROM messages WHERE folder = ? AND hidden = 1"),
-            {rec.rowid});
-        FinishQuery done{q};
-        rec.hiddenCount = next(q) ? q.value(0).toInt() : 0;
-    }
-    rec.bindingMessages.clear();
-    {
-        QSqlQuery &q = run(
-            QStringLiteral("SELECT m.id, m.entry_id, m.subject, m.version, f.value "
-                           "FROM messages m LEFT JOIN fields f ON f.message = m.id "
-                           "AND f.tag = ? AND f.name = '' "
-                           "WHERE m.folder = ? AND m.hidden = 1 AND m.class = ? ORDER BY m.id"),
-            {qint64(PR_EVENT_HANDLER_CLASS), rec.rowid, kBindingClass});
-        FinishQuery done{q};
-        while (next(q))
-            rec.bindingMessages.push_back(readBindingMessage(q, 0));
-    }
-    rec.summaryKnown = true;
-}
-
-void StoreDb::ensureSummary(FolderRec &rec)
-{
-    if (rec.summaryKnown)
-        return;
-    if (!m_summariesLoaded) {
-        loadSummaries();
-        return;
-    }
-    loadSummary(rec);
+    m_folders.checkForOutsideChanges();
 }
 
 void StoreDb::folderChanged(qint64 folderRowid)
 {
-    if (!m_cache)
-        return;
-    if (FolderRec *rec = cachedByRowid(folderRowid))
-        rec->summaryKnown = false;
-}
-
-StoreDb::FolderRec *StoreDb::cachedByRowid(qint64 rowid)
-{
-    Cache &c = cache();
-    const auto it = c.byRowid.find(rowid);
-    return it == c.byRowid.end() ? nullptr : &c.folders[it->second];
-}
-
-StoreDb::FolderRec *StoreDb::cached(const FolderData &folder)
-{
-    Cache &c = cache();
-    if (folder.generation == m_generation && folder.index >= 0
-        && folder.index < int(c.folders.size()))
-        return &c.folders[folder.index];
-    return cachedByRowid(folder.rowid);
+    m_folders.folderChanged(folderRowid);
 }
 
 std::vector<StoreRecord> StoreDb::stores()
 {
-    return cache().stores;
+    return m_folders.cache().stores;
 }
 
 Folder StoreDb::makeFolder(int index)
 {
-    const Cache &c = *m_cache;
+    const Cache &c = m_folders.cache();
     const FolderRec &rec = c.folders[index];
     auto d = std::make_shared<FolderData>();
     d->db = shared_from_this();
@@ -341,7 +89,7 @@ Folder StoreDb::makeFolder(int index)
         d->parentId = c.folders[rec.parent].entryId;
     d->name = rec.name;
     d->index = index;
-    d->generation = m_generation;
+    d->generation = m_folders.generation();
     return Folder(std::move(d));
 }
 
@@ -354,7 +102,7 @@ Folder StoreDb::folderById(const QString &entryId, const QString &storeId)
         throw MapiError(err::InvalidEntryId, kStoreSource,
                         QStringLiteral("\"%1\" is not a store ID.").arg(storeId));
     checkForOutsideChanges();
-    Cache &c = cache();
+    Cache &c = m_folders.cache();
     if (c.byEntryId.isEmpty() && !c.folders.empty()) {
         c.byEntryId.reserve(qsizetype(c.folders.size()));
         for (int i = 0; i < int(c.folders.size()); ++i)
@@ -375,7 +123,7 @@ Folder StoreDb::folderById(const QString &entryId, const QString &storeId)
 
 Folder StoreDb::folderByRowid(qint64 rowid)
 {
-    Cache &c = cache();
+    Cache &c = m_folders.cache();
     const auto it = c.byRowid.find(rowid);
     if (it == c.byRowid.end())
         throw MapiError(err::NotFound, kStoreSource,
@@ -385,7 +133,7 @@ Folder StoreDb::folderByRowid(qint64 rowid)
 
 Folders StoreDb::subFolders(const FolderData &folder)
 {
-    const FolderRec *rec = cached(folder);
+    const FolderRec *rec = m_folders.of(folder);
     if (!rec)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder \"%1\" no longer exists. Refresh the folder "
@@ -395,7 +143,7 @@ Folders StoreDb::subFolders(const FolderData &folder)
     d->db = shared_from_this();
     d->parentRowid = folder.rowid;
     d->children = rec->children;
-    d->generation = m_generation;
+    d->generation = m_folders.generation();
     return Folders(std::move(d));
 }
 
@@ -406,12 +154,12 @@ Folder StoreDb::folderAt(const FoldersData &folders, int index)
                         QStringLiteral("Subscript out of range: there is no folder %1 of %2.")
                             .arg(index)
                             .arg(folders.children.size()));
-    cache(); // a reload here moves the generation on
-    if (folders.generation == m_generation)
+    m_folders.cache(); // a reload here moves the generation on
+    if (folders.generation == m_folders.generation())
         return makeFolder(folders.children[index - 1]);
     // The cache was re-read since the collection was made: find the same
     // child by position below the same parent.
-    const FolderRec *parent = cachedByRowid(folders.parentRowid);
+    const FolderRec *parent = m_folders.byRowid(folders.parentRowid);
     if (!parent || index > int(parent->children.size()))
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
@@ -420,7 +168,7 @@ Folder StoreDb::folderAt(const FoldersData &folders, int index)
 
 int StoreDb::rights(const FolderData &folder)
 {
-    const FolderRec *rec = cached(folder);
+    const FolderRec *rec = m_folders.of(folder);
     if (!rec)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder \"%1\" no longer exists.").arg(folder.name));

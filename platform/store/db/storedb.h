@@ -36,6 +36,7 @@
 #include "platform/mapierror.h"
 #include "platform/store/message.h"
 #include "platform/store/proptags.h"
+#include "platform/store/db/foldercache.h"
 #include "platform/store/db/storeconnection.h"
 #include "platform/store/db/storevalues.h"
 
@@ -173,14 +174,6 @@ struct BoundFolderData
     std::vector<std::shared_ptr<BindingData>> added; // Add()ed, not yet saved
 };
 
-struct StoreRecord
-{
-    qint64 rowid = 0;
-    QString entryId;
-    QString name;
-    QString provider;
-    QString rootFolderId;
-};
 
 class StoreDb : public StoreConnection, public std::enable_shared_from_this<StoreDb>
 {
@@ -253,54 +246,13 @@ public:
 private:
     StoreDb(QString path, QString user) : StoreConnection(std::move(path), std::move(user)) {}
 
-    // What a folder walk reads of a binding message, kept without a
-    // MessageData so that the cache holds no reference to its StoreDb.
-    struct BindingMessageRec
-    {
-        qint64 rowid;
-        QString entryId;
-        QString subject;
-        qint64 version;
-        QVariant handler; // null when the field is missing
-    };
-    struct FolderRec
-    {
-        qint64 rowid;
-        QString entryId;
-        QString name;
-        int store;      // index into m_cache->stores
-        int parent;     // index, -1 for a root
-        int rights;
-        std::vector<int> children;
-        // Hidden messages: all, and those of the binding class.
-        bool summaryKnown = false;
-        int hiddenCount = 0;
-        std::vector<BindingMessageRec> bindingMessages;
-    };
-    struct Cache
-    {
-        std::vector<StoreRecord> stores;
-        std::vector<FolderRec> folders;
-        std::unordered_map<qint64, int> byRowid;
-        QHash<QString, int> byEntryId; // built at the first look-up by ID
-    };
-    Cache &cache();
-    void loadCache();
-    void linkFolders(Cache &c, const std::vector<qint64> &parentRows,
-                     const std::unordered_map<qint64, int> &rootRows);
-    void loadSummaries();
-    void loadSummary(FolderRec &rec);
+    using FolderRec = FolderCache::FolderRec;
+    using BindingMessageRec = FolderCache::BindingMessageRec;
+    using Cache = FolderCache::Cache;
     Folder makeFolder(int index);
-    FolderRec *cached(const FolderData &folder);
-    FolderRec *cachedByRowid(qint64 rowid);
-    void ensureSummary(FolderRec &rec);
-    static BindingMessageRec readBindingMessage(const QSqlQuery &q, int first);
     std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
 
-    std::unique_ptr<Cache> m_cache;
-    quint64 m_generation = 0;
-    bool m_summariesLoaded = false;
-    qint64 m_dataVersion = -1;
+    FolderCache m_folders{*this};
 };
 
 } // namespace quillon

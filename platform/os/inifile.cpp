@@ -2,9 +2,9 @@
 // (a file it cannot make sense of as a whole is Damaged, never half read)
 // and lenient about the details people change by hand: spaces around '=',
 // comments, unquoted values, CR LF line ends, a byte-order mark.
-#include "platform/inifile.h"
+#include "platform/os/inifile.h"
 
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "platform/textescape.h"
 
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // The version query. This platform is of the NT family; only tests say
 // otherwise.
-#include "platform/osversion.h"
+#include "platform/os/osversion.h"
 
 #include <optional>
 

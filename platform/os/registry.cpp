@@ -11,11 +11,11 @@
 // and a file changed by another program is seen as it is. Every write
 // replaces the file through the safe writer; a file that cannot be read as
 // settings is never written over (start-up sets it aside).
-#include "platform/registry.h"
+#include "platform/os/registry.h"
 
-#include "platform/eventlog.h"
-#include "platform/inifile.h"
-#include "platform/safefile.h"
+#include "platform/os/eventlog.h"
+#include "platform/os/inifile.h"
+#include "platform/os/safefile.h"
 
 #include <QDir>
 #include <QFile>

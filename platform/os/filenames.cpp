@@ -1,6 +1,6 @@
 // File names built from agent names: the characters a path cannot hold
 // become blanks, one for one, so the name keeps its length and its look.
-#include "platform/filenames.h"
+#include "platform/os/filenames.h"
 
 namespace quillon {
 

@@ -1,6 +1,6 @@
 // The account lookup: the passwd entry first, the environment only when the
 // system has no entry for us (a container started with an unknown uid).
-#include "platform/account.h"
+#include "platform/os/account.h"
 
 #include <pwd.h>
 #include <unistd.h>

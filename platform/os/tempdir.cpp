@@ -3,7 +3,7 @@
 // another user first, as a symlink or an open directory, and we would then
 // write where they can read or redirect us. Anything found there that is not
 // a real directory, owned by us, closed to group and others is left alone.
-#include "platform/tempdir.h"
+#include "platform/os/tempdir.h"
 
 #include <QDir>
 #include <QFile>

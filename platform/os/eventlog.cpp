@@ -2,9 +2,9 @@
 // the file is what the program and its tests read back. A text may hold line
 // breaks (error descriptions do), so the file escapes them and one entry
 // always stays one line.
-#include "platform/eventlog.h"
+#include "platform/os/eventlog.h"
 
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "platform/textescape.h"
 
 #include <QDateTime>

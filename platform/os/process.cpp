@@ -1,7 +1,7 @@
 // Starting external programs. Programs are always started from a program
 // path and an argument vector; nothing passes through a shell, so a file
 // name with quotes, blanks or ';' stays one argument.
-#include "platform/process.h"
+#include "platform/os/process.h"
 
 #include "platform/programfiles.h"
 

@@ -4,7 +4,7 @@
 // the old file whole. rename() replaces the directory entry itself and never
 // writes through whatever the entry is, which is why the target is first
 // checked and a link resolved to its final, regular file.
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 
 #include "platform/faults.h"
 #include "platform/mapierror.h"

@@ -1,0 +1,263 @@
+// The folder cache: one snapshot read of the stores and folders with the
+// user's rights, linked so that every walk ends, and the hidden-message
+// summaries, all at once for a whole walk or one folder after a write.
+#include "platform/store/db/foldercache.h"
+
+#include "platform/store/db/storedb.h"
+
+namespace quillon {
+
+const QString kRightsOfFolder = QStringLiteral(
+    "coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 END) "
+    "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
+    "LEFT JOIN access d ON d.folder = f.id AND d.user = ''");
+
+void FolderCache::checkForOutsideChanges()
+{
+    QSqlQuery &q = m_store.run(QStringLiteral("PRAGMA data_version"));
+    FinishQuery done{q};
+    if (!m_store.next(q))
+        return;
+    const qint64 version = q.value(0).toLongLong();
+    if (m_dataVersion != -1 && version != m_dataVersion) {
+        m_cache.reset();
+        m_summariesLoaded = false;
+    }
+    m_dataVersion = version;
+}
+
+FolderCache::Cache &FolderCache::cache()
+{
+    if (!m_cache)
+        load();
+    return *m_cache;
+}
+
+void FolderCache::load()
+{
+    // One snapshot for all the reads below, so another program's commit
+    // cannot fall between them; the change counter is read in it too.
+    StoreConnection::ReadSnapshot snapshot(m_store);
+    {
+        QSqlQuery &q = m_store.run(QStringLiteral("PRAGMA data_version"));
+        FinishQuery done{q};
+        if (m_store.next(q))
+            m_dataVersion = q.value(0).toLongLong();
+    }
+    auto c = std::make_unique<Cache>();
+    std::unordered_map<qint64, int> storeIndex;
+    std::unordered_map<qint64, int> rootRows; // root folder row -> store index
+    {
+        QSqlQuery &q = m_store.run(QStringLiteral(
+            "SELECT s.id, s.entry_id, s.name, s.provider, r.entry_id, s.root_folder FROM stores s "
+            "LEFT JOIN folders r ON r.id = s.root_folder ORDER BY s.id"));
+        FinishQuery done{q};
+        while (m_store.nextOrNote(q)) {
+            StoreRecord s;
+            s.rowid = q.value(0).toLongLong();
+            s.entryId = q.value(1).toString();
+            s.name = q.value(2).toString();
+            s.provider = q.value(3).toString();
+            s.rootFolderId = q.value(4).toString();
+            if (s.rootFolderId.isEmpty())
+                m_store.noteDamage(QStringLiteral("The store \"%1\" has no root folder.").arg(s.name));
+            else
+                rootRows.emplace(q.value(5).toLongLong(), int(c->stores.size()));
+            storeIndex.emplace(s.rowid, int(c->stores.size()));
+            c->stores.push_back(std::move(s));
+        }
+    }
+    // One pass over the folders with the user's rights joined in.
+    std::vector<qint64> parentRows;
+    {
+        const QString user = sqlText(m_store.user());
+        QSqlQuery &q = m_store.run(QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, ")
+                               + kRightsOfFolder + QStringLiteral(" ORDER BY f.id"),
+                           {user, kAllRights, user});
+        FinishQuery done{q};
+        while (m_store.nextOrNote(q)) {
+            const auto store = storeIndex.find(q.value(2).toLongLong());
+            if (store == storeIndex.end()) {
+                m_store.noteDamage(QStringLiteral("The folder \"%1\" belongs to no store.")
+                               .arg(q.value(4).toString()));
+                continue;
+            }
+            FolderRec rec;
+            rec.rowid = q.value(0).toLongLong();
+            rec.entryId = q.value(1).toString();
+            rec.store = store->second;
+            rec.parent = -1;
+            rec.name = q.value(4).toString();
+            rec.rights = q.value(5).toInt();
+            c->byRowid.emplace(rec.rowid, int(c->folders.size()));
+            parentRows.push_back(q.value(3).isNull() ? 0 : q.value(3).toLongLong());
+            c->folders.push_back(std::move(rec));
+        }
+    }
+    linkFolders(*c, parentRows, rootRows);
+    m_cache = std::move(c);
+    m_summariesLoaded = false;
+    ++m_generation;
+}
+
+void FolderCache::linkFolders(Cache &c, const std::vector<qint64> &parentRows,
+                          const std::unordered_map<qint64, int> &rootRows)
+{
+    // Every walk of the hierarchy, down from a root or up from a folder,
+    // must end, whatever the file holds: a store's root folder is a root
+    // even when a damaged row gives it a parent, and a loop of parents is
+    // cut where it closes. Both are damage, and noted as such.
+    const int count = int(c.folders.size());
+    for (int i = 0; i < count; ++i) {
+        FolderRec &rec = c.folders[size_t(i)];
+        const auto root = rootRows.find(rec.rowid);
+        if (root != rootRows.end()) {
+            if (parentRows[size_t(i)] != 0)
+                m_store.noteDamage(QStringLiteral("The root folder of the store \"%1\" has a parent "
+                                          "folder.")
+                               .arg(c.stores[size_t(root->second)].name));
+            continue;
+        }
+        if (parentRows[size_t(i)] == 0)
+            continue;
+        const auto parent = c.byRowid.find(parentRows[size_t(i)]);
+        if (parent == c.byRowid.end()) {
+            m_store.noteDamage(QStringLiteral("The parent folder of \"%1\" is missing.").arg(rec.name));
+            continue;
+        }
+        rec.parent = parent->second;
+    }
+    enum State : char { New, OnWalk, Done };
+    std::vector<State> state(size_t(count), New);
+    std::vector<int> walk;
+    for (int start = 0; start < count; ++start) {
+        walk.clear();
+        int i = start;
+        while (i >= 0 && state[size_t(i)] == New) {
+            state[size_t(i)] = OnWalk;
+            walk.push_back(i);
+            i = c.folders[size_t(i)].parent;
+        }
+        if (i >= 0 && state[size_t(i)] == OnWalk) {
+            FolderRec &last = c.folders[size_t(walk.back())];
+            m_store.noteDamage(QStringLiteral("The folder \"%1\" is its own ancestor: its parent "
+                                      "folders form a loop.")
+                           .arg(last.name));
+            last.parent = -1;
+        }
+        for (int w : walk)
+            state[size_t(w)] = Done;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int parent = c.folders[size_t(i)].parent;
+        if (parent >= 0)
+            c.folders[size_t(parent)].children.push_back(i);
+    }
+}
+
+// Columns from `first` on: id, entry_id, subject, version, handler value.
+FolderCache::BindingMessageRec FolderCache::readBindingMessage(const QSqlQuery &q, int first)
+{
+    const QVariant handler = q.value(first + 4);
+    return BindingMessageRec{q.value(first).toLongLong(), q.value(first + 1).toString(),
+                             q.value(first + 2).toString(), q.value(first + 3).toLongLong(),
+                             handler.isNull() ? QVariant() : QVariant(handler.toString())};
+}
+
+void FolderCache::loadSummaries()
+{
+    Cache &c = cache();
+    StoreConnection::ReadSnapshot snapshot(m_store);
+    for (FolderRec &rec : c.folders) {
+        rec.summaryKnown = true;
+        rec.hiddenCount = 0;
+        rec.bindingMessages.clear();
+    }
+    {
+        QSqlQuery &q = m_store.run(QStringLiteral(
+            "SELECT folder, count(*) FROM messages WHERE hidden = 1 GROUP BY folder"));
+        FinishQuery done{q};
+        while (m_store.nextOrNote(q)) {
+            const auto it = c.byRowid.find(q.value(0).toLongLong());
+            if (it != c.byRowid.end())
+                c.folders[it->second].hiddenCount = q.value(1).toInt();
+        }
+    }
+    {
+        QSqlQuery &q = m_store.run(
+            QStringLiteral("SELECT m.folder, m.id, m.entry_id, m.subject, m.version, f.value "
+                           "FROM messages m LEFT JOIN fields f ON f.message = m.id "
+                           "AND f.tag = ? AND f.name = '' "
+                           "WHERE m.class = ? AND m.hidden = 1 ORDER BY m.id"),
+            {qint64(PR_EVENT_HANDLER_CLASS), kBindingClass});
+        FinishQuery done{q};
+        while (m_store.nextOrNote(q)) {
+            const auto it = c.byRowid.find(q.value(0).toLongLong());
+            if (it == c.byRowid.end())
+                continue;
+            c.folders[it->second].bindingMessages.push_back(readBindingMessage(q, 1));
+        }
+    }
+    m_summariesLoaded = true;
+}
+
+void FolderCache::loadSummary(FolderRec &rec)
+{
+    {
+        QSqlQuery &q = m_store.run(
+            QStringLiteral("SELECT count(*) FROM messages WHERE folder = ? AND hidden = 1"),
+            {rec.rowid});
+        FinishQuery done{q};
+        rec.hiddenCount = m_store.next(q) ? q.value(0).toInt() : 0;
+    }
+    rec.bindingMessages.clear();
+    {
+        QSqlQuery &q = m_store.run(
+            QStringLiteral("SELECT m.id, m.entry_id, m.subject, m.version, f.value "
+                           "FROM messages m LEFT JOIN fields f ON f.message = m.id "
+                           "AND f.tag = ? AND f.name = '' "
+                           "WHERE m.folder = ? AND m.hidden = 1 AND m.class = ? ORDER BY m.id"),
+            {qint64(PR_EVENT_HANDLER_CLASS), rec.rowid, kBindingClass});
+        FinishQuery done{q};
+        while (m_store.next(q))
+            rec.bindingMessages.push_back(readBindingMessage(q, 0));
+    }
+    rec.summaryKnown = true;
+}
+
+void FolderCache::ensureSummary(FolderRec &rec)
+{
+    if (rec.summaryKnown)
+        return;
+    if (!m_summariesLoaded) {
+        loadSummaries();
+        return;
+    }
+    loadSummary(rec);
+}
+
+void FolderCache::folderChanged(qint64 folderRowid)
+{
+    if (!m_cache)
+        return;
+    if (FolderRec *rec = byRowid(folderRowid))
+        rec->summaryKnown = false;
+}
+
+FolderCache::FolderRec *FolderCache::byRowid(qint64 rowid)
+{
+    Cache &c = cache();
+    const auto it = c.byRowid.find(rowid);
+    return it == c.byRowid.end() ? nullptr : &c.folders[it->second];
+}
+
+FolderCache::FolderRec *FolderCache::of(const FolderData &folder)
+{
+    Cache &c = cache();
+    if (folder.generation == m_generation && folder.index >= 0
+        && folder.index < int(c.folders.size()))
+        return &c.folders[folder.index];
+    return byRowid(folder.rowid);
+}
+
+} // namespace quillon

@@ -1,0 +1,101 @@
+// The folder cache of one store file: every store and folder with the
+// user's rights, linked into a forest however the file's parents are
+// tangled, and per folder a summary of its hidden messages, so that a walk
+// of the whole hierarchy costs no query per folder. Re-read when another
+// connection committed.
+#pragma once
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace quillon {
+
+class StoreConnection;
+struct FolderData;
+
+// The user's rights on folder f (the user's own entry, else the default
+// entry '', else all rights for the folder's creator), as the tail of a
+// SELECT; binds the user, all rights and the user again.
+extern const QString kRightsOfFolder;
+
+struct StoreRecord
+{
+    qint64 rowid = 0;
+    QString entryId;
+    QString name;
+    QString provider;
+    QString rootFolderId;
+};
+
+class FolderCache
+{
+public:
+    // What a folder walk reads of a binding message, kept without a
+    // MessageData so that the cache holds no reference to its store.
+    struct BindingMessageRec
+    {
+        qint64 rowid;
+        QString entryId;
+        QString subject;
+        qint64 version;
+        QVariant handler; // null when the field is missing
+    };
+    struct FolderRec
+    {
+        qint64 rowid;
+        QString entryId;
+        QString name;
+        int store;      // index into Cache::stores
+        int parent;     // index, -1 for a root
+        int rights;
+        std::vector<int> children;
+        // Hidden messages: all, and those of the binding class.
+        bool summaryKnown = false;
+        int hiddenCount = 0;
+        std::vector<BindingMessageRec> bindingMessages;
+    };
+    struct Cache
+    {
+        std::vector<StoreRecord> stores;
+        std::vector<FolderRec> folders;
+        std::unordered_map<qint64, int> byRowid;
+        QHash<QString, int> byEntryId; // built at the first look-up by ID
+    };
+
+    explicit FolderCache(StoreConnection &store) : m_store(store) {}
+
+    // Read at the first use and after another connection committed.
+    Cache &cache();
+    // Moves on with every read of the cache; folder handles of an older
+    // generation look themselves up again.
+    quint64 generation() const { return m_generation; }
+    // Drops the cache when another connection committed since it was read.
+    void checkForOutsideChanges();
+    FolderRec *byRowid(qint64 rowid);
+    FolderRec *of(const FolderData &folder);
+    void ensureSummary(FolderRec &rec);
+    // Forget cached facts about one folder's hidden messages after a write.
+    void folderChanged(qint64 folderRowid);
+
+private:
+    void load();
+    void linkFolders(Cache &c, const std::vector<qint64> &parentRows,
+                     const std::unordered_map<qint64, int> &rootRows);
+    void loadSummaries();
+    void loadSummary(FolderRec &rec);
+    static BindingMessageRec readBindingMessage(const QSqlQuery &q, int first);
+
+    StoreConnection &m_store;
+    std::unique_ptr<Cache> m_cache;
+    quint64 m_generation = 0;
+    bool m_summariesLoaded = false;
+    qint64 m_dataVersion = -1;
+};
+
+} // namespace quillon
