@@ -14,7 +14,7 @@
 #include "grids/gridprint.h"
 #include "platform/outlook/outlook.h"
 #include "platform/profiles.h"
-#include "platform/safefile.h"
+#include "platform/os/safefile.h"
 #include "platform/store/events.h"
 #include "platform/store/proptags.h"
 #include "platform/store/session.h"
