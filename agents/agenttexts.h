@@ -16,4 +16,9 @@ inline const QString kNewCaption = QStringLiteral("&New Item");
 inline const QString kUpdateCaption = QStringLiteral("Item Chan&ged");
 inline const QString kDeleteCaption = QStringLiteral("Item &Deleted");
 
+// The open dialogs of the installation tab and of New Script name the
+// script files without a blank before "(*.vbs)".
+inline const QString kOpenScriptFilter =
+    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|All Files (*.*)|*.*");
+
 } // namespace quillon

@@ -170,7 +170,7 @@ void InstallTab::cmdScript_Click()
 
     FileDialogSetup setup;
     setup.title = routing ? kOpenRoutingAgent : kOpenScriptAgent;
-    setup.filter = kScriptFilter;
+    setup.filter = kOpenScriptFilter;
     setup.filterIndex = kVbScriptFilterIndex;
     setup.fileName = routing ? kProposedRoutingFile : kProposedScriptFile;
     setup.initialDir = programDataDirectory(programDirectory());

@@ -22,8 +22,6 @@ class frmFolder;
 struct AppGlobals;
 struct InstallChoice;
 
-inline const QString kScriptFilter =
-    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*");
 inline const QString kOpenScriptAgent = QStringLiteral("Open Exchange Scripting Agent");
 inline const QString kOpenRoutingAgent = QStringLiteral("Open Exchange Routing Agent");
 inline const QString kProposedScriptFile = QStringLiteral("New Agent.vbs");

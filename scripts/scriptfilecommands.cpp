@@ -1,6 +1,8 @@
 // New Script, Save Script As and Send.
 #include "scripts/scriptfilecommands.h"
 
+#include "agents/agenttexts.h"
+#include "grids/saveas.h"
 #include "ui/appglobals.h"
 #include "agents/agentproperties.h"
 #include "agents/installtab.h"
@@ -34,7 +36,7 @@ FileDialogSetup newScriptDialog(const QString &programDir)
 {
     FileDialogSetup setup;
     setup.title = kOpenScriptAgent;
-    setup.filter = kNewScriptFilter;
+    setup.filter = kOpenScriptFilter;
     setup.filterIndex = 2;
     setup.fileName = kProposedScriptFile;
     setup.initialDir = programDir;
@@ -45,18 +47,13 @@ FileDialogSetup newScriptDialog(const QString &programDir)
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath)
 {
     FileDialogSetup setup;
-    setup.filter = kScriptFilter;
+    setup.filter = kTextFileFilter;
     setup.filterIndex = 2;
     setup.fileName = CleanFileName(agentName) + kScriptFileSuffix;
     setup.initialDir = locationPath;
     // The command asks itself, with No preselected.
     setup.confirmOverwrite = false;
     return setup;
-}
-
-QString overwriteQuestionText(const QString &path)
-{
-    return path + QLatin1Char('\r') + kOverwriteQuestionEnd;
 }
 
 QByteArray scriptFileBytes(const QString &text)
@@ -106,19 +103,10 @@ void ScriptFileCommands::SaveScriptAs()
     KeyedTree *tree = m_view.tree();
     if (!tree || !node::isAgent(tree->image(tree->selectedKey())))
         return;
-    const std::optional<QString> path =
-        prompter().saveFile(saveScriptAsDialog(tree->text(tree->selectedKey()),
-                                               m_globals.options.gLocationPath));
-    if (!path || path->isEmpty())
-        return;
-    if (QFileInfo::exists(*path)
-        && !prompter().askYesNo(overwriteQuestionText(*path), PromptAnswer::No))
-        return;
-
-    // Written beside the file and renamed over it only when complete, so a
-    // failed write never leaves half a script in place of the old file.
-    if (const std::optional<FileError> error = saveFileSafely(*path, previewBytes()))
-        showErrorBox(error->number, error->description);
+    // The shared flow: one overwrite question with No preselected, and a
+    // write beside the file renamed over it only when complete.
+    saveAs(saveScriptAsDialog(tree->text(tree->selectedKey()), m_globals.options.gLocationPath),
+           [this] { return previewBytes(); });
 }
 
 void ScriptFileCommands::Send()

@@ -16,19 +16,12 @@ class AgentProperties;
 class MainView;
 struct AppGlobals;
 
-// New Script's filter names the script files without a blank before
-// "(*.vbs)", as the program always has.
-inline const QString kNewScriptFilter =
-    QStringLiteral("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|All Files (*.*)|*.*");
-inline const QString kOverwriteQuestionEnd = QStringLiteral("already exists. Overwrite?");
 inline const QString kScriptFileSuffix = QStringLiteral(".vbs");
 
 // The Open dialog of New Script, starting in `programDir`.
 FileDialogSetup newScriptDialog(const QString &programDir);
 // The Save dialog for the agent `agentName`, starting in `locationPath`.
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath);
-// The full path, CR, "already exists. Overwrite?".
-QString overwriteQuestionText(const QString &path);
 // What Save As and Send write: the text and one CR LF, in the locale's
 // 8-bit encoding (UTF-8).
 QByteArray scriptFileBytes(const QString &text);

@@ -210,7 +210,7 @@ void tst_InstallTab::chooseSourceAndName()
     QCOMPARE(file.kind, RecordedPrompt::Kind::OpenFile);
     QCOMPARE(file.file.title, QString("Open Exchange Scripting Agent"));
     QCOMPARE(file.file.filter,
-             QString("Text Files (*.txt)|*.txt|VBScript Files (*.vbs)|*.vbs|All Files (*.*)|*.*"));
+             QString("Text Files (*.txt)|*.txt|VBScript Files(*.vbs)|*.vbs|All Files (*.*)|*.*"));
     QCOMPARE(file.file.filterIndex, 2);
     QCOMPARE(file.file.fileName, QString("New Agent.vbs"));
     QCOMPARE(file.file.initialDir, QCoreApplication::applicationDirPath());
