@@ -7,7 +7,7 @@
 #include "agents/bindinglookup.h"
 #include "agents/frmproperties.h"
 #include "agents/installtab.h"
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 #include "agents/scriptsource.h"
 #include "agents/installer.h"
 #include "browse/browser.h"

@@ -7,7 +7,7 @@
 
 #include "agents/agenttexts.h"
 
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 
 #include <QDialog>
 #include <QList>

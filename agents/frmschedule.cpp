@@ -360,7 +360,7 @@ void frmSchedule::cmdOK_Click()
         m_txtHrs->selectAll();
         return;
     }
-    m_schedule = ok.spec;
+    m_schedule = ok.record;
     accept();
 }
 
@@ -401,7 +401,7 @@ void frmSchedule::updateScheduleLine()
         return;
     // What OK would write, without its message.
     const ScheduleOk ok = scheduleOk(form(), m_schedule);
-    ScheduleSpec shown = ok.spec;
+    ScheduleSpec shown = ok.record;
     if (ok.keepOpen) {
         shown.intScheduleType = schedule::Hourly;
         shown.intInterval = 0;

@@ -4,7 +4,7 @@
 // directly.
 #pragma once
 
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 
 #include <QDateTime>
 #include <QString>

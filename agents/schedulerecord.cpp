@@ -1,5 +1,5 @@
 // The schedule record's time values and their text forms.
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 
 #include "platform/store/events.h"
 
@@ -85,17 +85,17 @@ double valueFromDateTime(const QDateTime &when)
     return QDateTime(kDayZero, QTime(0, 0)).msecsTo(when) / double(kMsPerDay);
 }
 
-void writeSchedule(ScheduleSpec &spec, Schedule &target)
+void writeSchedule(ScheduleSpec &record, Schedule &target)
 {
     target.Clear();
-    target.SetAt(dateTimeFromValue(spec.dtAt));
-    target.SetDays(spec.intDayMask);
-    target.SetEndTime(dateTimeFromValue(spec.dtEndTime));
-    target.SetStartTime(dateTimeFromValue(spec.dtStartTime));
-    target.Setinterval(spec.intInterval);
-    if (spec.intScheduleType == schedule::NotChosen)
-        spec.intScheduleType = schedule::Hourly;
-    target.SetType(spec.intScheduleType);
+    target.SetAt(dateTimeFromValue(record.dtAt));
+    target.SetDays(record.intDayMask);
+    target.SetEndTime(dateTimeFromValue(record.dtEndTime));
+    target.SetStartTime(dateTimeFromValue(record.dtStartTime));
+    target.Setinterval(record.intInterval);
+    if (record.intScheduleType == schedule::NotChosen)
+        record.intScheduleType = schedule::Hourly;
+    target.SetType(record.intScheduleType);
 }
 
 } // namespace quillon

@@ -61,6 +61,6 @@ double valueFromDateTime(const QDateTime &when);
 // Writes the record into a binding's schedule in the installer's fixed
 // order: Clear, At, Days, EndTime, StartTime, interval; a type not yet
 // chosen becomes hourly in the record itself; then Type.
-void writeSchedule(ScheduleSpec &spec, Schedule &target);
+void writeSchedule(ScheduleSpec &record, Schedule &target);
 
 } // namespace quillon

@@ -69,10 +69,10 @@ QList<ControlSwitch> windowBoxSwitches(bool allDaySelected)
     return s;
 }
 
-ScheduleForm fillForm(const ScheduleSpec &spec)
+ScheduleForm fillForm(const ScheduleSpec &record)
 {
     ScheduleForm form;
-    switch (spec.intScheduleType) {
+    switch (record.intScheduleType) {
     case schedule::NotChosen:
         form.kind = schedule::Hourly;
         form.every = true;
@@ -81,30 +81,30 @@ ScheduleForm fillForm(const ScheduleSpec &spec)
     case schedule::Hourly:
         form.kind = schedule::Hourly;
         form.every = true;
-        if (spec.intInterval >= 60) {
-            form.hrs = QString::number(spec.intInterval / 60);
-            form.min = QString::number(spec.intInterval % 60);
+        if (record.intInterval >= 60) {
+            form.hrs = QString::number(record.intInterval / 60);
+            form.min = QString::number(record.intInterval % 60);
         } else {
             form.hrs = QStringLiteral("0");
-            form.min = QString::number(spec.intInterval);
+            form.min = QString::number(record.intInterval);
         }
-        if (windowMinutes(spec.dtStartTime, spec.dtEndTime) >= kMinutesPerDay - 1) {
+        if (windowMinutes(record.dtStartTime, record.dtEndTime) >= kMinutesPerDay - 1) {
             form.allDay = true;
             form.start = kTwelveAm;
             form.end = kElevenFiftyNinePm;
         } else {
             form.allDay = false;
-            form.start = timeText(spec.dtStartTime);
-            form.end = timeText(spec.dtEndTime);
+            form.start = timeText(record.dtStartTime);
+            form.end = timeText(record.dtEndTime);
         }
         break;
     case schedule::Daily:
     case schedule::Weekly:
-        form.kind = spec.intScheduleType;
+        form.kind = record.intScheduleType;
         form.every = false;
-        if (spec.intScheduleType == schedule::Weekly)
-            form.days = dayBoxesForMask(spec.intDayMask);
-        form.at = timeText(spec.dtAt);
+        if (record.intScheduleType == schedule::Weekly)
+            form.days = dayBoxesForMask(record.intDayMask);
+        form.at = timeText(record.dtAt);
         break;
     default:
         break;
@@ -193,18 +193,18 @@ qint16 intervalFromBoxes(const QString &hrs, const QString &min)
 ScheduleOk scheduleOk(const ScheduleForm &form, const ScheduleSpec &before)
 {
     ScheduleOk ok{before, false, false};
-    ScheduleSpec &spec = ok.spec;
+    ScheduleSpec &record = ok.record;
     const auto timeOr = [](const QString &text, double fallback) {
         return parseTimeText(text).value_or(fallback);
     };
 
     switch (form.kind) {
     case schedule::Hourly: {
-        spec.intScheduleType = schedule::Hourly;
+        record.intScheduleType = schedule::Hourly;
         int interval = intervalFromBoxes(form.hrs, form.min);
         const auto divides = [&interval](int span) { return interval != 0 && span % interval == 0; };
         const int window =
-            windowMinutes(timeOr(form.start, spec.dtStartTime), timeOr(form.end, spec.dtEndTime));
+            windowMinutes(timeOr(form.start, record.dtStartTime), timeOr(form.end, record.dtEndTime));
         const bool fits = form.allDay ? divides(kMinutesPerDay) : divides(60 * window);
         if (!fits) {
             ok.adjustmentShown = true;
@@ -224,27 +224,27 @@ ScheduleOk scheduleOk(const ScheduleForm &form, const ScheduleSpec &before)
         }
         if (interval == 0) {
             ok.keepOpen = true;
-            ok.spec = before;
+            ok.record = before;
             return ok;
         }
-        spec.intInterval = qint16(interval);
+        record.intInterval = qint16(interval);
         if (form.allDay) {
-            spec.dtStartTime = timeValue(0);
-            spec.dtEndTime = timeValue(kMinutesPerDay - 1);
+            record.dtStartTime = timeValue(0);
+            record.dtEndTime = timeValue(kMinutesPerDay - 1);
         } else {
-            spec.dtStartTime = timeOr(form.start, spec.dtStartTime);
-            spec.dtEndTime = timeOr(form.end, spec.dtEndTime);
+            record.dtStartTime = timeOr(form.start, record.dtStartTime);
+            record.dtEndTime = timeOr(form.end, record.dtEndTime);
         }
         break;
     }
     case schedule::Daily:
-        spec.intScheduleType = schedule::Daily;
-        spec.dtAt = timeOr(form.at, spec.dtAt);
+        record.intScheduleType = schedule::Daily;
+        record.dtAt = timeOr(form.at, record.dtAt);
         break;
     case schedule::Weekly:
-        spec.intScheduleType = schedule::Weekly;
-        spec.dtAt = timeOr(form.at, spec.dtAt);
-        spec.intDayMask = maskForDayBoxes(form.days);
+        record.intScheduleType = schedule::Weekly;
+        record.dtAt = timeOr(form.at, record.dtAt);
+        record.intDayMask = maskForDayBoxes(form.days);
         break;
     default:
         break;

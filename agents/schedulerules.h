@@ -4,7 +4,7 @@
 // what OK makes of the boxes, with the interval adjustment.
 #pragma once
 
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 
 #include <QList>
 #include <QString>
@@ -59,7 +59,7 @@ KindEffect kindEffect(qint16 kind);
 QList<ControlSwitch> windowBoxSwitches(bool allDaySelected);
 
 // The dialog's state when it opens on a record.
-ScheduleForm fillForm(const ScheduleSpec &spec);
+ScheduleForm fillForm(const ScheduleSpec &record);
 
 // The weekday boxes a day mask checks, highest weekday first, each taking
 // its value off the rest.
@@ -81,7 +81,7 @@ qint16 intervalFromBoxes(const QString &hrs, const QString &min);
 
 struct ScheduleOk
 {
-    ScheduleSpec spec;         // the record OK writes
+    ScheduleSpec record;         // the record OK writes
     bool adjustmentShown;      // the adjustment message is shown first
     // The interval came out 0: such a schedule never runs, so the dialog
     // stays open for the user to choose another one and writes nothing.

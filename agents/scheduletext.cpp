@@ -17,35 +17,35 @@ const QStringList kDayNames{QStringLiteral("Mon"), QStringLiteral("Tue"), QStrin
 // Enough days ahead for three runs of a weekly schedule with one weekday.
 constexpr int kDaysAhead = 3 * kWeekdays + 1;
 
-bool isHourly(const ScheduleSpec &spec)
+bool isHourly(const ScheduleSpec &record)
 {
     // A record whose kind is not yet chosen is written as an hourly one.
-    return spec.intScheduleType == schedule::Hourly || spec.intScheduleType == schedule::NotChosen;
+    return record.intScheduleType == schedule::Hourly || record.intScheduleType == schedule::NotChosen;
 }
 
-int windowSpan(const ScheduleSpec &spec)
+int windowSpan(const ScheduleSpec &record)
 {
-    return minutesOfDay(spec.dtEndTime) - minutesOfDay(spec.dtStartTime);
+    return minutesOfDay(record.dtEndTime) - minutesOfDay(record.dtStartTime);
 }
 
-bool runsOn(const ScheduleSpec &spec, const QDate &day)
+bool runsOn(const ScheduleSpec &record, const QDate &day)
 {
-    if (spec.intScheduleType != schedule::Weekly)
+    if (record.intScheduleType != schedule::Weekly)
         return true;
-    return (spec.intDayMask & kWeekdayValues[day.dayOfWeek() - 1]) != 0;
+    return (record.intDayMask & kWeekdayValues[day.dayOfWeek() - 1]) != 0;
 }
 
-QList<int> runMinutes(const ScheduleSpec &spec)
+QList<int> runMinutes(const ScheduleSpec &record)
 {
     QList<int> minutes;
-    if (isHourly(spec)) {
-        if (spec.intInterval <= 0)
+    if (isHourly(record)) {
+        if (record.intInterval <= 0)
             return minutes;
-        const int end = minutesOfDay(spec.dtEndTime);
-        for (int m = minutesOfDay(spec.dtStartTime); m <= end; m += spec.intInterval)
+        const int end = minutesOfDay(record.dtEndTime);
+        for (int m = minutesOfDay(record.dtStartTime); m <= end; m += record.intInterval)
             minutes.append(m);
-    } else if (spec.intScheduleType == schedule::Daily || spec.intScheduleType == schedule::Weekly) {
-        minutes.append(minutesOfDay(spec.dtAt));
+    } else if (record.intScheduleType == schedule::Daily || record.intScheduleType == schedule::Weekly) {
+        minutes.append(minutesOfDay(record.dtAt));
     }
     return minutes;
 }
@@ -94,17 +94,17 @@ QString runText(const QDateTime &run, const QDateTime &now)
 
 } // namespace
 
-QList<QDateTime> nextRuns(const ScheduleSpec &spec, const QDateTime &now, int count)
+QList<QDateTime> nextRuns(const ScheduleSpec &record, const QDateTime &now, int count)
 {
     QList<QDateTime> runs;
-    const QList<int> minutes = runMinutes(spec);
+    const QList<int> minutes = runMinutes(record);
     if (minutes.isEmpty())
         return runs;
     const QTime nowTime = now.time();
     const int nowMinute = nowTime.hour() * 60 + nowTime.minute();
     for (int ahead = 0; ahead <= kDaysAhead && runs.size() < count; ++ahead) {
         const QDate day = now.date().addDays(ahead);
-        if (!runsOn(spec, day))
+        if (!runsOn(record, day))
             continue;
         for (int m : minutes) {
             if (ahead == 0 && m <= nowMinute)
@@ -117,34 +117,34 @@ QList<QDateTime> nextRuns(const ScheduleSpec &spec, const QDateTime &now, int co
     return runs;
 }
 
-QString scheduleInWords(const ScheduleSpec &spec, const QDateTime &now)
+QString scheduleInWords(const ScheduleSpec &record, const QDateTime &now)
 {
     QString words;
-    if (isHourly(spec)) {
-        if (spec.intInterval <= 0)
-            return QStringLiteral("Never runs: the interval is %1 minutes").arg(spec.intInterval);
-        if (windowSpan(spec) < 0)
+    if (isHourly(record)) {
+        if (record.intInterval <= 0)
+            return QStringLiteral("Never runs: the interval is %1 minutes").arg(record.intInterval);
+        if (windowSpan(record) < 0)
             return QStringLiteral("Never runs: the end comes before the start");
-        words = every(spec.intInterval);
-        if (minutesOfDay(spec.dtStartTime) == 0 && windowSpan(spec) >= kMinutesPerDay - 1)
+        words = every(record.intInterval);
+        if (minutesOfDay(record.dtStartTime) == 0 && windowSpan(record) >= kMinutesPerDay - 1)
             words += QStringLiteral(" all day");
         else
-            words += QStringLiteral(" from ") + timeText(spec.dtStartTime) + QStringLiteral(" to ")
-                + timeText(spec.dtEndTime);
-    } else if (spec.intScheduleType == schedule::Daily) {
-        words = QStringLiteral("Every day at ") + timeText(spec.dtAt);
-    } else if (spec.intScheduleType == schedule::Weekly) {
-        const qint16 days = spec.intDayMask & 127;
+            words += QStringLiteral(" from ") + timeText(record.dtStartTime) + QStringLiteral(" to ")
+                + timeText(record.dtEndTime);
+    } else if (record.intScheduleType == schedule::Daily) {
+        words = QStringLiteral("Every day at ") + timeText(record.dtAt);
+    } else if (record.intScheduleType == schedule::Weekly) {
+        const qint16 days = record.intDayMask & 127;
         if (days == 0)
             return QStringLiteral("Never runs: no weekday is chosen");
         words = (days == 127 ? QStringLiteral("Every day") : QStringLiteral("Every ") + dayList(days))
-            + QStringLiteral(" at ") + timeText(spec.dtAt);
+            + QStringLiteral(" at ") + timeText(record.dtAt);
     } else {
         return QString();
     }
 
     QStringList next;
-    for (const QDateTime &run : nextRuns(spec, now))
+    for (const QDateTime &run : nextRuns(record, now))
         next.append(runText(run, now));
     if (!next.isEmpty())
         words += QStringLiteral("; next: ") + next.join(QStringLiteral(", "));

@@ -3,7 +3,7 @@
 // 9:15 AM, 9:30 AM, 9:45 AM". It only describes; it never changes a record.
 #pragma once
 
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,8 +13,8 @@ namespace quillon {
 
 // The next `count` run times after `now` (the same minute does not count).
 // Empty for a schedule that never runs.
-QList<QDateTime> nextRuns(const ScheduleSpec &spec, const QDateTime &now, int count = 3);
+QList<QDateTime> nextRuns(const ScheduleSpec &record, const QDateTime &now, int count = 3);
 
-QString scheduleInWords(const ScheduleSpec &spec, const QDateTime &now);
+QString scheduleInWords(const ScheduleSpec &record, const QDateTime &now);
 
 } // namespace quillon

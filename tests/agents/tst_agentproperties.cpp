@@ -5,7 +5,7 @@
 // dialog's Cancel, and the two error boxes.
 #include "agents/frmproperties.h"
 #include "agents/agenttexts.h"
-#include "agents/schedulespec.h"
+#include "agents/schedulerecord.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "modaldriver.h"

@@ -58,7 +58,7 @@ private:
             qWarning("no child %s", name);
         return w;
     }
-    void open(const ScheduleSpec &spec);
+    void open(const ScheduleSpec &record);
 
     ScheduleSpec m_spec;
     std::unique_ptr<frmSchedule> m_dialog;
@@ -82,10 +82,10 @@ void tst_frmSchedule::cleanup()
     m_prompter.reset();
 }
 
-void tst_frmSchedule::open(const ScheduleSpec &spec)
+void tst_frmSchedule::open(const ScheduleSpec &record)
 {
     m_dialog.reset();
-    m_spec = spec;
+    m_spec = record;
     m_dialog = std::make_unique<frmSchedule>(m_spec);
     m_dialog->setClock([] { return QDateTime(QDate(2026, 12, 18), QTime(9, 5)); });
     m_dialog->show();
@@ -379,25 +379,25 @@ void tst_frmSchedule::lineInWordsFollowsTheControls()
 void tst_frmSchedule::opensModallyThroughExec()
 {
     m_dialog.reset();
-    ScheduleSpec spec;
+    ScheduleSpec record;
     auto step = ModalDriver::whenModal([](QWidget *window) {
         QCOMPARE(window->objectName(), QString("frmSchedule"));
         QCOMPARE(window->windowTitle(), QString("Scheduled Event"));
         window->findChild<QRadioButton *>("optDaily")->click();
         ModalDriver::clickButton(window, "cmdOK");
     });
-    showScheduleDialog(nullptr, spec);
+    showScheduleDialog(nullptr, record);
     QVERIFY(step->ran);
-    QCOMPARE(spec.intScheduleType, schedule::Daily);
+    QCOMPARE(record.intScheduleType, schedule::Daily);
 
     // Every opening starts from the window as designed, filled anew.
     step = ModalDriver::whenModal([](QWidget *window) {
         QVERIFY(window->findChild<QRadioButton *>("optDaily")->isChecked());
         QVERIFY(window->close());
     });
-    showScheduleDialog(nullptr, spec);
+    showScheduleDialog(nullptr, record);
     QVERIFY(step->ran);
-    QCOMPARE(spec.intScheduleType, schedule::Daily);
+    QCOMPARE(record.intScheduleType, schedule::Daily);
 }
 
 QTEST_MAIN(tst_frmSchedule)

@@ -155,13 +155,13 @@ void tst_ScheduleRules::okInterval()
     QCOMPARE(ok.adjustmentShown, message);
     QCOMPARE(ok.keepOpen, keepOpen);
     if (keepOpen) {
-        QCOMPARE(ok.spec, before);
+        QCOMPARE(ok.record, before);
         return;
     }
-    QCOMPARE(ok.spec.intScheduleType, schedule::Hourly);
-    QCOMPARE(int(ok.spec.intInterval), interval);
-    QCOMPARE(timeText(ok.spec.dtStartTime), allDay ? QString("12:00 AM") : start);
-    QCOMPARE(timeText(ok.spec.dtEndTime), allDay ? QString("11:59 PM") : end);
+    QCOMPARE(ok.record.intScheduleType, schedule::Hourly);
+    QCOMPARE(int(ok.record.intInterval), interval);
+    QCOMPARE(timeText(ok.record.dtStartTime), allDay ? QString("12:00 AM") : start);
+    QCOMPARE(timeText(ok.record.dtEndTime), allDay ? QString("11:59 PM") : end);
 }
 
 void tst_ScheduleRules::weeklyOkWritesDaysAndTime()
@@ -173,9 +173,9 @@ void tst_ScheduleRules::weeklyOkWritesDaysAndTime()
     form.at = "09:00 AM";
     const ScheduleOk ok = scheduleOk(form, ScheduleSpec{});
     QVERIFY(!ok.adjustmentShown);
-    QCOMPARE(ok.spec.intScheduleType, schedule::Weekly);
-    QCOMPARE(ok.spec.intDayMask, qint16(17));
-    QCOMPARE(ok.spec.dtAt, at(9, 0));
+    QCOMPARE(ok.record.intScheduleType, schedule::Weekly);
+    QCOMPARE(ok.record.intDayMask, qint16(17));
+    QCOMPARE(ok.record.dtAt, at(9, 0));
 }
 
 void tst_ScheduleRules::okKeepsTheFieldsItsKindDoesNotUse()
@@ -188,7 +188,7 @@ void tst_ScheduleRules::okKeepsTheFieldsItsKindDoesNotUse()
     ScheduleSpec expected = before;
     expected.intScheduleType = schedule::Daily;
     expected.dtAt = at(22, 15);
-    QCOMPARE(scheduleOk(daily, before).spec, expected);
+    QCOMPARE(scheduleOk(daily, before).record, expected);
 
     ScheduleForm hourlyForm;
     hourlyForm.hrs = "2";
@@ -198,7 +198,7 @@ void tst_ScheduleRules::okKeepsTheFieldsItsKindDoesNotUse()
     expected.intInterval = 120;
     expected.dtStartTime = at(0, 0);
     expected.dtEndTime = at(23, 59);
-    QCOMPARE(scheduleOk(hourlyForm, before).spec, expected);
+    QCOMPARE(scheduleOk(hourlyForm, before).record, expected);
 }
 
 void tst_ScheduleRules::okLeavesAFieldWhoseBoxHoldsNoTime()
@@ -212,17 +212,17 @@ void tst_ScheduleRules::okLeavesAFieldWhoseBoxHoldsNoTime()
     form.start = "soon";
     form.end = "7:00 PM";
     const ScheduleOk ok = scheduleOk(form, before);
-    QCOMPARE(ok.spec.dtStartTime, at(8, 0));
-    QCOMPARE(ok.spec.dtEndTime, at(19, 0));
+    QCOMPARE(ok.record.dtStartTime, at(8, 0));
+    QCOMPARE(ok.record.dtEndTime, at(19, 0));
 
     form.kind = schedule::Daily;
     form.at = "";
-    QCOMPARE(scheduleOk(form, before).spec.dtAt, at(7, 30));
+    QCOMPARE(scheduleOk(form, before).record.dtAt, at(7, 30));
 }
 
 void tst_ScheduleRules::fillOnLoad_data()
 {
-    QTest::addColumn<ScheduleSpec>("spec");
+    QTest::addColumn<ScheduleSpec>("record");
     QTest::addColumn<ScheduleForm>("form");
 
     const ScheduleForm designed;
@@ -266,9 +266,9 @@ void tst_ScheduleRules::fillOnLoad_data()
 
 void tst_ScheduleRules::fillOnLoad()
 {
-    QFETCH(ScheduleSpec, spec);
+    QFETCH(ScheduleSpec, record);
     QFETCH(ScheduleForm, form);
-    QCOMPARE(fillForm(spec), form);
+    QCOMPARE(fillForm(record), form);
 }
 
 void tst_ScheduleRules::optionSwitches_data()
@@ -407,7 +407,7 @@ void tst_ScheduleRules::defaults()
 
 void tst_ScheduleRules::inWords_data()
 {
-    QTest::addColumn<ScheduleSpec>("spec");
+    QTest::addColumn<ScheduleSpec>("record");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("words");
 
@@ -455,10 +455,10 @@ void tst_ScheduleRules::inWords_data()
 
 void tst_ScheduleRules::inWords()
 {
-    QFETCH(ScheduleSpec, spec);
+    QFETCH(ScheduleSpec, record);
     QFETCH(QDateTime, now);
     QFETCH(QString, words);
-    QCOMPARE(scheduleInWords(spec, now), words);
+    QCOMPARE(scheduleInWords(record, now), words);
 }
 
 QTEST_GUILESS_MAIN(tst_ScheduleRules)
