@@ -10,6 +10,7 @@
 //
 // The big store is generated in a child process, so the peak memory printed
 // is the list's own and not the generator's.
+#include "bench/benchsupport.h"
 #include "grids/gridmodel.h"
 #include "grids/gridprint.h"
 #include "platform/outlook/outlook.h"
@@ -41,26 +42,12 @@
 #include <unistd.h>
 
 using namespace quillon;
+using bench::argValue;
+using bench::peakKb;
 
 namespace {
 
 const QString kUser = QStringLiteral("Administrator");
-
-long peakKb(int who = RUSAGE_SELF)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-int argValue(int argc, char **argv, const char *name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    }
-    return fallback;
-}
 
 bool saveProfile(const QString &name, const QString &storePath)
 {
@@ -214,32 +201,22 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            generateSyntheticStore(storePath, shape);
-            // One folder of `crowd` agents, and `crowd` folders of one.
-            StoreBuilder b(crowdPath);
-            b.setCreator(kUser);
-            QString root;
-            b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
-            const QString crowded = b.addFolder(root, QStringLiteral("Crowded"));
-            for (int i = 0; i < crowd; ++i) {
-                b.addBinding(crowded, {.name = QStringLiteral("Crowd %1").arg(i)});
-                b.addBinding(b.addFolder(root, QStringLiteral("Single %1").arg(i)),
-                             {.name = QStringLiteral("Single %1").arg(i)});
-            }
-            b.commit();
-        } catch (const MapiError &e) {
-            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
-            _exit(1);
+    const bool built = bench::buildInChild(argc, argv, [&] {
+        generateSyntheticStore(storePath, shape);
+        // One folder of `crowd` agents, and `crowd` folders of one.
+        StoreBuilder b(crowdPath);
+        b.setCreator(kUser);
+        QString root;
+        b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
+        const QString crowded = b.addFolder(root, QStringLiteral("Crowded"));
+        for (int i = 0; i < crowd; ++i) {
+            b.addBinding(crowded, {.name = QStringLiteral("Crowd %1").arg(i)});
+            b.addBinding(b.addFolder(root, QStringLiteral("Single %1").arg(i)),
+                         {.name = QStringLiteral("Single %1").arg(i)});
         }
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0) {
+        b.commit();
+    });
+    if (!built) {
         std::fprintf(stderr, "the stores could not be generated\n");
         return 1;
     }

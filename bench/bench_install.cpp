@@ -9,6 +9,7 @@
 //
 // Each side gets its own copy of the generated store, so neither writes
 // into rows the other left.
+#include "bench/benchsupport.h"
 #include "agents/installer.h"
 #include "platform/store/events.h"
 #include "platform/mapierror.h"
@@ -35,28 +36,14 @@
 #include <unistd.h>
 
 using namespace quillon;
+using bench::argValue;
+using bench::peakKb;
 
 namespace {
 
 const QString kProfile = QStringLiteral("Bench");
 const QString kUser = QStringLiteral("Administrator");
 const QString kAgentName = QStringLiteral("Bench Agent");
-
-long peakKb(int who = RUSAGE_SELF)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-int argValue(int argc, char **argv, const char *name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    }
-    return fallback;
-}
 
 struct Target
 {
@@ -194,20 +181,10 @@ int main(int argc, char **argv)
     const QString installPath = home.filePath(QStringLiteral("install.qdb"));
     const QString rawPath = home.filePath(QStringLiteral("raw.qdb"));
 
-    const pid_t child = fork();
-    if (child == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            generateSyntheticStore(generated, shape);
-        } catch (const MapiError &e) {
-            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0) {
+    const bool built = bench::buildInChild(argc, argv, [&] {
+        generateSyntheticStore(generated, shape);
+    });
+    if (!built) {
         std::fprintf(stderr, "the store could not be generated\n");
         return 1;
     }

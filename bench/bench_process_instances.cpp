@@ -9,6 +9,7 @@
 //
 // The store is generated in a child process, so the peak memory printed is
 // the listing's own and not the generator's.
+#include "bench/benchsupport.h"
 #include "platform/generaldate.h"
 #include "platform/profiles.h"
 #include "platform/routing/routingformat.h"
@@ -35,25 +36,12 @@
 #include <unistd.h>
 
 using namespace quillon;
+using bench::argValue;
+using bench::peakKb;
 
 namespace {
 
 const QString kUser = QStringLiteral("Administrator");
-
-long peakKb(int who = RUSAGE_SELF)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-int argValue(int argc, char **argv, const char *name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
-}
 
 // The grid's model filled the way the grid fills it: a line split at its
 // tabs into the columns from the left.
@@ -176,43 +164,33 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            // With this seed one of the 20 agents routes: one folder gets
-            // the work items.
-            SyntheticShape shape;
-            shape.folders = 40;
-            shape.agents = 20;
-            shape.depth = 2;
-            shape.workItems = workItems;
-            shape.user = kUser;
-            generateSyntheticStore(storePath, shape);
+    const bool built = bench::buildInChild(argc, argv, [&] {
+        // With this seed one of the 20 agents routes: one folder gets
+        // the work items.
+        SyntheticShape shape;
+        shape.folders = 40;
+        shape.agents = 20;
+        shape.depth = 2;
+        shape.workItems = workItems;
+        shape.user = kUser;
+        generateSyntheticStore(storePath, shape);
 
-            QList<routing::MapRowData> rows;
-            for (int i = 0; i < mapRows; ++i)
-                rows << routing::MapRowData{QString::number(i), QStringLiteral("SendNotice"),
-                                            QStringLiteral("0"),
-                                            {QStringLiteral("Manager"), QString::number(i), QStringLiteral("x")}};
-            StoreBuilder b(mapPath);
-            b.setCreator(kUser);
-            QString root;
-            b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
-            const QString folder = b.addFolder(root, QStringLiteral("Maps"));
-            const QString id = b.addMessage(folder, QStringLiteral("IPM.Note"),
-                                            QStringLiteral("Long route"), false);
-            b.setNamedField(id, routing::kRouteMapField, routing::encodeRouteMap(rows));
-            b.commit();
-        } catch (const MapiError &e) {
-            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0) {
+        QList<routing::MapRowData> rows;
+        for (int i = 0; i < mapRows; ++i)
+            rows << routing::MapRowData{QString::number(i), QStringLiteral("SendNotice"),
+                                        QStringLiteral("0"),
+                                        {QStringLiteral("Manager"), QString::number(i), QStringLiteral("x")}};
+        StoreBuilder b(mapPath);
+        b.setCreator(kUser);
+        QString root;
+        b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
+        const QString folder = b.addFolder(root, QStringLiteral("Maps"));
+        const QString id = b.addMessage(folder, QStringLiteral("IPM.Note"),
+                                        QStringLiteral("Long route"), false);
+        b.setNamedField(id, routing::kRouteMapField, routing::encodeRouteMap(rows));
+        b.commit();
+    });
+    if (!built) {
         std::fprintf(stderr, "the store could not be generated\n");
         return 1;
     }

@@ -6,6 +6,7 @@
 //
 // The store is generated in a child process, so the peak memory printed for
 // the walk is the walk's own and not the generator's.
+#include "bench/benchsupport.h"
 #include "platform/store/events.h"
 #include "platform/profiles.h"
 #include "platform/store/session.h"
@@ -29,6 +30,8 @@
 #include <unistd.h>
 
 using namespace quillon;
+using bench::argValue;
+using bench::peakKb;
 
 namespace {
 
@@ -46,13 +49,6 @@ struct Facts
     qint64 nameBytes = 0; // folder names and agent subjects, so nothing is skipped
     bool operator==(const Facts &) const = default;
 };
-
-long peakKb(int who = RUSAGE_SELF)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss; // kilobytes on Linux
-}
 
 struct Walker
 {
@@ -211,15 +207,6 @@ void print(const char *what, const Facts &f, qint64 ms)
                 (long long)f.withAgents, (long long)f.agents, (long long)f.scriptAgents);
 }
 
-int argValue(int argc, char **argv, const char *name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    }
-    return fallback;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,20 +231,10 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        QCoreApplication app(argc, argv);
-        try {
-            generateSyntheticStore(storePath, shape);
-        } catch (const MapiError &e) {
-            std::fprintf(stderr, "generate: %s\n", qPrintable(e.description()));
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0) {
+    const bool built = bench::buildInChild(argc, argv, [&] {
+        generateSyntheticStore(storePath, shape);
+    });
+    if (!built) {
         std::fprintf(stderr, "the store could not be generated\n");
         return 1;
     }
