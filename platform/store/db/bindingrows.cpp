@@ -165,13 +165,13 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
             }
             messagerow::setField(*this, messageRow, PR_EVENT_HANDLER_CLASS, QString(), handlerHex);
             if (b.rowid == 0) {
-                QSqlQuery &ins = run(
+                newRowid = insert(
                     QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, "
                                    "event_mask, handler_class, schedule_type, schedule_interval, "
                                    "schedule_days, schedule_at, schedule_start, schedule_end, "
-                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+                                   "RETURNING id"),
                     QVariantList{b.folderRowid, entryId} + bindingValues);
-                newRowid = ins.lastInsertId().toLongLong();
                 newEntryIdText = entryId;
             } else {
                 run(QStringLiteral("UPDATE bindings SET name = ?, active = ?, event_mask = ?, "
