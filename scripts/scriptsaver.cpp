@@ -88,14 +88,15 @@ void ScriptSaver::save()
         }
 
         binding.PrepareSave();
-        message.fields().Item(PR_EVENT_SCRIPT)
-            .SetValue(paneText(*m_view.preview(), m_view.selection().previewCrLf));
+        const QString script = paneScript(*m_view.preview(), selection.previewScript);
+        message.fields().Item(PR_EVENT_SCRIPT).SetValue(script);
         // SaveCustomChanges commits the message's pending script together
         // with the binding in one transaction. Updating the message first
         // would commit the script on its own, so a save reported as failed
         // could already have stored it.
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;
+        selection.previewScript = script;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.

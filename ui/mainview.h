@@ -20,10 +20,10 @@ struct SelectionState
     QString strEntryID;
     QString strStoreID;
     bool blnPreviewDirty = false;
-    // The loaded script separated its lines by CR LF. The pane keeps line
-    // feeds only, so writers put CR LF back; a save never rewrites the line
-    // ends of a script it did not otherwise change.
-    bool previewCrLf = false;
+    // The script as the pane was filled with it or last saved it. The pane
+    // keeps line feeds only; writers give each untouched line its own line
+    // end back from here, so a save never rewrites lines the user left alone.
+    QString previewScript;
 };
 
 class MainView
