@@ -83,7 +83,8 @@ void PreviewEditor::Replace()
 
 void PreviewEditor::openFindBar(bool withReplace)
 {
-    if (!m_pane)
+    // As the selection switches Find and Replace: for an agent's script only.
+    if (!m_pane || !agentSelected())
         return;
     if (!m_findBar) {
         m_findBar = new FindBar(*m_pane);

@@ -136,18 +136,15 @@ void frmMain::buildMenus()
             [timeDate, timeDateKey] { timeDateKey->setEnabled(!timeDate->isVisible()); });
 
     // Find and Replace stay hidden and keep no shortcut of their own; these
-    // keys, which no other command uses, reach them while they are enabled.
+    // keys, which no other command uses, reach them. A hidden item always
+    // reads as disabled, so the commands themselves look at the selection.
     const std::pair<QString, QKeySequence> searchKeys[] = {
         {cmd::mnuEditFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
         {cmd::mnuEditReplace, QKeySequence(Qt::CTRL | Qt::Key_H)},
     };
     for (const auto &[name, keys] : searchKeys) {
-        QAction *item = menuItem(name);
         auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, item, [item] {
-            if (item->isEnabled())
-                item->trigger();
-        });
+        connect(shortcut, &QShortcut::activated, menuItem(name), &QAction::trigger);
     }
 }
 
