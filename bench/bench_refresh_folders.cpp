@@ -7,10 +7,11 @@
 // read, the time to open every store of both trees on screen (the build
 // expands every folder node; opening the stores lays them all out as rows),
 // the peak memory of each, and the program's own start-up to the shown
-// main window and an F5 in it. Every measurement runs in a process of its
-// own, so each peak is its own.
+// main window and an F5 in it. Times are CPU time. Every measurement runs
+// in a process of its own, so each peak is its own.
 //
-//   bench_refresh_folders [folder counts...]     default: 10000 50000 100000
+//   bench_refresh_folders [--runs N] [folder counts...]
+//       default: the best of 3 runs at 10000 50000 100000
 //
 // Generated stores are kept in $TMPDIR/quillon-bench and reused.
 #include "browse/browser.h"
@@ -28,7 +29,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
@@ -39,11 +39,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <unordered_map>
 #include <functional>
+#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +57,26 @@ using namespace quillon;
 namespace {
 
 const QString kUser = QStringLiteral("Bench User");
+
+// The process's CPU time: the machine may be busy with other work, which
+// would blur wall-clock figures, and every step measured runs on this one
+// thread.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    double ms() const { return now() - m_start; }
+
+private:
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    double m_start = 0;
+};
 const QString kOtherHandler = QStringLiteral("{0F0E0D0C-0B0A-0908-0706-050403020100}");
 constexpr int kFanOut = 10;
 
@@ -384,10 +407,10 @@ struct Figures
 
 void measureRaw(int folders, Figures &out)
 {
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     const RawCounts raw = rawRead(storePathFor(folders));
-    out.rawMs = timer.nsecsElapsed() / 1e6;
+    out.rawMs = timer.ms();
     out.rawFolders = raw.folders;
     out.rawAgents = raw.agents;
     out.rawPeakMb = peakKilobytes() / 1024.0;
@@ -395,10 +418,10 @@ void measureRaw(int folders, Figures &out)
 
 void measureFloor(int folders, Figures &out)
 {
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     const RawCounts floor = floorRead(storePathFor(folders));
-    out.floorMs = timer.nsecsElapsed() / 1e6;
+    out.floorMs = timer.ms();
     out.floorFolders = floor.folders;
     out.floorAgents = floor.agents;
     out.floorPeakMb = peakKilobytes() / 1024.0;
@@ -417,7 +440,7 @@ void useBenchProfile(int folders)
 // main window (the first run builds the tree), then an F5 in the tree.
 void measureStartUp(int folders, int argc, char **argv, Figures &out)
 {
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     QApplication app(argc, argv);
     useBenchProfile(folders);
@@ -427,10 +450,10 @@ void measureStartUp(int folders, int argc, char **argv, Figures &out)
         std::unique_ptr<frmMain> main = startUp.run();
         if (!main)
             _exit(1);
-        out.startUpMs = timer.nsecsElapsed() / 1e6;
+        out.startUpMs = timer.ms();
         timer.restart();
         main->browser()->treOutl_KeyUp(Qt::Key_F5, Qt::NoModifier);
-        out.f5Ms = timer.nsecsElapsed() / 1e6;
+        out.f5Ms = timer.ms();
     }
 }
 
@@ -449,15 +472,15 @@ void measureRefresh(int folders, int argc, char **argv, Figures &out)
     view.show();
     Browser browser(view, globals);
 
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     browser.RefreshFolders();
-    out.refreshMs = timer.nsecsElapsed() / 1e6;
+    out.refreshMs = timer.ms();
 
     timer.restart();
     openEveryStore(view.tree());
     openEveryStore(view.pickerTree());
-    out.openMs = timer.nsecsElapsed() / 1e6;
+    out.openMs = timer.ms();
 
     out.mainNodes = view.tree()->count();
     out.pickerNodes = view.pickerTree()->count();
@@ -506,14 +529,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (const int n = std::atoi(argv[i]); n > 0)
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (const int n = std::atoi(argv[i]); n > 0)
             sizes.push_back(n);
+    }
     if (sizes.empty())
         sizes = {10000, 50000, 100000};
 
     std::printf("RefreshFolders (both trees) against a raw SQL read of the same facts through "
-                "Qt's driver (raw) and through SQLite's C API (floor)\n");
+                "Qt's driver (raw) and through SQLite's C API (floor); CPU milliseconds\n");
     std::printf("%9s %8s %9s %9s %8s %11s %8s %7s %12s %7s %11s %11s %9s\n", "folders", "agents",
                 "floor ms", "raw ms", "raw MB", "refresh ms", "x floor", "x raw", "open all ms",
                 "x raw", "refresh MB", "start-up ms", "F5 ms");
@@ -533,10 +560,24 @@ int main(int argc, char **argv)
                 continue;
             }
         }
-        if (!inChild([&](Figures &f) { measureFloor(folders, f); }, figures)
-            || !inChild([&](Figures &f) { measureRaw(folders, f); }, figures)
-            || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, figures)
-            || !inChild([&](Figures &f) { measureStartUp(folders, argc, argv, f); }, figures)) {
+        // The best of several runs: what another program's load on the
+        // machine adds is noise, never the code's own cost.
+        bool failed = false;
+        for (int run = 0; run < runs && !failed; ++run) {
+            Figures each = figures;
+            failed = !inChild([&](Figures &f) { measureFloor(folders, f); }, each)
+                || !inChild([&](Figures &f) { measureRaw(folders, f); }, each)
+                || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, each)
+                || !inChild([&](Figures &f) { measureStartUp(folders, argc, argv, f); }, each);
+            if (run == 0) {
+                figures = each;
+                continue;
+            }
+            for (auto field : {&Figures::floorMs, &Figures::rawMs, &Figures::refreshMs,
+                               &Figures::openMs, &Figures::startUpMs, &Figures::f5Ms})
+                figures.*field = std::min(figures.*field, each.*field);
+        }
+        if (failed) {
             std::printf("%9d  the run failed\n", folders);
             ++failures;
             continue;
