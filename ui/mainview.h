@@ -24,6 +24,11 @@ struct SelectionState
     // feeds only, so writers put CR LF back; a save never rewrites the line
     // ends of a script it did not otherwise change.
     bool previewCrLf = false;
+    // The agent whose stored script the pane last loaded or saved, and that
+    // script as the store held it: a save finds by it that someone changed
+    // the agent in between.
+    QString previewStoredId;
+    QString previewStoredScript;
 };
 
 class MainView
