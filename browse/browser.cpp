@@ -338,6 +338,7 @@ bool Browser::GetScript()
             throw std::runtime_error("no preview");
         preview->setPlainText(script);
         m_view.selection().blnPreviewDirty = false;
+        m_view.selection().previewStoredId = selection.strEntryID;
         m_view.selection().previewScript = script;
         loaded = true;
     } catch (const std::exception &) {

@@ -309,6 +309,8 @@ void frmMain::loadSettings()
 
     m_settingsStore.readGlobals(settings);
     applyGlobals(settings);
+    if (m_globals.gSession)
+        m_globals.gSession->setScriptVersionLimit(m_settingsStore.readScriptVersionLimit());
     m_settingsStore.readViews(settings);
     applyViews(settings);
     m_settingsStore.readFont(settings);

@@ -24,6 +24,10 @@ struct SelectionState
     // keeps line feeds only; writers give each untouched line its own line
     // end back from here, so a save never rewrites lines the user left alone.
     QString previewScript;
+    // The agent whose stored script the pane last loaded or saved: a save
+    // compares the store's script with previewScript only for that agent, to
+    // find that someone changed it in between.
+    QString previewStoredId;
 };
 
 class MainView
