@@ -100,11 +100,6 @@ void PreviewEditor::openFindBar(bool withReplace)
     m_findBar->open(withReplace);
 }
 
-FindBar *PreviewEditor::findBar() const
-{
-    return m_findBar;
-}
-
 bool PreviewEditor::inPane(const QObject *object) const
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
