@@ -13,6 +13,7 @@
 #include "platform/help/helpwindow.h"
 #include "platform/outlook/composewindow.h"
 #include "platform/outlook/folderpropertiesdialog.h"
+#include "platform/outlook/folderwindow.h"
 #include "reports/frmscripts.h"
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
@@ -20,6 +21,7 @@
 #include "shell/accesskeypriority.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
+#include "shell/qtprompter.h"
 #include "tests/shell/freshregistry.h"
 #include "tests/shell/mainwindowcase.h"
 #include "tests/testlib/accessiblenames.h"
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void mainWindowOnEachTab();
     void everyOtherWindow_data();
     void everyOtherWindow();
+    void messageAndInputBoxes();
     void walkFindsANamelessControl();
     void captionsAsScreenReadersSayThem_data();
     void sharedAccessKeysGoToTheShownButton_data();
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<StoreFixture> m_fixture;
     std::unique_ptr<frmMain> m_window;
     ScheduleSpec m_schedule;
+    QString m_storeId, m_sales;
     QTemporaryDir m_files;
 };
 
@@ -86,8 +90,9 @@ void tst_AccessibleNames::init()
     m_installed = std::make_unique<PrompterInstaller>(m_prompter);
     m_fixture = std::make_unique<StoreFixture>();
     const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
-    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
-    m_fixture->agent(sales, {.name = "Auto Reply",
+    m_storeId = pub.id;
+    m_sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
+    m_fixture->agent(m_sales, {.name = "Auto Reply",
                              .script = StoreFixture::script(QStringLiteral("Sub X\nEnd Sub"))});
     m_fixture->install();
     m_window = openLoadedMainWindow();
@@ -145,6 +150,10 @@ QHash<QString, tst_AccessibleNames::Factory> tst_AccessibleNames::factories()
         {"notepad", [dir] { return std::make_unique<NotepadWindow>(dir + QStringLiteral("/a.txt")); }},
         {"mail compose window", [] { return std::make_unique<ComposeWindow>(); }},
         {"folder properties", [] { return std::make_unique<FolderPropertiesDialog>(); }},
+        {"mail folder window", [this] {
+             return std::make_unique<FolderWindow>(globals().gSession->GetFolder(m_sales, m_storeId),
+                                                   QStringLiteral("Sales"));
+         }},
     };
 }
 
@@ -154,7 +163,7 @@ void tst_AccessibleNames::everyOtherWindow_data()
     for (const char *name : {"frmFolder", "frmSchedule", "frmProperties", "frmScripts", "frmMap",
                              "frmMessages", "frmTracking", "frmOptions", "frmLocation", "frmAbout",
                              "frmSplash", "help window", "system information", "notepad",
-                             "mail compose window", "folder properties"})
+                             "mail compose window", "folder properties", "mail folder window"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -178,6 +187,31 @@ void tst_AccessibleNames::everyOtherWindow()
         }
     }
     nameless.removeDuplicates();
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+}
+
+// The boxes every prompt of the running program shows.
+void tst_AccessibleNames::messageAndInputBoxes()
+{
+    QtPrompter boxes;
+    QStringList nameless;
+    const auto walkAndClose = [&nameless](QWidget *window) {
+        nameless += namelessFocusableWidgets(window);
+        ModalDriver::reject(window);
+    };
+    ModalDriver::whenModal(walkAndClose);
+    MessagePrompt question;
+    question.text = QStringLiteral("Delete the agent?");
+    question.title = QStringLiteral("Quillon");
+    question.icon = PromptIcon::Question;
+    question.buttons = PromptButtons::YesNo;
+    boxes.message(question);
+    ModalDriver::whenModal(walkAndClose);
+    InputPrompt name;
+    name.prompt = QStringLiteral("Agent Name:");
+    name.title = QStringLiteral("Agent Name for Script");
+    boxes.input(name);
+    QCOMPARE(ModalDriver::pending(), 0);
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
 }
 
