@@ -124,11 +124,11 @@ Folder StoreDb::folderById(const QString &entryId, const QString &storeId)
 Folder StoreDb::folderByRowid(qint64 rowid)
 {
     Cache &c = m_folders.cache();
-    const auto it = c.byRowid.find(rowid);
-    if (it == c.byRowid.end())
+    const int at = c.indexOfRowid(rowid);
+    if (at < 0)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
-    return makeFolder(it->second);
+    return makeFolder(at);
 }
 
 Folders StoreDb::subFolders(const FolderData &folder)
