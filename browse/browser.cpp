@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -108,6 +109,11 @@ void Browser::RefreshFolders()
         each->ensureNodeVisible(kRootKey);
     }
 
+    // One check for other programs' changes for the whole build, not one
+    // per folder looked up again for its agents.
+    std::optional<Session::FolderWalk> walk;
+    if (m_globals.gSession)
+        walk.emplace(*m_globals.gSession);
     QList<InfoStore> stores;
     attempt([&] {
         if (m_globals.gSession)
@@ -140,6 +146,7 @@ void Browser::RefreshFolders()
     }
 
     addAgentNodes();
+    walk.reset();
 
     for (KeyedTree *each : trees) {
         if (!each)
