@@ -58,6 +58,32 @@ void KeyedTreeModel::clear()
         endResetModel();
 }
 
+void KeyedTreeModel::copyNodesFrom(const KeyedTreeModel &other)
+{
+    if (&other == this)
+        return;
+    if (!m_bulk)
+        beginResetModel();
+    m_nodes = other.m_nodes;
+    m_byKey = other.m_byKey;
+    m_order.clear();
+    m_orderValid = false;
+    m_lastTag = other.m_lastTag;
+    m_dead = other.m_dead;
+    // What the other model has still to sort, this one sorts for itself
+    // when its own bulk build ends, or now.
+    m_unsorted.clear();
+    for (size_t id = 0; id < m_nodes.size(); ++id)
+        if (m_nodes[id].unsorted)
+            m_unsorted.push_back(int(id));
+    if (!m_bulk) {
+        for (int id : m_unsorted)
+            sortChildren(id);
+        m_unsorted.clear();
+        endResetModel();
+    }
+}
+
 int KeyedTreeModel::add(int parentId, const QString &key, const QString &text, int image,
                         const QString &tag, bool expanded)
 {

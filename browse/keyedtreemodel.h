@@ -31,6 +31,9 @@ public:
     bool inBulk() const { return m_bulk; }
 
     void clear();
+    // Makes this model a copy of `other`'s nodes, for a mirror tree filled
+    // from the same build: texts, keys and tags are shared, not copied.
+    void copyNodesFrom(const KeyedTreeModel &other);
     // Node id, or -1 for a duplicate key, an empty key or a dead parent.
     int add(int parentId, const QString &key, const QString &text, int image, const QString &tag,
             bool expanded);
