@@ -168,6 +168,32 @@ private Q_SLOTS:
         QVERIFY(!restoreOn);
     }
 
+    // The same rows read side by side (a changed line is one row) and
+    // unified (its old line, then its new one), back and forth.
+    void diffViewSwitchesBetweenSideBySideAndUnified()
+    {
+        ScriptDiffView view;
+        view.setTexts(QStringLiteral("Old"), QStringLiteral("a\nb\n"), QStringLiteral("New"),
+                      QStringLiteral("a\nB\nc\n"));
+        QTreeWidget *rows = view.rowsView();
+        const auto shown = [rows](int textColumn) {
+            QStringList out;
+            for (int i = 0; i < rows->topLevelItemCount(); ++i)
+                out << rows->topLevelItem(i)->text(0) + rows->topLevelItem(i)->text(textColumn);
+            return out;
+        };
+        QCOMPARE(view.summaryText(), QStringLiteral("Old against New: 1 changed, 1 added"));
+        QCOMPARE(rows->columnCount(), 5);
+        QCOMPARE(shown(2), (QStringList{" a", "~b", "+"}));
+        QCOMPARE(shown(4), (QStringList{" a", "~B", "+c"}));
+        view.setUnified(true);
+        QCOMPARE(rows->columnCount(), 4);
+        QCOMPARE(shown(3), (QStringList{" a", "-b", "+B", "+c"}));
+        view.setUnified(false);
+        QCOMPARE(rows->columnCount(), 5);
+        QCOMPARE(shown(4), (QStringList{" a", "~B", "+c"}));
+    }
+
     void restoreFollowsTheSaveMode_data()
     {
         QTest::addColumn<QString>("mode");
