@@ -5,6 +5,7 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "grids/twips.h"
 #include "platform/programfiles.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -47,7 +50,6 @@ const QString kPreviewAccessibleName = QStringLiteral("Script preview");
 // height up to the minimum.
 constexpr int kDesignedWidth = 7440;
 constexpr int kDesignedHeight = 5052;
-constexpr int kTwipsPerInch = 1440;
 
 } // namespace
 
@@ -132,6 +134,18 @@ void frmMain::buildMenus()
     connect(timeDateKey, &QShortcut::activated, timeDate, &QAction::trigger);
     connect(timeDate, &QAction::visibleChanged, timeDateKey,
             [timeDate, timeDateKey] { timeDateKey->setEnabled(!timeDate->isVisible()); });
+
+    // Find and Replace stay hidden and keep no shortcut of their own; these
+    // keys, which no other command uses, reach them. A hidden item always
+    // reads as disabled, so the commands themselves look at the selection.
+    const std::pair<QString, QKeySequence> searchKeys[] = {
+        {cmd::mnuEditFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {cmd::mnuEditReplace, QKeySequence(Qt::CTRL | Qt::Key_H)},
+    };
+    for (const auto &[name, keys] : searchKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, menuItem(name), &QAction::trigger);
+    }
 }
 
 void frmMain::buildClientArea()
@@ -295,6 +309,8 @@ void frmMain::loadSettings()
 
     m_settingsStore.readGlobals(settings);
     applyGlobals(settings);
+    if (m_globals.gSession)
+        m_globals.gSession->setScriptVersionLimit(m_settingsStore.readScriptVersionLimit());
     m_settingsStore.readViews(settings);
     applyViews(settings);
     m_settingsStore.readFont(settings);
@@ -495,22 +511,22 @@ void frmMain::SSTab1_Click()
 
 int frmMain::toPixelsX(int twips) const
 {
-    return qRound(twips * logicalDpiX() / double(kTwipsPerInch));
+    return twipsToPixelsX(this, twips);
 }
 
 int frmMain::toPixelsY(int twips) const
 {
-    return qRound(twips * logicalDpiY() / double(kTwipsPerInch));
+    return twipsToPixelsY(this, twips);
 }
 
 int frmMain::toTwipsX(int pixels) const
 {
-    return qRound(pixels * double(kTwipsPerInch) / logicalDpiX());
+    return pixelsToTwipsX(this, pixels);
 }
 
 int frmMain::toTwipsY(int pixels) const
 {
-    return qRound(pixels * double(kTwipsPerInch) / logicalDpiY());
+    return pixelsToTwipsY(this, pixels);
 }
 
 QRect frmMain::toPixels(const TwipsRect &r) const

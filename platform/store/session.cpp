@@ -5,6 +5,7 @@
 #include "platform/faults.h"
 #include "platform/profiles.h"
 #include "platform/prompter.h"
+#include "platform/store/db/storebackend.h"
 #include "platform/store/db/storedb.h"
 
 namespace quillon {
@@ -96,6 +97,10 @@ void Session::logonTo(const QString &profileName)
             throw MapiError(err::LogonFailed, kSessionSource,
                             QStringLiteral("The password for the profile \"%1\" is not correct.")
                                 .arg(profile.name));
+        // A store on a server is opened with the same password, held in
+        // memory only; without one the user's password file applies.
+        if (ServerLocation::isServer(profile.storeFile))
+            setServerPassword(ServerLocation::parse(profile.storeFile), *password);
     }
     std::shared_ptr<StoreDb> db;
     try {
@@ -108,9 +113,17 @@ void Session::logonTo(const QString &profileName)
                             .arg(profile.name, e.description()));
     }
     Logoff();
+    db->setScriptVersionLimit(m_scriptVersionLimit);
     m_db = std::move(db);
     m_profile = profile.name;
     m_user = profile.userName;
+}
+
+void Session::setScriptVersionLimit(int limit)
+{
+    m_scriptVersionLimit = limit;
+    if (m_db)
+        m_db->setScriptVersionLimit(limit);
 }
 
 void Session::Logoff()
@@ -158,6 +171,18 @@ QString Session::Version() const
 std::shared_ptr<StoreDb> Session::handle() const
 {
     return m_db;
+}
+
+Session::FolderWalk::FolderWalk(const Session &session) : m_db(session.m_db)
+{
+    if (m_db)
+        m_db->beginWalk();
+}
+
+Session::FolderWalk::~FolderWalk()
+{
+    if (m_db)
+        m_db->endWalk();
 }
 
 QList<InfoStore> Session::InfoStores() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/store/folder.h"
+#include "platform/store/proptags.h"
 
 #include <QList>
 #include <QString>
@@ -52,11 +53,33 @@ public:
     bool readOnly() const;
     std::optional<QString> takeStoreDamage();
 
+    // How many replaced scripts each agent keeps in this session's store,
+    // from now on and after later log-ons; the oldest go first.
+    void setScriptVersionLimit(int limit);
+    int scriptVersionLimit() const { return m_scriptVersionLimit; }
+
     QString profileName() const;
     QString CurrentUser() const;
     QString Version() const;
     // The value handed unread to the events object.
     std::shared_ptr<StoreDb> handle() const;
+
+    // A walk of the whole hierarchy, such as the folder tree's build: while
+    // one is open the store file is checked for other programs' changes
+    // once, when the walk starts, instead of at every GetFolder. A change
+    // made after that is seen by the next walk, and by every look-up and
+    // write once this one has ended.
+    class FolderWalk
+    {
+    public:
+        explicit FolderWalk(const Session &session);
+        ~FolderWalk();
+        FolderWalk(const FolderWalk &) = delete;
+        FolderWalk &operator=(const FolderWalk &) = delete;
+
+    private:
+        std::shared_ptr<StoreDb> m_db;
+    };
 
     QList<InfoStore> InfoStores() const;
     // Throws NotFound / InvalidEntryId for an unknown ID.
@@ -72,6 +95,7 @@ private:
     QString m_logonProblem;
     QString m_profile;
     QString m_user;
+    int m_scriptVersionLimit = kDefaultScriptVersionLimit;
 };
 
 } // namespace quillon

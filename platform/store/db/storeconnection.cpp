@@ -94,6 +94,12 @@ void StoreConnection::rowsCopied()
     m_backend->rowsCopied(*this);
 }
 
+QString StoreConnection::numberIn(const QString &f) const
+{
+    const QString number = m_backend->numberOfField(f);
+    return number.isEmpty() ? f + QStringLiteral(".value") : number;
+}
+
 qint64 StoreConnection::outsideChanges()
 {
     return m_backend->outsideChanges(*this);

@@ -55,6 +55,8 @@ public:
     void checkpoint();
     // After rows were written with their IDs given: new rows get IDs above.
     void rowsCopied();
+    // The number a field row (alias `f`) holds, for comparing and max().
+    QString numberIn(const QString &f) const;
     // A number that changes when another connection has committed.
     qint64 outsideChanges();
     // The database's own consistency check, one line per problem.

@@ -2,6 +2,7 @@
 // and folder look-ups, the user's rights, and the consistency check. Every
 // SQL text here is fixed; data only ever travels as bound values.
 #include "platform/store/db/storedb.h"
+#include "platform/store/db/scriptversions.h"
 
 #include "platform/faults.h"
 #include "platform/os/safefile.h"
@@ -13,6 +14,8 @@
 
 #include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace quillon {
 
@@ -28,7 +31,39 @@ std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
     // it was.
     if (!readOnly)
         db->prepareForWriting();
+    // A server location has no file to know it again by.
+    db->m_canonicalPath = QFileInfo(path).canonicalFilePath();
+    struct stat st{};
+    if (!db->m_canonicalPath.isEmpty()
+        && ::stat(QFile::encodeName(db->m_canonicalPath).constData(), &st) == 0) {
+        db->m_fileDevice = quint64(st.st_dev);
+        db->m_fileInode = quint64(st.st_ino);
+    }
+    openedStores().push_back(db);
     return db;
+}
+
+std::vector<std::weak_ptr<StoreDb>> &StoreDb::openedStores()
+{
+    static std::vector<std::weak_ptr<StoreDb>> stores;
+    std::erase_if(stores, [](const std::weak_ptr<StoreDb> &w) { return w.expired(); });
+    return stores;
+}
+
+std::shared_ptr<StoreDb> StoreDb::openedFor(const QString &path, const QString &user)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    struct stat st{};
+    if (canonical.isEmpty() || ::stat(QFile::encodeName(canonical).constData(), &st) != 0)
+        return {};
+    auto &stores = openedStores();
+    for (auto it = stores.rbegin(); it != stores.rend(); ++it) {
+        std::shared_ptr<StoreDb> db = it->lock();
+        if (db && db->m_canonicalPath == canonical && db->m_user == user
+            && db->m_fileDevice == quint64(st.st_dev) && db->m_fileInode == quint64(st.st_ino))
+            return db;
+    }
+    return {};
 }
 
 std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hostName)
@@ -44,7 +79,22 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
 
 void StoreDb::checkForOutsideChanges()
 {
+    if (m_walks > 0 && m_walkChecked)
+        return;
     m_folders.checkForOutsideChanges();
+    m_walkChecked = m_walks > 0;
+}
+
+void StoreDb::beginWalk()
+{
+    if (m_walks++ == 0)
+        m_walkChecked = false;
+}
+
+void StoreDb::endWalk()
+{
+    if (m_walks > 0 && --m_walks == 0)
+        m_walkChecked = false;
 }
 
 void StoreDb::folderChanged(qint64 folderRowid)
@@ -105,11 +155,35 @@ Folder StoreDb::folderById(const QString &entryId, const QString &storeId)
 Folder StoreDb::folderByRowid(qint64 rowid)
 {
     Cache &c = m_folders.cache();
-    const auto it = c.byRowid.find(rowid);
-    if (it == c.byRowid.end())
+    const int at = c.indexOfRowid(rowid);
+    if (at < 0)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
-    return makeFolder(it->second);
+    return makeFolder(at);
+}
+
+Folder StoreDb::cachedFolder(const Folder &folder)
+{
+    const FolderData &d = *folder.m_d;
+    if (d.db.get() != this)
+        return folderById(d.entryId, d.storeId);
+    m_folders.cache(); // a reload here moves the generation on
+    if (d.generation == m_folders.generation())
+        return folder;
+    const FolderRec *rec = m_folders.of(d);
+    if (!rec)
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("The folder \"%1\" no longer exists. Refresh the folder "
+                                       "list.")
+                            .arg(d.name));
+    return makeFolder(m_folders.cache().indexOfRowid(rec->rowid));
+}
+
+Folder StoreDb::cachedParent(const Folder &folder)
+{
+    const Folder current = cachedFolder(folder);
+    const FolderRec &rec = m_folders.cache().folders[size_t(current.m_d->index)];
+    return rec.parent < 0 ? Folder() : makeFolder(rec.parent);
 }
 
 Folders StoreDb::subFolders(const FolderData &folder)
@@ -281,6 +355,7 @@ QStringList StoreDb::integrityReport()
                  .arg(q.value(0).toString());
          },
          problems);
+    problems << scriptversion::orphanReport(*this);
     return problems;
 }
 
