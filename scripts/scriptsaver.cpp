@@ -2,12 +2,15 @@
 #include "scripts/scriptsaver.h"
 
 #include "agents/bindinglookup.h"
+#include "agents/scriptversions.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "platform/generaldate.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "platform/store/proptags.h"
 #include "scripts/panetext.h"
+#include "scripts/scriptdiffdialog.h"
 #include "scripts/scriptvalidity.h"
 #include "ui/appglobals.h"
 #include "ui/errortext.h"
@@ -25,7 +28,19 @@ const QString kSavePromptStart = QStringLiteral("Save '");
 const QString kSavePromptIn = QStringLiteral("' in");
 const QString kSavePromptEnd = QStringLiteral("?");
 
+const QString kConflictText = QStringLiteral(
+    "The script of '%1' was changed by %2 on %3, after you opened it here.\r\r"
+    "Yes: save your text over that change.\r"
+    "No: show the differences first.\r"
+    "Cancel: keep your text unsaved in the pane.");
+const QString kSomeoneElse = QStringLiteral("someone else");
+
 } // namespace
+
+QString saveConflictText(const QString &subject, const QString &user, const QDateTime &when)
+{
+    return kConflictText.arg(subject, user.isEmpty() ? kSomeoneElse : user, generalDateText(when));
+}
 
 QString savePromptText(const QString &subject, const QString &displayPath)
 {
@@ -75,6 +90,10 @@ void ScriptSaver::save()
             }
         }
 
+        const QString text = paneScript(*m_view.preview(), selection.previewScript);
+        if (!mayOverwrite(message, text))
+            return;
+
         wait.on();
         const Folder folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID());
         BoundFolder bound = m_globals.gEvents->OpenBoundFolder(folder, true);
@@ -88,14 +107,15 @@ void ScriptSaver::save()
         }
 
         binding.PrepareSave();
-        message.fields().Item(PR_EVENT_SCRIPT)
-            .SetValue(paneText(*m_view.preview(), m_view.selection().previewCrLf));
+        message.fields().Item(PR_EVENT_SCRIPT).SetValue(text);
         // SaveCustomChanges commits the message's pending script together
         // with the binding in one transaction. Updating the message first
         // would commit the script on its own, so a save reported as failed
         // could already have stored it.
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;
+        selection.previewStoredId = selection.strEntryID;
+        selection.previewScript = text;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.
@@ -104,6 +124,49 @@ void ScriptSaver::save()
     } catch (const std::exception &error) {
         wait.off();
         prompter().inform(errorInfoText(err::CallFailed, QString::fromLocal8Bit(error.what())));
+    }
+}
+
+bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
+{
+    const SelectionState &selection = m_view.selection();
+    if (selection.previewStoredId != selection.strEntryID)
+        return true; // nothing known of what the pane loaded
+    const Field field = message.fields().Item(PR_EVENT_SCRIPT);
+    const QString stored = field.exists() ? field.Value().toString() : QString();
+    if (stored == selection.previewScript || stored == text)
+        return true;
+
+    // The newest kept version names who wrote the stored text and when;
+    // without one, the message's last change stands in.
+    QString user = message.fields().Item(PR_LAST_MODIFIER_NAME).Value().toString();
+    QDateTime when = message.TimeLastModified();
+    try {
+        const std::vector<ScriptVersion> versions =
+            readScriptVersions(*m_globals.gSession, selection.strEntryID, selection.strStoreID);
+        if (!versions.empty()) {
+            user = versions.front().user;
+            when = versions.front().when;
+        }
+    } catch (const MapiError &) {
+    }
+
+    MessagePrompt question;
+    question.text = saveConflictText(message.Subject(), user, when);
+    question.icon = PromptIcon::Exclamation;
+    question.buttons = PromptButtons::YesNoCancel;
+    question.defaultButton = PromptAnswer::Cancel;
+    for (;;) {
+        switch (prompter().message(question)) {
+        case PromptAnswer::Yes:
+            return true;
+        case PromptAnswer::No:
+            ScriptDiffDialog::show(m_view.window(), kStoredScriptTitle, stored, kPaneScriptTitle,
+                                   text);
+            break;
+        default:
+            return false;
+        }
     }
 }
 

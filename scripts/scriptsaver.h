@@ -3,11 +3,13 @@
 // unsaved changes and at the end of an editor round trip.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace quillon {
 
 class Browser;
+class Message;
 class MainView;
 struct AppGlobals;
 
@@ -20,6 +22,13 @@ inline const QString kBindingNotSaved = QStringLiteral("Can't save changes to th
 
 // "Save '" subject "' in" CR folder display path "?"
 QString savePromptText(const QString &subject, const QString &displayPath);
+
+// The question of a save that would overwrite a script someone changed
+// since the pane loaded it: Yes overwrites, No shows the differences and
+// asks again, Cancel keeps the text unsaved in the pane.
+QString saveConflictText(const QString &subject, const QString &user, const QDateTime &when);
+inline const QString kStoredScriptTitle = QStringLiteral("Stored script");
+inline const QString kPaneScriptTitle = QStringLiteral("Your text");
 
 class ScriptSaver
 {
@@ -34,6 +43,9 @@ public:
 
 private:
     void save();
+    // False when the user keeps the text unsaved rather than overwrite a
+    // script changed since the pane loaded it.
+    bool mayOverwrite(const Message &message, const QString &text);
 
     MainView &m_view;
     AppGlobals &m_globals;

@@ -2,6 +2,7 @@
 // that is missing or unreadable counts as empty. Writing reports at most
 // once per save, after trying every value.
 #include "shell/settings.h"
+#include "platform/store/proptags.h"
 
 #include "platform/os/registry.h"
 #include "scripts/editorcommand.h"
@@ -57,6 +58,13 @@ bool SettingsStore::readFirstRun(UserSettings &settings)
 void SettingsStore::readRefreshOnStartup(UserSettings &settings) const
 {
     settings.options.gRefreshOnStartup = readText(settingname::RefreshOnStartup) == kYes ? kYes : kNo;
+}
+
+int SettingsStore::readScriptVersionLimit() const
+{
+    bool ok = false;
+    const int limit = readText(settingname::ScriptVersions).trimmed().toInt(&ok);
+    return ok && limit >= 0 && limit <= 10000 ? limit : kDefaultScriptVersionLimit;
 }
 
 void SettingsStore::readGlobals(UserSettings &settings) const

@@ -39,6 +39,8 @@ inline const QString DefaultEditor = QStringLiteral("DefaultEditor");
 inline const QString OtherPath = QStringLiteral("OtherPath");
 inline const QString LocationPath = QStringLiteral("LocationPath");
 inline const QString FavoriteID = QStringLiteral("FavoriteID");
+// Read only, never written: how many replaced scripts each agent keeps.
+inline const QString ScriptVersions = QStringLiteral("ScriptVersions");
 } // namespace settingname
 
 struct UserSettings
@@ -82,6 +84,9 @@ public:
     // A name or size that cannot be applied leaves the font as it is.
     void readFont(UserSettings &settings) const;
     void readMaximized(UserSettings &settings) const;
+    // "ScriptVersions" as a whole number from 0 to 10000; the default (50)
+    // when it is missing or anything else.
+    int readScriptVersionLimit() const;
 
     // Writes every value but "FavoriteID", in order, and shows the one
     // failure message when any could not be stored. An empty "PrintDialogs"

@@ -33,6 +33,16 @@ constexpr PropTag PR_CREATION_TIME = 0x30070040;
 constexpr PropTag PR_LAST_MODIFICATION_TIME = 0x30080040;
 constexpr PropTag PR_DISPLAY_NAME = 0x3001001E; // a folder's name
 
+// A kept script version: a hidden message of our own class in the agent's
+// folder, holding the replaced text in PR_EVENT_SCRIPT. Its creator and
+// creation time say who replaced the text and when.
+inline const QString kScriptVersionClass = QStringLiteral("IPC.Quillon.ScriptVersion");
+constexpr PropTag PR_VERSION_AGENT = 0x6800001E;  // entry ID of the agent's binding message
+constexpr PropTag PR_VERSION_HASH = 0x6801001E;   // SHA-256 of the UTF-8 text, lower-case hex
+constexpr PropTag PR_VERSION_SIZE = 0x68020003;   // bytes of the UTF-8 text
+constexpr PropTag PR_VERSION_NUMBER = 0x68030003; // 1, 2, ... per agent, in order of keeping
+constexpr int kDefaultScriptVersionLimit = 50;
+
 constexpr int kAllRights = 63; // all six access rights
 
 inline const QString kBindingClass = QStringLiteral("IPC.Microsoft.EventBinding");

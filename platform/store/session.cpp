@@ -108,9 +108,17 @@ void Session::logonTo(const QString &profileName)
                             .arg(profile.name, e.description()));
     }
     Logoff();
+    db->setScriptVersionLimit(m_scriptVersionLimit);
     m_db = std::move(db);
     m_profile = profile.name;
     m_user = profile.userName;
+}
+
+void Session::setScriptVersionLimit(int limit)
+{
+    m_scriptVersionLimit = limit;
+    if (m_db)
+        m_db->setScriptVersionLimit(limit);
 }
 
 void Session::Logoff()

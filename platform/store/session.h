@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/store/folder.h"
+#include "platform/store/proptags.h"
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,11 @@ public:
     bool readOnly() const;
     std::optional<QString> takeStoreDamage();
 
+    // How many replaced scripts each agent keeps in this session's store,
+    // from now on and after later log-ons; the oldest go first.
+    void setScriptVersionLimit(int limit);
+    int scriptVersionLimit() const { return m_scriptVersionLimit; }
+
     QString profileName() const;
     QString CurrentUser() const;
     QString Version() const;
@@ -72,6 +78,7 @@ private:
     QString m_logonProblem;
     QString m_profile;
     QString m_user;
+    int m_scriptVersionLimit = kDefaultScriptVersionLimit;
 };
 
 // The store changes made through a session (and the events object attached

@@ -1,6 +1,8 @@
 // The main window on a small real store, for the script-editing suites.
 #include "scriptharness.h"
 
+#include "platform/profiles.h"
+
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "platform/store/events.h"
@@ -102,6 +104,21 @@ QString ScriptHarness::storedScript(const QString &agentId) const
     Session session;
     session.Logon();
     return session.GetMessage(agentId, m_public.id).fields().Item(PR_EVENT_SCRIPT).Value().toString();
+}
+
+void ScriptHarness::changeScriptElsewhere(const QString &agentId, const QString &text,
+                                          const QString &user)
+{
+    Profile other;
+    other.name = QStringLiteral("Other Client ") + user;
+    other.storeFile = m_store.storePath();
+    other.userName = user;
+    QVERIFY(Profiles::save(other, false));
+    Session session;
+    session.Logon(other.name);
+    Message message = session.GetMessage(agentId, m_public.id);
+    message.fields().Item(PR_EVENT_SCRIPT).SetValue(text);
+    message.Update();
 }
 
 void ScriptHarness::removeBindingElsewhere(const QString &agentId)

@@ -55,6 +55,10 @@ public:
 
     // The script stored in an agent, read through a session of its own.
     QString storedScript(const QString &agentId) const;
+    // Another client, logged on as `user` through a profile of its own on
+    // the same store, writes the agent's script. The user needs rights on
+    // Sales (StoreBuilder::setAccess before start()).
+    void changeScriptElsewhere(const QString &agentId, const QString &text, const QString &user);
     // Another session removes the agent's binding (its message stays).
     void removeBindingElsewhere(const QString &agentId);
 

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void aValueThatCannotBeStoredIsReportedOnce();
     void aLinkToADeviceOrFifoIsLeftAloneAndReported_data();
     void aLinkToADeviceOrFifoIsLeftAloneAndReported();
+    void scriptVersionLimit_data();
+    void scriptVersionLimit();
 
 private:
     ScriptedPrompter m_prompter;
@@ -109,6 +111,33 @@ void tst_Settings::cleanup()
 {
     QVERIFY(m_prompter.unexpected().isEmpty());
     m_installed.reset();
+}
+
+void tst_Settings::scriptVersionLimit_data()
+{
+    QTest::addColumn<QString>("text"); // null: no value at all
+    QTest::addColumn<int>("limit");
+    QTest::newRow("missing") << QString() << 50;
+    QTest::newRow("ten") << "10" << 10;
+    QTest::newRow("blanks around") << " 7 " << 7;
+    QTest::newRow("none kept") << "0" << 0;
+    QTest::newRow("the largest") << "10000" << 10000;
+    QTest::newRow("too large") << "10001" << 50;
+    QTest::newRow("negative") << "-1" << 50;
+    QTest::newRow("no number") << "many" << 50;
+}
+
+void tst_Settings::scriptVersionLimit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    if (!text.isNull())
+        store(settingname::ScriptVersions, text);
+    QCOMPARE(SettingsStore(kProgramDir).readScriptVersionLimit(), limit);
+    // Saving the settings leaves the value as the user wrote it, or absent.
+    UserSettings s = designed();
+    QVERIFY(SettingsStore(kProgramDir).SaveRegSettings(s));
+    QCOMPARE(stored(settingname::ScriptVersions), text.isNull() ? QVariant() : QVariant(text));
 }
 
 void tst_Settings::theSixOptionTextsComeBackAsTheyWereSaved()

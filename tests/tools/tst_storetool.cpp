@@ -4,6 +4,8 @@
 // line and a non-zero exit.
 #include "platform/profiles.h"
 #include "platform/store/db/storedb.h"
+#include "platform/store/message.h"
+#include "platform/store/session.h"
 #include "platform/version.h"
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/storedamage.h"
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void filesThatAreNoStore();
     void dumpListsBySortedPath();
     void dumpShowsBrokenBinding();
+    void scriptVersionsAreDumpedAndChecked();
     void interruptedGenerateKeepsTheOldStore_data();
     void interruptedGenerateKeepsTheOldStore();
     void generateThroughLinks();
@@ -564,6 +567,38 @@ void TestStoreTool::dumpShowsBrokenBinding()
     const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
     QCOMPARE(r.code, storetool::kExitOk);
     QVERIFY2(r.out.contains(QStringLiteral("message MISSING companion none")), qPrintable(r.out));
+}
+
+// A kept script version shows in the dump with its text and hash, and check
+// names one whose agent is no longer there.
+void TestStoreTool::scriptVersionsAreDumpedAndChecked()
+{
+    StoreFixture fixture;
+    auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    const QString agentId = fixture.agent(sales, agent(QStringLiteral("Auto Reply"), kScriptHandlerClassId));
+    fixture.install();
+    {
+        Session session;
+        session.Logon();
+        Message message = session.GetMessage(agentId);
+        message.fields().Item(PR_EVENT_SCRIPT).SetValue(QStringLiteral("the second text"));
+        message.Update();
+    }
+    QCOMPARE(tool({QStringLiteral("check"), fixture.storePath()}).code, storetool::kExitOk);
+    Result r = tool({QStringLiteral("dump"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitOk);
+    QVERIFY2(r.out.contains(QStringLiteral("hidden IPC.Quillon.ScriptVersion \"Auto Reply\"")),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("field 0x6800001E \"%1\"").arg(agentId)), qPrintable(r.out));
+
+    damage(fixture.storePath(), QStringLiteral("UPDATE fields SET value = 'FFFF' WHERE tag = ?"),
+           {qint64(PR_VERSION_AGENT)});
+    if (QTest::currentTestFailed())
+        return;
+    r = tool({QStringLiteral("check"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(r.out.contains(QStringLiteral("belongs to no agent")), qPrintable(r.out));
 }
 
 void TestStoreTool::interruptedGenerateKeepsTheOldStore_data()

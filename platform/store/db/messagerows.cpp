@@ -5,6 +5,7 @@
 
 #include "platform/faults.h"
 #include "platform/store/db/itemrights.h"
+#include "platform/store/db/scriptversions.h"
 #include "platform/store/db/storedb.h"
 
 namespace quillon {
@@ -329,6 +330,12 @@ qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QStrin
     // of it stays.
     if (!faultName.isEmpty())
         Faults::check(faultName);
+    if (m.rowid != 0 && messageClass == kBindingClass) {
+        const auto script = m.pending.constFind(FieldKey{PR_EVENT_SCRIPT, QString()});
+        if (script != m.pending.constEnd())
+            scriptversion::keepReplaced(*this, m.rowid, script->toString(), stamp,
+                                        m_scriptVersionLimit);
+    }
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         const FieldKey &key = it.key();
         if (it->isNull()) {
@@ -424,9 +431,11 @@ void StoreDb::deleteMessage(MessageData &m)
         // The store keeps its own rule that a binding has its binding
         // message and a companion ID names a message: deleting either kind
         // (also when RemoveBinding failed first) takes what refers to it along.
-        if (messageClass == kBindingClass)
+        if (messageClass == kBindingClass) {
             run(QStringLiteral("DELETE FROM bindings WHERE entry_id = ? AND folder = ?"),
                 {m.entryId, m.folderRowid});
+            scriptversion::removeAll(*this, m.entryId, m.folderRowid);
+        }
         else if (messageClass == kCompanionClass)
             run(QStringLiteral("UPDATE bindings SET companion_id = '' WHERE companion_id = ? "
                                "AND folder = ?"),

@@ -2,6 +2,7 @@
 // and folder look-ups, the user's rights, and the consistency check. Every
 // SQL text here is fixed; data only ever travels as bound values.
 #include "platform/store/db/storedb.h"
+#include "platform/store/db/scriptversions.h"
 
 #include "platform/faults.h"
 #include "platform/os/safefile.h"
@@ -387,6 +388,7 @@ QStringList StoreDb::integrityReport()
                  .arg(q.value(0).toString());
          },
          problems);
+    problems << scriptversion::orphanReport(*this);
     return problems;
 }
 

@@ -23,6 +23,8 @@
 //   fields(message, tag, name, type, value)   tag 0 + name: a named field;
 //                                    text as UTF-8, integers, times as ms UTC
 //   attachments(message, position, name, data)
+//   (kept script versions are messages of kScriptVersionClass, see
+//   scriptversions.h)
 //   bindings(id, folder, entry_id, name, active, event_mask, handler_class,
 //            companion_id, schedule_type, schedule_interval, schedule_days,
 //            schedule_at, schedule_start, schedule_end, version)
@@ -256,6 +258,9 @@ public:
     void refreshBinding(BindingData &binding);
     QList<EventHost> eventHosts();
 
+    // How many replaced scripts each agent keeps (kept script versions).
+    void setScriptVersionLimit(int limit) { m_scriptVersionLimit = limit; }
+
     // Row ID of a folder or message by entry ID, 0 when there is none.
     qint64 folderRowid(const QString &entryId);
     qint64 messageRowid(const QString &entryId);
@@ -281,6 +286,7 @@ private:
     QString m_canonicalPath;
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
+    int m_scriptVersionLimit = kDefaultScriptVersionLimit;
 };
 
 } // namespace quillon

@@ -1,0 +1,34 @@
+// Kept script versions on the store's side: every write of a binding
+// message's script first keeps the text it replaces, so every client of the
+// store sees the same history, and removing the agent takes it along.
+// Plain SQL through the store's own connection, inside the caller's
+// transaction.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+class StoreDb;
+
+namespace scriptversion {
+
+// SHA-256 of the text's UTF-8 bytes, as 64 lower-case hex digits.
+QString hashText(const QString &text);
+
+// Before the binding message `messageRowid` takes `newText` as its script:
+// when the stored script differs (a missing one counts as empty), keeps it
+// as a version stamped with the connection's user and `stamp`, then drops
+// the agent's oldest versions beyond `limit` (below 1 keeps none).
+void keepReplaced(StoreDb &db, qint64 messageRowid, const QString &newText, qint64 stamp,
+                  int limit);
+// Removes every version kept for the agent whose binding message is
+// `agentEntryId` in the folder `folderRowid`.
+void removeAll(StoreDb &db, const QString &agentEntryId, qint64 folderRowid);
+// One line per version whose agent has no binding message in its folder.
+QStringList orphanReport(StoreDb &db);
+
+} // namespace scriptversion
+
+} // namespace quillon

@@ -1,0 +1,204 @@
+// Saves that would overwrite a script another client changed after the pane
+// loaded it: the question naming who changed it and when, for Save, for
+// leaving the pane in "save" mode and for the editor round trip, each
+// answer doing what it says, and no question when nothing changed between.
+#include "scriptharness.h"
+
+#include "agents/scriptversions.h"
+#include "modaldriver.h"
+#include "scripts/scriptdiffdialog.h"
+#include "scripts/scriptsaver.h"
+#include "shell/frmmain.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace quillon;
+
+namespace {
+
+const QString kLoaded = StoreFixture::script(QStringLiteral("Sub Hello\nEnd Sub"));
+const QString kTheirs = StoreFixture::script(QStringLiteral("Sub Theirs\nEnd Sub"));
+const QString kMine = StoreFixture::script(QStringLiteral("Sub Mine\nEnd Sub"));
+const QString kOther = QStringLiteral("Ann Admin");
+
+enum class Trigger { SaveCommand, LeavePane, RoundTrip };
+enum class Answer { Overwrite, Keep, DifferencesThenOverwrite, DifferencesThenKeep };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(Answer)
+
+class tst_SaveConflict : public QObject
+{
+    Q_OBJECT
+
+    // An "Other" editor that writes kMine over the file it is given.
+    static void useEditorWritingMine(ScriptHarness &h)
+    {
+        const QString mine = h.store().dir() + QStringLiteral("/mine.txt");
+        QFile text(mine);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(kMine.toUtf8());
+        text.close();
+        const QString path = h.store().dir() + QStringLiteral("/copy-editor");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\ncp '%1' \"$1\"\n").arg(mine).toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        h.globals().options.gDefaultEditor = QStringLiteral("Other");
+        h.globals().options.gOtherPath = path;
+    }
+
+    static void run(ScriptHarness &h, Trigger trigger)
+    {
+        switch (trigger) {
+        case Trigger::SaveCommand:
+            h.pane().setPlainText(kMine);
+            h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+            break;
+        case Trigger::LeavePane:
+            h.focusIn();
+            h.pane().setPlainText(kMine);
+            h.focusOut();
+            break;
+        case Trigger::RoundTrip:
+            useEditorWritingMine(h);
+            h.window().menuItem(QStringLiteral("mnuFileOpen"))->trigger();
+            break;
+        }
+    }
+
+private Q_SLOTS:
+    void cleanup() { ModalDriver::clear(); }
+
+    void changedElsewhereAsks_data()
+    {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<Answer>("answer");
+        const std::pair<const char *, Trigger> triggers[] = {
+            {"save", Trigger::SaveCommand}, {"leave pane", Trigger::LeavePane},
+            {"round trip", Trigger::RoundTrip}};
+        const std::pair<const char *, Answer> answers[] = {
+            {"overwrite", Answer::Overwrite},
+            {"keep unsaved", Answer::Keep},
+            {"differences, then overwrite", Answer::DifferencesThenOverwrite},
+            {"differences, then keep", Answer::DifferencesThenKeep}};
+        for (const auto &[triggerName, trigger] : triggers)
+            for (const auto &[answerName, answer] : answers)
+                QTest::addRow("%s: %s", triggerName, answerName) << trigger << answer;
+    }
+
+    void changedElsewhereAsks()
+    {
+        QFETCH(Trigger, trigger);
+        QFETCH(Answer, answer);
+        ScriptHarness h(kLoaded);
+        h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
+        const std::vector<ScriptVersion> before =
+            readScriptVersions(*h.globals().gSession, h.agentId(), h.storeId());
+        QCOMPARE(before.size(), size_t(1));
+
+        const bool differences = answer == Answer::DifferencesThenOverwrite
+            || answer == Answer::DifferencesThenKeep;
+        const bool overwrite = answer == Answer::Overwrite
+            || answer == Answer::DifferencesThenOverwrite;
+        std::shared_ptr<const ModalStep> shown;
+        QStringList diffRows;
+        if (differences) {
+            h.prompts().expectMessage(PromptAnswer::No);
+            shown = ModalDriver::whenModal([&](QWidget *window) {
+                auto *rows = window->findChild<QTreeWidget *>(QStringLiteral("lvwDiff"));
+                for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
+                    diffRows << rows->topLevelItem(i)->text(0) + rows->topLevelItem(i)->text(2)
+                                    + QLatin1Char('|') + rows->topLevelItem(i)->text(4);
+                ModalDriver::reject(window);
+            });
+        }
+        h.prompts().expectMessage(overwrite ? PromptAnswer::Yes : PromptAnswer::Cancel);
+
+        run(h, trigger);
+
+        const QString question = saveConflictText(ScriptHarness::kAgentName, kOther, before.front().when);
+        const QStringList asks = differences ? QStringList{question, question} : QStringList{question};
+        QCOMPARE(h.prompts().messageTexts(), asks);
+        QVERIFY(h.prompts().verifyAllConsumed());
+        const RecordedPrompt &asked = h.prompts().prompts().first();
+        QCOMPARE(asked.icon, PromptIcon::Exclamation);
+        QCOMPARE(asked.buttons, PromptButtons::YesNoCancel);
+        QCOMPARE(asked.defaultButton, PromptAnswer::Cancel);
+        if (differences) {
+            QVERIFY(shown->ran);
+            QCOMPARE(shown->windowName, QStringLiteral("frmScriptDiff"));
+            QVERIFY2(diffRows.contains(QStringLiteral("~Sub Theirs|Sub Mine")),
+                     qPrintable(diffRows.join('\n')));
+        }
+        QCOMPARE(h.pane().toPlainText(), kMine);
+        QCOMPARE(h.storedScript(h.agentId()), overwrite ? kMine : kTheirs);
+        QCOMPARE(h.window().selection().blnPreviewDirty, !overwrite);
+        // Their text is not lost either way: overwriting kept it as a version.
+        const std::vector<ScriptVersion> after =
+            readScriptVersions(*h.globals().gSession, h.agentId(), h.storeId());
+        QCOMPARE(after.size(), size_t(overwrite ? 2 : 1));
+        QCOMPARE(after.front().text, overwrite ? kTheirs : kLoaded);
+    }
+
+    void noQuestionWhenNothingChangedInBetween_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // what another client did meanwhile
+        QTest::newRow("nothing") << "";
+        QTest::newRow("changed it and changed it back") << "back";
+        QTest::newRow("wrote the same text as the pane") << "same";
+        QTest::newRow("our own earlier save") << "own";
+    }
+
+    void noQuestionWhenNothingChangedInBetween()
+    {
+        QFETCH(QString, elsewhere);
+        ScriptHarness h(kLoaded);
+        h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        if (elsewhere == "back") {
+            h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
+            h.changeScriptElsewhere(h.agentId(), kLoaded, kOther);
+        } else if (elsewhere == "same") {
+            h.changeScriptElsewhere(h.agentId(), kMine, kOther);
+        } else if (elsewhere == "own") {
+            h.pane().setPlainText(kTheirs);
+            h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        }
+        run(h, Trigger::SaveCommand);
+        QCOMPARE(h.prompts().messageTexts(), QStringList());
+        QCOMPARE(h.storedScript(h.agentId()), kMine);
+        QVERIFY(!h.window().selection().blnPreviewDirty);
+    }
+
+    // Keeping the text unsaved leaves it marked changed: the next save asks
+    // again, and overwriting then stores it.
+    void keptTextIsAskedAboutAgain()
+    {
+        ScriptHarness h(kLoaded);
+        h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
+        h.prompts().expectMessage(PromptAnswer::Cancel);
+        run(h, Trigger::SaveCommand);
+        h.prompts().expectMessage(PromptAnswer::Yes);
+        h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        QCOMPARE(h.prompts().messageTexts().size(), 2);
+        QCOMPARE(h.storedScript(h.agentId()), kMine);
+        QVERIFY(!h.window().selection().blnPreviewDirty);
+    }
+};
+
+QTEST_MAIN(tst_SaveConflict)
+#include "tst_saveconflict.moc"
