@@ -15,9 +15,11 @@
 #include "platform/outlook/folderpropertiesdialog.h"
 #include "platform/outlook/folderwindow.h"
 #include "reports/frmscripts.h"
+#include "scripts/scriptdiffdialog.h"
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
 #include "routing/frmtracking.h"
+#include "browse/browser.h"
 #include "shell/accesskeypriority.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -79,7 +81,7 @@ private:
     std::unique_ptr<StoreFixture> m_fixture;
     std::unique_ptr<frmMain> m_window;
     ScheduleSpec m_schedule;
-    QString m_storeId, m_sales;
+    QString m_storeId, m_sales, m_agent;
     QTemporaryDir m_files;
 };
 
@@ -92,7 +94,7 @@ void tst_AccessibleNames::init()
     const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
     m_storeId = pub.id;
     m_sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
-    m_fixture->agent(m_sales, {.name = "Auto Reply",
+    m_agent = m_fixture->agent(m_sales, {.name = "Auto Reply",
                              .script = StoreFixture::script(QStringLiteral("Sub X\nEnd Sub"))});
     m_fixture->install();
     m_window = openLoadedMainWindow();
@@ -117,6 +119,15 @@ void tst_AccessibleNames::mainWindowOnEachTab()
         QVERIFY2(nameless.isEmpty(), qPrintable(tabs->tabText(tab) + QStringLiteral(": ")
                                                 + nameless.join(QStringLiteral(", "))));
     }
+
+    // The preview's Find and Replace bar, which shows only on demand.
+    tabs->setCurrentIndex(0);
+    m_window->browser()->GotoNode(m_agent);
+    m_window->menuItem(QStringLiteral("mnuEditReplace"))->trigger();
+    auto *findBar = m_window->findChild<QWidget *>(QStringLiteral("fraFind"));
+    QVERIFY(findBar && findBar->isVisible());
+    const QStringList nameless = namelessFocusableWidgets(m_window.get());
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
 }
 
 QHash<QString, tst_AccessibleNames::Factory> tst_AccessibleNames::factories()
@@ -149,6 +160,7 @@ QHash<QString, tst_AccessibleNames::Factory> tst_AccessibleNames::factories()
          }},
         {"notepad", [dir] { return std::make_unique<NotepadWindow>(dir + QStringLiteral("/a.txt")); }},
         {"mail compose window", [] { return std::make_unique<ComposeWindow>(); }},
+        {"script history", [owner] { return std::make_unique<ScriptDiffDialog>(owner); }},
         {"folder properties", [] { return std::make_unique<FolderPropertiesDialog>(); }},
         {"mail folder window", [this] {
              return std::make_unique<FolderWindow>(globals().gSession->GetFolder(m_sales, m_storeId),
@@ -163,7 +175,8 @@ void tst_AccessibleNames::everyOtherWindow_data()
     for (const char *name : {"frmFolder", "frmSchedule", "frmProperties", "frmScripts", "frmMap",
                              "frmMessages", "frmTracking", "frmOptions", "frmLocation", "frmAbout",
                              "frmSplash", "help window", "system information", "notepad",
-                             "mail compose window", "folder properties", "mail folder window"})
+                             "mail compose window", "folder properties", "mail folder window",
+                             "script history"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
