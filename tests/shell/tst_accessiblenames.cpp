@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void sharedAccessKeysGoToTheShownButton_data();
     void sharedAccessKeysGoToTheShownButton();
     void installationTabKeysPressItsButtons();
+    void keyboardOpensTheTreesPopupMenu_data();
+    void keyboardOpensTheTreesPopupMenu();
     void captionsAsScreenReadersSayThem();
 
 private:
@@ -362,6 +365,51 @@ void tst_AccessibleNames::installationTabKeysPressItsButtons()
     QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
     QTRY_COMPARE(picker, QStringLiteral("frmFolder"));
     QVERIFY(!fileMenu->isVisible());
+}
+
+void tst_AccessibleNames::keyboardOpensTheTreesPopupMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// In the real window the key pops up the tree's menu (the File menu without
+// Exit) by the selected node, and Esc closes it with the keyboard back in
+// the tree.
+void tst_AccessibleNames::keyboardOpensTheTreesPopupMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QVERIFY(focusTree(*m_window));
+    m_window->browser()->GotoNode(m_agent);
+    KeyedTree *tree = m_window->tree();
+    const QRect node = tree->visualRect(tree->indexOfKey(m_agent));
+    QString popupTitle;
+    bool exitShown = true, byTheNode = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        popupTitle = menu->title();
+        exitShown = m_window->menuItem(QStringLiteral("mnuFileExit"))->isVisible();
+        const QPoint at = tree->viewport()->mapFromGlobal(menu->pos());
+        byTheNode = at.y() >= node.top() && at.y() <= node.bottom() + 1;
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    poll.start();
+    QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!poll.isActive());
+    QCOMPARE(popupTitle, QStringLiteral("&File"));
+    QVERIFY(!exitShown);
+    QVERIFY(byTheNode);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(m_window->menuItem(QStringLiteral("mnuFileExit"))->isVisible());
+    QTRY_VERIFY(tree->hasFocus());
 }
 
 QTEST_MAIN(tst_AccessibleNames)
