@@ -8,6 +8,7 @@ ScriptCommands::ScriptCommands(MainView &view, AppGlobals &globals, const Browse
     : QObject(parent),
       m_saver(view, globals, browser),
       m_opener(view, globals, m_saver),
+      m_history(view, globals, m_saver),
       m_editor(new PreviewEditor(view, m_saver, this))
 {
     setObjectName(QStringLiteral("scriptCommands"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scripts/previeweditor.h"
+#include "scripts/scripthistorycommand.h"
 #include "scripts/scriptopener.h"
 #include "scripts/scriptsaver.h"
 
@@ -25,10 +26,12 @@ public:
     ScriptSaver &saver() { return m_saver; }
     ScriptOpener &opener() { return m_opener; }
     PreviewEditor &editor() { return *m_editor; }
+    ScriptHistoryCommand &history() { return m_history; }
 
 private:
     ScriptSaver m_saver;
     ScriptOpener m_opener;
+    ScriptHistoryCommand m_history;
     PreviewEditor *m_editor;
 };
 

@@ -129,6 +129,8 @@ void ScriptDiffView::fill()
         items << item;
     };
     if (unified()) {
+        // Coming from side by side, the fifth column must go.
+        m_rows->setColumnCount(4);
         m_rows->setHeaderLabels({QString(), m_oldTitle, m_newTitle, QStringLiteral("Line")});
         for (const DiffRow &r : m_diff.rows()) {
             if (r.kind == DiffRow::Kind::Changed) {

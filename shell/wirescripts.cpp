@@ -1,10 +1,13 @@
 // Connects the script-editing commands of the main window: the menu items
 // run the procedures, every change of the preview marks it unsaved, and the
 // preview's own events go to its editor.
+#include "browse/browser.h"
+#include "browse/keyedtree.h"
 #include "scripts/scriptcommands.h"
 #include "shell/wiring.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
+#include "ui/nodekinds.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,6 +23,29 @@ void connectCommand(QAction *action, QObject *context, Slot slot)
 {
     if (action)
         QObject::connect(action, &QAction::triggered, context, slot);
+}
+
+// Script History is a command of its own beside the designed ones: its item
+// goes into the File menu after Agent Properties, off until an agent is
+// selected, on for every agent node.
+void addScriptHistory(MainView &view, Browser &browser, ScriptCommands *commands)
+{
+    QWidget *window = view.window();
+    auto *menu = window ? window->findChild<QMenu *>(cmd::mnuFile) : nullptr;
+    if (!menu)
+        return;
+    auto *item = new QAction(kScriptHistoryCaption, window);
+    item->setObjectName(kScriptHistoryItem);
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    item->setEnabled(false);
+    menu->insertAction(view.menuItem(cmd::mnuFolderProperties), item);
+    ScriptHistoryCommand &history = commands->history();
+    QObject::connect(item, &QAction::triggered, commands,
+                     [&history] { history.mnuFileScriptHistory_Click(); });
+    QObject::connect(&browser, &Browser::nodeSelected, item, [&view, item](const QString &key) {
+        KeyedTree *tree = view.tree();
+        item->setEnabled(tree && node::isAgent(tree->image(key)));
+    });
 }
 
 } // namespace
@@ -52,6 +78,8 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
                    [&editor] { editor.DecreaseFontSize(); });
     connectCommand(view.menuItem(cmd::mnuViewIncrease), commands,
                    [&editor] { editor.IncreaseFontSize(); });
+
+    addScriptHistory(view, browser, commands);
 
     if (QWidget *window = view.window()) {
         if (auto *menu = window->findChild<QMenu *>(cmd::mnuEdit))

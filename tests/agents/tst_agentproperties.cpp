@@ -6,6 +6,7 @@
 #include "agents/frmproperties.h"
 #include "agents/agenttexts.h"
 #include "agents/schedulerecord.h"
+#include "agents/scriptversions.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "modaldriver.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void permissionDeniedWritesNothing();
     void otherErrorsGoToTheInformationBox();
     void newAgentFromAScriptFile();
+    void newAgentKeepsItsEmptyStartAsAVersion();
     void newAgentCancelledThenExistingAgentChanged();
 
 private:
@@ -528,6 +530,50 @@ void TestAgentProperties::newAgentFromAScriptFile()
     for (const QString &key : h.window().tree()->childKeys(h.salesId()))
         names << h.window().tree()->text(key);
     QCOMPARE(names, QStringList({QStringLiteral("Auto Reply"), QStringLiteral("Greeter")}));
+}
+
+// A new agent's script replaces the empty one its binding message starts
+// with: the history then says who made the agent and when.
+void TestAgentProperties::newAgentKeepsItsEmptyStartAsAVersion()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("greeter.vbs"));
+    const QString script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+    }
+    h.select(h.salesId());
+    h.prompts().expectOpenFile(path);
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = ModalDriver::whenModal([&](QWidget *w) {
+        frmProperties *d = asProperties(w);
+        QVERIFY(d);
+        d->txtAgentName()->setText(QStringLiteral("Greeter"));
+        child<QCheckBox>(d, "chkNew")->setChecked(true);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    h.window().toolButton(QStringLiteral("New"))->trigger();
+    QVERIFY(step->ran);
+
+    QString greeter;
+    for (const QString &key : h.window().tree()->childKeys(h.salesId()))
+        if (h.window().tree()->text(key) == QStringLiteral("Greeter"))
+            greeter = key;
+    QVERIFY(!greeter.isEmpty());
+    const std::vector<ScriptVersion> kept =
+        readScriptVersions(*h.globals().gSession, greeter, h.storeId());
+    QCOMPARE(kept.size(), size_t(1));
+    QCOMPARE(kept.front().text, QString());
+    QCOMPARE(kept.front().user, StoreFixture::kDefaultUser);
+    QVERIFY(kept.front().when >= before);
+    QCOMPARE(h.storedScript(greeter), script);
+    // The agent that was there before is untouched, its history empty.
+    QCOMPARE(readScriptVersions(*h.globals().gSession, h.agentId(), h.storeId()).size(), size_t(0));
 }
 
 void TestAgentProperties::newAgentCancelledThenExistingAgentChanged()

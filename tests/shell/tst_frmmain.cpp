@@ -243,6 +243,7 @@ void tst_frmMain::menusAsDesigned()
           "mnuFileSaveAs|Save Script &As...", "-mnuFileBar2", "mnuFileDelete|Dele&te Agent|Del",
           "-mnuFileBar3", "mnuFileAgentLog|Agent &Log|F2",
           "mnuFileAgentProperties|Agent P&roperties|F8",
+          "mnuFileScriptHistory|Script &History...|Ctrl+Shift+H",
           "mnuFolderProperties|Folder Propert&ies|F4", "-mnuFileBar4",
           "mnuFileRouteMap|Route &Map|F11", "mnuFileProcInst|Process Instan&ces...|F12",
           "-mnuFileBar5", "mnuFileExport|&Export Agent List...",

@@ -1,0 +1,153 @@
+// The Script History window.
+#include "scripts/frmscripthistory.h"
+
+#include "platform/generaldate.h"
+#include "scripts/linediff.h"
+#include "scripts/scriptdiffdialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+const QString kRestoreCaption = QStringLiteral("&Restore");
+const QString kHint = QStringLiteral(
+    "Choose a version to see what changed since, or two rows to compare them.");
+
+QString sizeText(int bytes)
+{
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
+QString versionChangeSummary(const QString &older, const QString &newer)
+{
+    if (older.isEmpty())
+        return QStringLiteral("created, %1 lines").arg(LineDiff::splitKeepingEnds(newer).size());
+    return LineDiff(older, newer).summary();
+}
+
+frmScriptHistory::frmScriptHistory(QWidget *parent)
+    : QDialog(parent), m_list(new QTreeWidget(this)), m_diff(new ScriptDiffView(this)),
+      m_restoreButton(new QPushButton(kRestoreCaption, this))
+{
+    setObjectName(QStringLiteral("frmScriptHistory"));
+    m_list->setObjectName(QStringLiteral("lvwVersions"));
+    m_list->setAccessibleName(QStringLiteral("Versions"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setHeaderLabels({QStringLiteral("Version"), QStringLiteral("Replaced"),
+                             QStringLiteral("By"), QStringLiteral("Size"),
+                             QStringLiteral("Change")});
+    m_list->header()->setStretchLastSection(true);
+    m_restoreButton->setObjectName(QStringLiteral("cmdRestore"));
+    m_restoreButton->setEnabled(false);
+
+    auto *hint = new QLabel(kHint, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("cmdClose"));
+    buttons->addButton(m_restoreButton, QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_restoreButton, &QPushButton::clicked, this, [this] {
+        const QList<int> rows = selectedRows();
+        if (rows.size() != 1 || rows.front() == 0)
+            return;
+        m_restore = m_versions[size_t(rows.front() - 1)];
+        accept();
+    });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &frmScriptHistory::selectionChanged);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_list);
+    splitter->addWidget(m_diff);
+    splitter->setStretchFactor(1, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buttons);
+    resize(900, 640);
+}
+
+void frmScriptHistory::setHistory(const QString &agentName, const QString &current,
+                                  const std::vector<ScriptVersion> &versions)
+{
+    setWindowTitle(kHistoryWindowTitle.arg(agentName));
+    m_current = current;
+    m_versions = versions;
+    m_restore.reset();
+    m_list->clear();
+    QList<QTreeWidgetItem *> items;
+    items << new QTreeWidgetItem(QStringList{kCurrentScriptRow, QString(), QString(),
+                                             sizeText(int(current.toUtf8().size())), QString()});
+    for (size_t i = 0; i < versions.size(); ++i) {
+        const ScriptVersion &v = versions[i];
+        // What the change that replaced this version did: towards the next
+        // newer version, or towards the stored script for the newest.
+        const QString newer = i == 0 ? current : versions[i - 1].text;
+        items << new QTreeWidgetItem(QStringList{QString::number(v.number), generalDateText(v.when),
+                                                 v.user, sizeText(v.size),
+                                                 versionChangeSummary(v.text, newer)});
+    }
+    m_list->addTopLevelItems(items);
+    for (int c = 0; c + 1 < m_list->columnCount(); ++c)
+        m_list->resizeColumnToContents(c);
+    selectRows(versions.empty() ? QList<int>{} : QList<int>{1});
+}
+
+void frmScriptHistory::selectRows(const QList<int> &rows)
+{
+    m_list->clearSelection();
+    for (int row : rows)
+        if (QTreeWidgetItem *item = m_list->topLevelItem(row))
+            item->setSelected(true);
+    if (!rows.isEmpty())
+        if (QTreeWidgetItem *item = m_list->topLevelItem(rows.front()))
+            m_list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    selectionChanged();
+}
+
+QList<int> frmScriptHistory::selectedRows() const
+{
+    QList<int> rows;
+    for (QTreeWidgetItem *item : m_list->selectedItems())
+        rows << m_list->indexOfTopLevelItem(item);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QString frmScriptHistory::rowText(int row) const
+{
+    return row == 0 ? m_current : m_versions[size_t(row - 1)].text;
+}
+
+QString frmScriptHistory::rowTitle(int row) const
+{
+    return row == 0 ? kCurrentScriptRow : kVersionTitle.arg(m_versions[size_t(row - 1)].number);
+}
+
+void frmScriptHistory::selectionChanged()
+{
+    const QList<int> rows = selectedRows();
+    m_restoreButton->setEnabled(rows.size() == 1 && rows.front() != 0);
+    if (rows.size() == 1 && rows.front() != 0) {
+        m_diff->setTexts(rowTitle(rows.front()), rowText(rows.front()), rowTitle(0), rowText(0));
+    } else if (rows.size() == 2) {
+        // Rows run newest first: the lower row is the older text.
+        m_diff->setTexts(rowTitle(rows[1]), rowText(rows[1]), rowTitle(rows[0]), rowText(rows[0]));
+    } else {
+        m_diff->clear();
+    }
+}
+
+} // namespace quillon

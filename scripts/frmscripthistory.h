@@ -1,0 +1,61 @@
+// The Script History window: the kept versions of one agent's script,
+// newest first under the stored script itself, the differences between a
+// chosen version and the stored script or between any two chosen rows, and
+// a Restore button that hands the chosen version back to the command,
+// which saves it through the normal save.
+#pragma once
+
+#include "agents/scriptversions.h"
+
+#include <QDialog>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace quillon {
+
+class ScriptDiffView;
+
+inline const QString kHistoryWindowTitle = QStringLiteral("Script History - %1");
+inline const QString kCurrentScriptRow = QStringLiteral("Stored now");
+inline const QString kVersionTitle = QStringLiteral("Version %1");
+
+// One line saying what the change that replaced `older` by `newer` did.
+QString versionChangeSummary(const QString &older, const QString &newer);
+
+class frmScriptHistory : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmScriptHistory(QWidget *parent = nullptr);
+
+    // `versions` newest first, as readScriptVersions gives them.
+    void setHistory(const QString &agentName, const QString &current,
+                    const std::vector<ScriptVersion> &versions);
+    // Row 0 is the stored script, row i the version versions[i - 1].
+    void selectRows(const QList<int> &rows);
+    // The version Restore was pressed on, when it was.
+    std::optional<ScriptVersion> restoreChoice() const { return m_restore; }
+
+    QTreeWidget *versionsView() const { return m_list; }
+    ScriptDiffView *diffView() const { return m_diff; }
+    QPushButton *restoreButton() const { return m_restoreButton; }
+
+private:
+    void selectionChanged();
+    QList<int> selectedRows() const;
+    QString rowText(int row) const;
+    QString rowTitle(int row) const;
+
+    QTreeWidget *m_list;
+    ScriptDiffView *m_diff;
+    QPushButton *m_restoreButton;
+    QString m_current;
+    std::vector<ScriptVersion> m_versions;
+    std::optional<ScriptVersion> m_restore;
+};
+
+} // namespace quillon
