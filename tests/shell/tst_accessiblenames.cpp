@@ -15,6 +15,7 @@
 #include "platform/outlook/folderpropertiesdialog.h"
 #include "platform/outlook/folderwindow.h"
 #include "reports/frmscripts.h"
+#include "scripts/frmscripthistory.h"
 #include "scripts/scriptdiffdialog.h"
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
@@ -163,7 +164,8 @@ QHash<QString, tst_AccessibleNames::Factory> tst_AccessibleNames::factories()
          }},
         {"notepad", [dir] { return std::make_unique<NotepadWindow>(dir + QStringLiteral("/a.txt")); }},
         {"mail compose window", [] { return std::make_unique<ComposeWindow>(); }},
-        {"script history", [owner] { return std::make_unique<ScriptDiffDialog>(owner); }},
+        {"script history", [owner] { return std::make_unique<frmScriptHistory>(owner); }},
+        {"script differences", [owner] { return std::make_unique<ScriptDiffDialog>(owner); }},
         {"folder properties", [] { return std::make_unique<FolderPropertiesDialog>(); }},
         {"mail folder window", [this] {
              return std::make_unique<FolderWindow>(globals().gSession->GetFolder(m_sales, m_storeId),
@@ -179,7 +181,7 @@ void tst_AccessibleNames::everyOtherWindow_data()
                              "frmMessages", "frmTracking", "frmOptions", "frmLocation", "frmAbout",
                              "frmSplash", "help window", "system information", "notepad",
                              "mail compose window", "folder properties", "mail folder window",
-                             "script history"})
+                             "script history", "script differences"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
