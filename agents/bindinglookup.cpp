@@ -8,6 +8,10 @@ namespace quillon {
 
 Binding findBinding(const Bindings &bindings, const QString &entryId)
 {
+    // Every stored binding has an entry ID, so it is found by its key; only
+    // bindings added and not saved yet have none, and those are walked.
+    if (!entryId.isEmpty())
+        return bindings.Find(entryId, std::numeric_limits<qint16>::max());
     const int last = std::min(bindings.Count(), int(std::numeric_limits<qint16>::max()));
     for (int i = 1; i <= last; ++i) {
         Binding binding = bindings.Item(qint16(i));

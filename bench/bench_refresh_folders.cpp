@@ -1,13 +1,17 @@
 // Builds both folder trees through RefreshFolders on generated stores of
 // 10,000, 50,000 and 100,000 folders (a tenth of them with an agent) and,
-// in the same run, reads the same facts with raw SQL straight from the
-// store file: the data's own limit. Prints both times, their ratio, the
-// time to open every store of both trees on screen (the build expands every
-// folder node; opening the stores lays them all out as rows), and the peak
-// memory of each. The raw read and the build run in processes of their own,
-// so each peak is its own.
+// in the same run, reads the same facts twice straight from the store file:
+// with raw SQL through Qt's driver, and through SQLite's C API in the
+// cheapest shape (a few scans, native types, joined in memory), which is
+// the data's real floor. Prints the three times, the build's ratio to each
+// read, the time to open every store of both trees on screen (the build
+// expands every folder node; opening the stores lays them all out as rows),
+// the peak memory of each, and the program's own start-up to the shown
+// main window and an F5 in it. Times are CPU time. Every measurement runs
+// in a process of its own, so each peak is its own.
 //
-//   bench_refresh_folders [folder counts...]     default: 10000 50000 100000
+//   bench_refresh_folders [--runs N] [folder counts...]
+//       default: the best of 3 runs at 10000 50000 100000
 //
 // Generated stores are kept in $TMPDIR/quillon-bench and reused.
 #include "browse/browser.h"
@@ -18,12 +22,13 @@
 #include "platform/store/proptags.h"
 #include "platform/store/session.h"
 #include "platform/store/storebuilder.h"
+#include "shell/frmmain.h"
+#include "shell/startup.h"
 #include "ui/appglobals.h"
 #include "ui/mainview.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
@@ -32,9 +37,16 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <string>
+#include <unordered_map>
 #include <functional>
+#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +57,26 @@ using namespace quillon;
 namespace {
 
 const QString kUser = QStringLiteral("Bench User");
+
+// The process's CPU time: the machine may be busy with other work, which
+// would blur wall-clock figures, and every step measured runs on this one
+// thread.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    double ms() const { return now() - m_start; }
+
+private:
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    double m_start = 0;
+};
 const QString kOtherHandler = QStringLiteral("{0F0E0D0C-0B0A-0908-0706-050403020100}");
 constexpr int kFanOut = 10;
 
@@ -164,6 +196,142 @@ RawCounts rawRead(const QString &path)
     return counts;
 }
 
+// The floor: the same facts as rawRead through SQLite's C API, four plain
+// scans read in native types (text as UTF-8 bytes into one arena, numbers
+// as numbers) and joined in memory through tables indexed by row number,
+// so that no cost of a driver, a conversion, an allocation per value or a
+// join plan counts.
+RawCounts floorRead(const QString &path)
+{
+    RawCounts counts;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return counts;
+    }
+    struct Text
+    {
+        size_t at, size;
+    };
+    std::string arena;
+    const auto text = [&arena](sqlite3_stmt *st, int column) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+        const size_t size = size_t(sqlite3_column_bytes(st, column));
+        const Text t{arena.size(), size};
+        arena.append(bytes ? bytes : "", size);
+        return t;
+    };
+    const auto bindText = [](sqlite3_stmt *st, int at, const QByteArray &value) {
+        sqlite3_bind_text(st, at, value.constData(), int(value.size()), SQLITE_STATIC);
+    };
+    const auto scan = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &bind,
+                          const std::function<void(sqlite3_stmt *)> &row) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            bind(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                row(st);
+        }
+        sqlite3_finalize(st);
+    };
+    const QByteArray user = kUser.toUtf8();
+    const QByteArray provider = kExchangeProvider.toUtf8();
+    const QByteArray bindingClass = kBindingClass.toUtf8();
+
+    qint64 lastFolder = 0;
+    scan("SELECT max(id) FROM folders", [](sqlite3_stmt *) {},
+         [&](sqlite3_stmt *st) { lastFolder = sqlite3_column_int64(st, 0); });
+    // An entry ID, a name and an agent's share of texts per folder.
+    arena.reserve(size_t(lastFolder) * 96);
+
+    struct StoreFacts
+    {
+        Text id;
+        bool exchange;
+    };
+    std::vector<StoreFacts> stores; // by row number
+    scan("SELECT id, entry_id, provider = ? FROM stores",
+         [&](sqlite3_stmt *st) { bindText(st, 1, provider); },
+         [&](sqlite3_stmt *st) {
+             const size_t id = size_t(sqlite3_column_int64(st, 0));
+             if (stores.size() <= id)
+                 stores.resize(id + 1, StoreFacts{{0, 0}, false});
+             stores[id] = {text(st, 1), sqlite3_column_int(st, 2) != 0};
+         });
+
+    struct FolderFacts
+    {
+        qint64 store = 0, parent = 0;
+        Text entryId{0, 0}, name{0, 0};
+        int rights = -1; // until the user's own access row gives them
+        int defaultRights = 0;
+        bool present = false;
+    };
+    std::vector<FolderFacts> folders(size_t(lastFolder) + 1); // by row number
+    scan("SELECT id, store, parent, entry_id, name, creator = ? FROM folders",
+         [&](sqlite3_stmt *st) { bindText(st, 1, user); },
+         [&](sqlite3_stmt *st) {
+             FolderFacts &f = folders[size_t(sqlite3_column_int64(st, 0))];
+             f.store = sqlite3_column_int64(st, 1);
+             f.parent = sqlite3_column_int64(st, 2); // NULL reads as 0
+             f.entryId = text(st, 3);
+             f.name = text(st, 4);
+             f.defaultRights = sqlite3_column_int(st, 5) != 0 ? 63 : 0;
+             f.present = true;
+         });
+    // The user's own entry wins over the default entry ''.
+    scan("SELECT folder, user = '', rights FROM access WHERE user = ? OR user = ''",
+         [&](sqlite3_stmt *st) { bindText(st, 1, user); },
+         [&](sqlite3_stmt *st) {
+             const qint64 id = sqlite3_column_int64(st, 0);
+             if (id <= 0 || id > lastFolder)
+                 return;
+             FolderFacts &f = folders[size_t(id)];
+             if (sqlite3_column_int(st, 1) == 0)
+                 f.rights = sqlite3_column_int(st, 2);
+             else
+                 f.defaultRights = sqlite3_column_int(st, 2);
+         });
+    struct Joined
+    {
+        Text id, parent, name, store;
+        int rights;
+    };
+    std::vector<Joined> joined;
+    joined.reserve(folders.size());
+    for (const FolderFacts &f : folders) {
+        if (!f.present || f.parent <= 0 || f.parent > lastFolder || f.store <= 0
+            || f.store >= qint64(stores.size()) || !stores[size_t(f.store)].exchange)
+            continue;
+        joined.push_back({f.entryId, folders[size_t(f.parent)].entryId, f.name,
+                          stores[size_t(f.store)].id, f.rights == -1 ? f.defaultRights : f.rights});
+    }
+
+    struct AgentFacts
+    {
+        Text id, folder, subject, handler;
+    };
+    std::vector<AgentFacts> agents;
+    agents.reserve(joined.size() / 8);
+    scan("SELECT m.folder, m.entry_id, m.subject, h.value FROM messages m "
+         "LEFT JOIN fields h ON h.message = m.id AND h.tag = ? AND h.name = '' "
+         "WHERE m.class = ? AND m.hidden = 1",
+         [&](sqlite3_stmt *st) {
+             sqlite3_bind_int64(st, 1, qint64(PR_EVENT_HANDLER_CLASS));
+             bindText(st, 2, bindingClass);
+         },
+         [&](sqlite3_stmt *st) {
+             const qint64 folder = sqlite3_column_int64(st, 0);
+             const Text folderId = folder > 0 && folder <= lastFolder
+                 ? folders[size_t(folder)].entryId : Text{0, 0};
+             agents.push_back({text(st, 1), folderId, text(st, 2), text(st, 3)});
+         });
+    sqlite3_close(db);
+    counts.folders = qint64(joined.size());
+    counts.agents = qint64(agents.size());
+    return counts;
+}
+
 // The parts of the main window the build touches: both trees and the pane.
 class BenchView : public QWidget, public MainView
 {
@@ -228,6 +396,9 @@ long peakKilobytes()
 
 struct Figures
 {
+    double floorMs = 0, floorPeakMb = 0;
+    qint64 floorFolders = 0, floorAgents = 0;
+    double startUpMs = 0, f5Ms = 0;
     double rawMs = 0, rawPeakMb = 0;
     qint64 rawFolders = 0, rawAgents = 0;
     double refreshMs = 0, openMs = 0, refreshPeakMb = 0;
@@ -236,23 +407,60 @@ struct Figures
 
 void measureRaw(int folders, Figures &out)
 {
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     const RawCounts raw = rawRead(storePathFor(folders));
-    out.rawMs = timer.nsecsElapsed() / 1e6;
+    out.rawMs = timer.ms();
     out.rawFolders = raw.folders;
     out.rawAgents = raw.agents;
     out.rawPeakMb = peakKilobytes() / 1024.0;
 }
 
-void measureRefresh(int folders, int argc, char **argv, Figures &out)
+void measureFloor(int folders, Figures &out)
 {
-    QApplication app(argc, argv);
+    CpuTimer timer;
+    timer.start();
+    const RawCounts floor = floorRead(storePathFor(folders));
+    out.floorMs = timer.ms();
+    out.floorFolders = floor.folders;
+    out.floorAgents = floor.agents;
+    out.floorPeakMb = peakKilobytes() / 1024.0;
+}
+
+void useBenchProfile(int folders)
+{
     Profile profile;
     profile.name = QStringLiteral("Bench");
     profile.storeFile = storePathFor(folders);
     profile.userName = kUser;
     Profiles::save(profile, true);
+}
+
+// The program's own start, from before its application exists to the shown
+// main window (the first run builds the tree), then an F5 in the tree.
+void measureStartUp(int folders, int argc, char **argv, Figures &out)
+{
+    CpuTimer timer;
+    timer.start();
+    QApplication app(argc, argv);
+    useBenchProfile(folders);
+    AppGlobals &globals = quillon::globals();
+    {
+        StartUp startUp(globals);
+        std::unique_ptr<frmMain> main = startUp.run();
+        if (!main)
+            _exit(1);
+        out.startUpMs = timer.ms();
+        timer.restart();
+        main->browser()->treOutl_KeyUp(Qt::Key_F5, Qt::NoModifier);
+        out.f5Ms = timer.ms();
+    }
+}
+
+void measureRefresh(int folders, int argc, char **argv, Figures &out)
+{
+    QApplication app(argc, argv);
+    useBenchProfile(folders);
 
     AppGlobals globals;
     globals.gSession = std::make_unique<Session>();
@@ -264,15 +472,15 @@ void measureRefresh(int folders, int argc, char **argv, Figures &out)
     view.show();
     Browser browser(view, globals);
 
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     browser.RefreshFolders();
-    out.refreshMs = timer.nsecsElapsed() / 1e6;
+    out.refreshMs = timer.ms();
 
     timer.restart();
     openEveryStore(view.tree());
     openEveryStore(view.pickerTree());
-    out.openMs = timer.nsecsElapsed() / 1e6;
+    out.openMs = timer.ms();
 
     out.mainNodes = view.tree()->count();
     out.pickerNodes = view.pickerTree()->count();
@@ -321,15 +529,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (const int n = std::atoi(argv[i]); n > 0)
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (const int n = std::atoi(argv[i]); n > 0)
             sizes.push_back(n);
+    }
     if (sizes.empty())
         sizes = {10000, 50000, 100000};
 
-    std::printf("RefreshFolders (both trees) against a raw SQL read of the same facts\n");
-    std::printf("%9s %8s %9s %8s %11s %7s %12s %7s %11s\n", "folders", "agents", "raw ms",
-                "raw MB", "refresh ms", "ratio", "open all ms", "ratio", "refresh MB");
+    std::printf("RefreshFolders (both trees) against a raw SQL read of the same facts through "
+                "Qt's driver (raw) and through SQLite's C API (floor); CPU milliseconds\n");
+    std::printf("%9s %8s %9s %9s %8s %11s %8s %7s %12s %7s %11s %11s %9s\n", "folders", "agents",
+                "floor ms", "raw ms", "raw MB", "refresh ms", "x floor", "x raw", "open all ms",
+                "x raw", "refresh MB", "start-up ms", "F5 ms");
     int failures = 0;
     for (int folders : sizes) {
         const QString path = storePathFor(folders);
@@ -346,22 +560,48 @@ int main(int argc, char **argv)
                 continue;
             }
         }
-        if (!inChild([&](Figures &f) { measureRaw(folders, f); }, figures)
-            || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, figures)) {
+        // The best of several runs: what another program's load on the
+        // machine adds is noise, never the code's own cost.
+        bool failed = false;
+        for (int run = 0; run < runs && !failed; ++run) {
+            Figures each = figures;
+            failed = !inChild([&](Figures &f) { measureFloor(folders, f); }, each)
+                || !inChild([&](Figures &f) { measureRaw(folders, f); }, each)
+                || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, each)
+                || !inChild([&](Figures &f) { measureStartUp(folders, argc, argv, f); }, each);
+            if (run == 0) {
+                figures = each;
+                continue;
+            }
+            for (auto field : {&Figures::floorMs, &Figures::rawMs, &Figures::refreshMs,
+                               &Figures::openMs, &Figures::startUpMs, &Figures::f5Ms})
+                figures.*field = std::min(figures.*field, each.*field);
+        }
+        if (failed) {
             std::printf("%9d  the run failed\n", folders);
             ++failures;
             continue;
         }
-        std::printf("%9d %8lld %9.1f %8.1f %11.1f %6.2fx %12.1f %6.2fx %11.1f\n", folders,
-                    static_cast<long long>(figures.rawAgents), figures.rawMs, figures.rawPeakMb,
-                    figures.refreshMs, figures.refreshMs / figures.rawMs, figures.openMs,
-                    (figures.refreshMs + figures.openMs) / figures.rawMs, figures.refreshPeakMb);
+        std::printf("%9d %8lld %9.1f %9.1f %8.1f %11.1f %7.2fx %6.2fx %12.1f %6.2fx %11.1f %11.1f "
+                    "%9.1f\n",
+                    folders, static_cast<long long>(figures.rawAgents), figures.floorMs,
+                    figures.rawMs, figures.rawPeakMb, figures.refreshMs,
+                    figures.refreshMs / figures.floorMs, figures.refreshMs / figures.rawMs,
+                    figures.openMs, (figures.refreshMs + figures.openMs) / figures.rawMs,
+                    figures.refreshPeakMb, figures.startUpMs, figures.f5Ms);
+        if (figures.floorFolders != figures.rawFolders || figures.floorAgents != figures.rawAgents)
+            std::printf("%9s the floor read %lld folders and %lld agents, the raw read %lld and "
+                        "%lld\n",
+                        "", static_cast<long long>(figures.floorFolders),
+                        static_cast<long long>(figures.floorAgents),
+                        static_cast<long long>(figures.rawFolders),
+                        static_cast<long long>(figures.rawAgents));
         std::printf("%9s main tree %lld nodes, picker %lld; %lld folder rows laid out open\n", "",
                     static_cast<long long>(figures.mainNodes),
                     static_cast<long long>(figures.pickerNodes),
                     static_cast<long long>(figures.shownFolders));
     }
-    std::printf("goals: refresh within 4x of the raw read, peak under 150 MB at 100,000 folders, "
-                "linear growth\n");
+    std::printf("goals at 100,000 folders: refresh within 10x of the floor and 1.2x of the raw "
+                "read, peak under 90 MB; linear growth\n");
     return failures == 0 ? 0 : 1;
 }

@@ -338,9 +338,8 @@ bool Browser::GetScript()
             throw std::runtime_error("no preview");
         preview->setPlainText(script);
         m_view.selection().blnPreviewDirty = false;
-        m_view.selection().previewCrLf = script.contains(kCrLf);
         m_view.selection().previewStoredId = selection.strEntryID;
-        m_view.selection().previewStoredScript = script;
+        m_view.selection().previewScript = script;
         loaded = true;
     } catch (const std::exception &) {
         // The pane keeps what it showed, and its changed flag.

@@ -1,12 +1,14 @@
-// The preview's text, unchanged but for its line ends.
+// The preview's text, unchanged, with the line ends it was loaded with.
 #include "scripts/panetext.h"
+
+#include "textedit/lineends.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
 namespace quillon {
 
-QString paneText(const QPlainTextEdit &pane, bool crLf)
+QString paneText(const QPlainTextEdit &pane)
 {
     QString text = pane.document()->toRawText();
     for (QChar &ch : text) {
@@ -19,9 +21,12 @@ QString paneText(const QPlainTextEdit &pane, bool crLf)
             break;
         }
     }
-    if (crLf)
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
+}
+
+QString paneScript(const QPlainTextEdit &pane, const QString &loaded)
+{
+    return restoreLineEnds(loaded, paneText(pane));
 }
 
 } // namespace quillon

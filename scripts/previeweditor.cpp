@@ -8,11 +8,14 @@
 #include "scripts/linestatus.h"
 #include "scripts/menufontsteps.h"
 #include "scripts/scriptsaver.h"
+#include "textedit/findbar.h"
+#include "textedit/vbscripthighlighter.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -65,6 +68,46 @@ void PreviewEditor::install()
     m_pane = m_view.preview();
     m_pane->installEventFilter(this);
     m_pane->viewport()->installEventFilter(this);
+    new VbScriptHighlighter(m_pane->document(), m_pane);
+}
+
+void PreviewEditor::Find()
+{
+    openFindBar(false);
+}
+
+void PreviewEditor::Replace()
+{
+    openFindBar(true);
+}
+
+void PreviewEditor::openFindBar(bool withReplace)
+{
+    // As the selection switches Find and Replace: for an agent's script only.
+    if (!m_pane || !agentSelected())
+        return;
+    if (!m_findBar) {
+        m_findBar = new FindBar(*m_pane);
+        // The bar is part of the pane: focus moving between them neither
+        // leaves nor enters it, and leaving the bar for another control
+        // leaves the pane.
+        for (QWidget *child : m_findBar->findChildren<QWidget *>()) {
+            if (child->focusPolicy() != Qt::NoFocus)
+                child->installEventFilter(this);
+        }
+    }
+    m_findBar->open(withReplace);
+}
+
+FindBar *PreviewEditor::findBar() const
+{
+    return m_findBar;
+}
+
+bool PreviewEditor::inPane(const QObject *object) const
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && m_pane && (widget == m_pane || m_pane->isAncestorOf(widget));
 }
 
 QPlainTextEdit *PreviewEditor::pane() const
@@ -235,18 +278,32 @@ bool PreviewEditor::eventFilter(QObject *watched, QEvent *event)
             UpdateStatus(m_view);
         return false;
     }
-    if (watched != editor)
-        return false;
+    if (watched != editor) {
+        if (!inPane(watched))
+            return false;
+        // One of the find bar's fields.
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            break;
+        default:
+            return false;
+        }
+    }
 
     switch (event->type()) {
     case QEvent::FocusIn:
         if (leavesOrEntersPane(static_cast<QFocusEvent &>(*event)))
             gotFocus();
         break;
-    case QEvent::FocusOut:
-        if (leavesOrEntersPane(static_cast<QFocusEvent &>(*event)))
+    case QEvent::FocusOut: {
+        // By now the focus widget is the one the focus went to.
+        const QWidget *now = QApplication::focusWidget();
+        const bool staysInPane = now && now != watched && inPane(now);
+        if (!staysInPane && leavesOrEntersPane(static_cast<QFocusEvent &>(*event)))
             lostFocus();
         break;
+    }
     case QEvent::ShortcutOverride:
         // Not handing the override to the pane lets the window's shortcut run.
         return menuShortcut(static_cast<QKeyEvent &>(*event));

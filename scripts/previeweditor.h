@@ -1,7 +1,8 @@
 // The preview pane as the program's script editor: the Edit menu's
-// commands, the font commands of the View menu, and what the pane does when
-// it gets or loses the focus and when keys or mouse buttons come up in it.
-// Installed as an event filter on the pane and its viewport.
+// commands, the font commands of the View menu, what the pane does when it
+// gets or loses the focus and when keys or mouse buttons come up in it, its
+// highlighting and its find bar. Installed as an event filter on the pane,
+// its viewport and the find bar's fields.
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,7 @@ class QPlainTextEdit;
 
 namespace quillon {
 
+class FindBar;
 class MainView;
 class ScriptSaver;
 
@@ -34,6 +36,10 @@ public:
     void SetFont();
     void DecreaseFontSize();
     void IncreaseFontSize();
+    // The find bar, without or with its replace row.
+    void Find();
+    void Replace();
+    FindBar *findBar() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,12 +53,16 @@ private:
     void lostFocus();
     void keyReleased(const QKeyEvent &event);
     bool menuShortcut(const QKeyEvent &event) const;
+    bool inPane(const QObject *object) const;
+    void openFindBar(bool withReplace);
 
     MainView &m_view;
     ScriptSaver &m_saver;
     // Kept from install(): events still arrive while the window is being
     // destroyed, when the view can no longer be asked for its pane.
     QPointer<QPlainTextEdit> m_pane;
+    // Made on first use, as a child of the pane.
+    QPointer<FindBar> m_findBar;
 };
 
 } // namespace quillon

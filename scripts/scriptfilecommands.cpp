@@ -95,7 +95,7 @@ QString ScriptFileCommands::selectedAgentName() const
 
 QByteArray ScriptFileCommands::previewBytes() const
 {
-    return scriptFileBytes(paneText(*m_view.preview(), m_view.selection().previewCrLf));
+    return scriptFileBytes(paneScript(*m_view.preview(), m_view.selection().previewScript));
 }
 
 void ScriptFileCommands::SaveScriptAs()

@@ -3,7 +3,6 @@
 
 #include "agents/scriptversions.h"
 #include "browse/keyedtree.h"
-#include "browse/nodeselection.h"
 #include "platform/mapierror.h"
 #include "platform/store/message.h"
 #include "platform/store/proptags.h"
@@ -65,7 +64,6 @@ void ScriptHistoryCommand::mnuFileScriptHistory_Click()
         return;
     pane->setPlainText(chosen->text);
     SelectionState &state = m_view.selection();
-    state.previewCrLf = chosen->text.contains(kCrLf);
     state.blnPreviewDirty = true;
     m_saver.Save();
 }

@@ -31,7 +31,7 @@ void ScriptOpener::OpenScript()
         return;
 
     QPlainTextEdit *pane = m_view.preview();
-    const QString oldText = paneText(*pane, m_view.selection().previewCrLf);
+    const QString oldText = paneScript(*pane, m_view.selection().previewScript);
     // Without the file the editor would open nothing, or a copy an earlier
     // round trip left behind, whose text could then overwrite the agent.
     const RoundTripFile file = createRoundTripFile(tree->text(node), oldText);

@@ -90,7 +90,7 @@ void ScriptSaver::save()
             }
         }
 
-        const QString text = paneText(*m_view.preview(), selection.previewCrLf);
+        const QString text = paneScript(*m_view.preview(), selection.previewScript);
         if (!mayOverwrite(message, text))
             return;
 
@@ -115,7 +115,7 @@ void ScriptSaver::save()
         binding.SaveCustomChanges(message);
         selection.blnPreviewDirty = false;
         selection.previewStoredId = selection.strEntryID;
-        selection.previewStoredScript = text;
+        selection.previewScript = text;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.
@@ -134,7 +134,7 @@ bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
         return true; // nothing known of what the pane loaded
     const Field field = message.fields().Item(PR_EVENT_SCRIPT);
     const QString stored = field.exists() ? field.Value().toString() : QString();
-    if (stored == selection.previewStoredScript || stored == text)
+    if (stored == selection.previewScript || stored == text)
         return true;
 
     // The newest kept version names who wrote the stored text and when;

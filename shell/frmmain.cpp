@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -132,6 +134,18 @@ void frmMain::buildMenus()
     connect(timeDateKey, &QShortcut::activated, timeDate, &QAction::trigger);
     connect(timeDate, &QAction::visibleChanged, timeDateKey,
             [timeDate, timeDateKey] { timeDateKey->setEnabled(!timeDate->isVisible()); });
+
+    // Find and Replace stay hidden and keep no shortcut of their own; these
+    // keys, which no other command uses, reach them. A hidden item always
+    // reads as disabled, so the commands themselves look at the selection.
+    const std::pair<QString, QKeySequence> searchKeys[] = {
+        {cmd::mnuEditFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {cmd::mnuEditReplace, QKeySequence(Qt::CTRL | Qt::Key_H)},
+    };
+    for (const auto &[name, keys] : searchKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, menuItem(name), &QAction::trigger);
+    }
 }
 
 void frmMain::buildClientArea()

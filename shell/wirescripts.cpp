@@ -71,6 +71,8 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
                    [&editor] { editor.SelectAll(); });
     connectCommand(view.menuItem(cmd::mnuEditTimeDate), commands,
                    [&editor] { editor.TimeDate(); });
+    connectCommand(view.menuItem(cmd::mnuEditFind), commands, [&editor] { editor.Find(); });
+    connectCommand(view.menuItem(cmd::mnuEditReplace), commands, [&editor] { editor.Replace(); });
     connectCommand(view.menuItem(cmd::mnuViewSetFont), commands, [&editor] { editor.SetFont(); });
     connectCommand(view.menuItem(cmd::mnuViewDecrease), commands,
                    [&editor] { editor.DecreaseFontSize(); });

@@ -15,6 +15,8 @@ ninja-build
 qt6-base-dev
 qt6-base-dev-tools
 libqt6sql6-sqlite
+libqt6sql6-psql
+postgresql-15
 libsqlite3-dev
 libgl-dev
 qt6-svg-dev

@@ -20,15 +20,14 @@ struct SelectionState
     QString strEntryID;
     QString strStoreID;
     bool blnPreviewDirty = false;
-    // The loaded script separated its lines by CR LF. The pane keeps line
-    // feeds only, so writers put CR LF back; a save never rewrites the line
-    // ends of a script it did not otherwise change.
-    bool previewCrLf = false;
-    // The agent whose stored script the pane last loaded or saved, and that
-    // script as the store held it: a save finds by it that someone changed
-    // the agent in between.
+    // The script as the pane was filled with it or last saved it. The pane
+    // keeps line feeds only; writers give each untouched line its own line
+    // end back from here, so a save never rewrites lines the user left alone.
+    QString previewScript;
+    // The agent whose stored script the pane last loaded or saved: a save
+    // compares the store's script with previewScript only for that agent, to
+    // find that someone changed it in between.
     QString previewStoredId;
-    QString previewStoredScript;
 };
 
 class MainView

@@ -47,11 +47,16 @@ private:
     friend class OutlookApplication;
     friend class OutlookControl;
     OutlookFolder(std::shared_ptr<OutlookState> state, QString entryId, QString storeId);
-    // The store's folder behind this one; throws when it is gone.
+    OutlookFolder(std::shared_ptr<OutlookState> state, Folder folder);
+    // The store's folder behind this one; throws when it is gone. A folder
+    // looked up by ID, and each parent reached from it, keeps its store
+    // folder: a walk up the parents reads the folder cache alone, with no
+    // question to the file per step.
     Folder storeFolder() const;
     std::shared_ptr<OutlookState> m_state;
     QString m_entryId;
     QString m_storeId;
+    Folder m_folder;
 };
 
 class OutlookControl
@@ -121,8 +126,10 @@ public:
     // fails when `showDialog` is false, and otherwise asks for it once
     // through the prompter. Throws MapiError: LogonFailed for an unknown
     // profile or a wrong password, UserCancel when the password prompt was
-    // cancelled, the store's own error when its file cannot be opened. The
-    // namespace has one session whatever `newSession` says.
+    // cancelled, the store's own error when its file cannot be opened.
+    // Without `newSession` the namespace shares the connection (and the
+    // folder cache) of a session of this program already logged on to the
+    // same store file as the same user, when there is one.
     void Logon(const QString &profileName, const QString &password, bool showDialog,
                bool newSession);
     bool loggedOn() const;

@@ -7,6 +7,7 @@
 #include "platform/mapierror.h"
 #include "platform/outlook/folderwindow.h"
 #include "platform/outlook/outlookstate.h"
+#include "platform/store/db/storedb.h"
 
 namespace quillon {
 
@@ -17,11 +18,29 @@ OutlookFolder::OutlookFolder(std::shared_ptr<OutlookState> state, QString entryI
 {
 }
 
+OutlookFolder::OutlookFolder(std::shared_ptr<OutlookState> state, Folder folder)
+    : m_state(std::move(state))
+    , m_entryId(folder.ID())
+    , m_storeId(folder.StoreID())
+    , m_folder(std::move(folder))
+{
+}
+
 Folder OutlookFolder::storeFolder() const
 {
     if (!m_state)
         throw MapiError(err::NotFound, kMailClientSource, QStringLiteral("The folder is empty."));
-    return m_state->folder(m_entryId, m_storeId);
+    if (m_folder.isNull())
+        return m_state->folder(m_entryId, m_storeId);
+    try {
+        return m_state->store().cachedFolder(m_folder);
+    } catch (const MapiError &e) {
+        if (e.number() == err::NotLoggedOn)
+            throw;
+        throw MapiError(err::NotFound, kMailClientSource,
+                        QStringLiteral("The mail client cannot find the folder \"%1\": %2")
+                            .arg(m_entryId, e.description()));
+    }
 }
 
 QString OutlookFolder::Name() const
@@ -41,7 +60,10 @@ std::optional<OutlookFolder> OutlookFolder::Parent() const
         const Folder folder = storeFolder();
         if (folder.ParentID().isEmpty())
             return std::nullopt;
-        return OutlookFolder(m_state, folder.ParentID(), folder.StoreID());
+        const Folder parent = m_state->store().cachedParent(folder);
+        if (parent.isNull())
+            return std::nullopt;
+        return OutlookFolder(m_state, parent);
     } catch (const MapiError &) {
         return std::nullopt;
     }
@@ -49,7 +71,11 @@ std::optional<OutlookFolder> OutlookFolder::Parent() const
 
 void OutlookFolder::Display()
 {
-    const Folder folder = storeFolder();
+    // A window shows what the file holds now, so the folder is looked up
+    // afresh.
+    if (!m_state)
+        throw MapiError(err::NotFound, kMailClientSource, QStringLiteral("The folder is empty."));
+    const Folder folder = m_state->folder(m_entryId, m_storeId);
     m_state->forgetClosedWindows();
     for (qsizetype i = 0; i < m_state->windows.size(); ++i) {
         auto *window = qobject_cast<FolderWindow *>(m_state->windows.at(i).data());

@@ -21,7 +21,7 @@ MapiError logonError(qint32 number, const QString &description)
 } // namespace
 
 void OutlookNamespace::Logon(const QString &profileName, const QString &password, bool showDialog,
-                             bool /*newSession*/)
+                             bool newSession)
 {
     const QString name = profileName.isEmpty() ? Profiles::defaultName() : profileName;
     Profile profile;
@@ -47,7 +47,11 @@ void OutlookNamespace::Logon(const QString &profileName, const QString &password
     }
 
     // Only a complete log-on replaces the namespace's session.
-    std::shared_ptr<StoreDb> db = StoreDb::open(profile.storeFile, profile.userName);
+    std::shared_ptr<StoreDb> db;
+    if (!newSession)
+        db = StoreDb::openedFor(profile.storeFile, profile.userName);
+    if (!db)
+        db = StoreDb::open(profile.storeFile, profile.userName);
     m_state->db = std::move(db);
     m_state->user = profile.userName;
 }
@@ -59,8 +63,7 @@ bool OutlookNamespace::loggedOn() const
 
 OutlookFolder OutlookNamespace::GetFolderFromID(const QString &entryId, const QString &storeId) const
 {
-    const Folder folder = m_state->folder(entryId, storeId);
-    return OutlookFolder(m_state, folder.ID(), folder.StoreID());
+    return OutlookFolder(m_state, m_state->folder(entryId, storeId));
 }
 
 } // namespace quillon

@@ -2,7 +2,7 @@
 // event hosts, kept in the store file next to the binding messages.
 //
 // A bound folder's bindings are read from the file whenever they are
-// counted, so a binding removed by someone else is not found; every write
+// counted or looked up, so a binding removed by someone else is not found; every write
 // re-checks the user's rights on the folder inside its own transaction.
 #include "platform/store/events.h"
 
@@ -125,6 +125,12 @@ Binding Bindings::Item(qint16 index) const
     return Binding(f.items[index - 1]);
 }
 
+Binding Bindings::Find(const QString &entryId, int limit) const
+{
+    BoundFolderData &f = require(m_d);
+    return Binding(f.db->findBinding(f, entryId, limit));
+}
+
 Binding Bindings::Add()
 {
     BoundFolderData &f = require(m_d);
@@ -157,6 +163,7 @@ void Bindings::RemoveBinding(const Binding &binding)
     };
     std::erase_if(f.items, gone);
     std::erase_if(f.added, gone);
+    std::erase_if(f.found, gone);
 }
 
 Bindings BoundFolder::bindings() const
@@ -182,6 +189,10 @@ void BoundFolder::SaveChanges()
     }
     for (const auto &b : f.added) {
         if (b->dirty && !b->removed && b->rowid == 0)
+            f.db->saveBinding(*b, nullptr);
+    }
+    for (const auto &b : f.found) {
+        if (b->dirty && !b->removed)
             f.db->saveBinding(*b, nullptr);
     }
 }

@@ -90,6 +90,11 @@ public:
     // else is no longer counted; bindings added and not saved count too.
     int Count() const;
     Binding Item(qint16 index) const; // 1-based
+    // The saved binding whose EntryID is `entryId`, if it is among the
+    // first `limit` of the collection; null otherwise. Read from the store
+    // at every call like Count, but by its key: the cost does not grow with
+    // the bindings of the folder.
+    Binding Find(const QString &entryId, int limit) const;
     Binding Add();
     // Removes the binding only; the caller deletes its messages. NotFound
     // when someone else removed it first. Fault switch:

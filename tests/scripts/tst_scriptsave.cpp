@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace quillon;
 
@@ -317,6 +318,48 @@ private Q_SLOTS:
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
         QCOMPARE(h.storedScript(h.agentId()), script + QStringLiteral("' x"));
+    }
+
+    // A script mixing CR LF and LF, saved after one line was edited, differs
+    // from the stored one in that line only; a second save after another
+    // edit keeps the first edit's line end too.
+    void mixedLineEndsChangeOnlyTheEditedLine_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("expected");
+        const QString head = QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\r\n");
+        QTest::newRow("a CR LF line stays CR LF")
+            << 1 << head + "Sub Hello' x\r\n    Reply\n    Done\r\nEnd Sub\n</SCRIPT>\r\n";
+        QTest::newRow("an LF line takes the usual CR LF")
+            << 2 << head + "Sub Hello\r\n    Reply' x\r\n    Done\r\nEnd Sub\n</SCRIPT>\r\n";
+        QTest::newRow("an edit on the last line")
+            << 5 << head + "Sub Hello\r\n    Reply\n    Done\r\nEnd Sub\n</SCRIPT>' x\r\n";
+    }
+
+    void mixedLineEndsChangeOnlyTheEditedLine()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        const QString script = QStringLiteral(
+            "<SCRIPT RunAt=Server Language=VBScript>\r\nSub Hello\r\n    Reply\n    Done\r\n"
+            "End Sub\n</SCRIPT>\r\n");
+        ScriptHarness h(script);
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        const auto typeAtEndOf = [&h](int block) {
+            QTextCursor cursor(h.pane().document()->findBlockByNumber(block));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            h.pane().setTextCursor(cursor);
+            QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
+            h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        };
+        typeAtEndOf(line);
+        QCOMPARE(h.storedScript(h.agentId()), expected);
+
+        typeAtEndOf(4);
+        QString twice = expected;
+        twice.replace(QStringLiteral("End Sub\n"), QStringLiteral("End Sub' x\r\n"));
+        QCOMPARE(h.storedScript(h.agentId()), twice);
     }
 
     // The toolbar button and the menu item run one save, not two.

@@ -79,6 +79,8 @@ void TestNotepad::openEditSave_data()
         << QByteArray("<SCRIPT RunAt=Server Language=VBScript>\r\nx = 1\r\n")
         << "<SCRIPT RunAt=Server Language=VBScript>\nx = 1\n"
         << QByteArray("<SCRIPT RunAt=Server Language=VBScript>\r\nx = 1\r\n'done");
+    QTest::newRow("mixed file keeps each line's end")
+        << QByteArray("a\r\nb\nc\r\n") << "a\nb\nc\n" << QByteArray("a\r\nb\nc\r\n'done");
     QTest::newRow("LF file keeps LF") << QByteArray("a\nb") << "a\nb" << QByteArray("a\nb'done");
     QTest::newRow("8-bit file stays 8-bit")
         << QByteArray("Gr\xfc\xdf" "e\r\n") << QString::fromUtf8("Grüße\n")

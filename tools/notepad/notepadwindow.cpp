@@ -1,10 +1,13 @@
 // NotepadWindow. Files come from Quillon's editor round trip (8-bit text with
 // CR LF line ends) or from anywhere else; a file is decoded as UTF-8 when it
 // is valid UTF-8, else as Latin-1, and written back the same way and with
-// the same line ends, so that an edit changes only what the user changed.
+// each line's own line end, so that an edit changes only what the user
+// changed.
 #include "tools/notepad/notepadwindow.h"
 
 #include "platform/os/safefile.h"
+#include "textedit/lineends.h"
+#include "textedit/vbscripthighlighter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +47,7 @@ NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
     m_editor->setObjectName(QStringLiteral("txtText"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(m_editor);
+    new VbScriptHighlighter(m_editor->document(), m_editor);
 
     m_save->setObjectName(QStringLiteral("mnuFileSave"));
     m_save->setShortcut(QKeySequence::Save);
@@ -88,10 +92,8 @@ bool NotepadWindow::load()
         m_latin1 = utf8.hasError();
         if (m_latin1)
             text = QString::fromLatin1(bytes);
-        m_crlf = text.contains(QLatin1String("\r\n"));
-        if (m_crlf)
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
+    m_loaded = text;
     m_editor->setPlainText(text);
     m_editor->document()->setModified(false);
     return true;
@@ -113,9 +115,7 @@ bool NotepadWindow::isModified() const
 
 bool NotepadWindow::save()
 {
-    QString content = text();
-    if (m_crlf)
-        content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QString content = restoreLineEnds(m_loaded, text());
     const QByteArray bytes =
         m_latin1 && fitsLatin1(content) ? content.toLatin1() : content.toUtf8();
 
@@ -124,6 +124,7 @@ bool NotepadWindow::save()
         reportError(kCannotSave.arg(fileName(), m_error));
         return false;
     }
+    m_loaded = content;
     m_editor->document()->setModified(false);
     return true;
 }

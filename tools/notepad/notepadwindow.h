@@ -57,8 +57,9 @@ private:
     QAction *m_save;
     SaveQuestion m_question;
     ErrorReport m_report;
-    // How the file was written, so that saving keeps it that way.
-    bool m_crlf = false;
+    // How the file was written, so that saving keeps it that way: its text
+    // with every line's end as read or last saved, and its encoding.
+    QString m_loaded;
     bool m_latin1 = false;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/store/db/messagerows.h"
 #include "platform/store/db/storedb.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -73,6 +75,7 @@ const QString kBindingColumns = QStringLiteral(
 void StoreDb::loadBindings(BoundFolderData &f)
 {
     f.items.clear();
+    f.found.clear();
     {
         QSqlQuery &q = run(QStringLiteral("SELECT ") + kBindingColumns
                                + QStringLiteral(" FROM bindings WHERE folder = ? ORDER BY id"),
@@ -93,6 +96,40 @@ void StoreDb::loadBindings(BoundFolderData &f)
     });
     f.items.insert(f.items.end(), f.added.begin(), f.added.end());
     f.loaded = true;
+}
+
+std::shared_ptr<BindingData> StoreDb::findBinding(BoundFolderData &f, const QString &entryId,
+                                                  int limit)
+{
+    // A binding's place in its folder is the count of the folder's bindings
+    // up to its row; it cannot exceed the distance from the folder's first
+    // row, so the count is only needed when that distance is over the limit.
+    QSqlQuery &q = run(
+        QStringLiteral("SELECT ") + kBindingColumns
+            + QStringLiteral(", CASE WHEN b.id - (SELECT min(id) FROM bindings WHERE folder = "
+                             "b.folder) < ? THEN 1 ELSE (SELECT count(*) FROM bindings c WHERE "
+                             "c.folder = b.folder AND c.id <= b.id) <= ? END "
+                             "FROM bindings b WHERE b.entry_id = ? AND b.folder = ?"),
+        {limit, limit, entryId, f.folderRowid});
+    FinishQuery done{q};
+    if (!next(q) || !q.value(14).toBool())
+        return {};
+    auto b = std::make_shared<BindingData>();
+    b->db = shared_from_this();
+    b->folderRowid = f.folderRowid;
+    b->folderName = f.folderName;
+    readBinding(*b, q, 0);
+    // As a re-read of the whole collection would, the fresh copy takes the
+    // place of the one loaded before.
+    auto &list = f.loaded ? f.items : f.found;
+    const auto same = std::find_if(list.begin(), list.end(), [&b](const auto &item) {
+        return item->rowid == b->rowid;
+    });
+    if (same != list.end())
+        *same = b;
+    else
+        f.found.push_back(b);
+    return b;
 }
 
 void StoreDb::refreshBinding(BindingData &b)

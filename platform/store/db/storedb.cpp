@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace quillon {
 
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
@@ -40,7 +42,37 @@ std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
     // writes to the file, and a foreign or empty file must stay as it was.
     if (!readOnly)
         db->useWriteAheadLog();
+    db->m_canonicalPath = info.canonicalFilePath();
+    struct stat st{};
+    if (::stat(QFile::encodeName(db->m_canonicalPath).constData(), &st) == 0) {
+        db->m_fileDevice = quint64(st.st_dev);
+        db->m_fileInode = quint64(st.st_ino);
+    }
+    openedStores().push_back(db);
     return db;
+}
+
+std::vector<std::weak_ptr<StoreDb>> &StoreDb::openedStores()
+{
+    static std::vector<std::weak_ptr<StoreDb>> stores;
+    std::erase_if(stores, [](const std::weak_ptr<StoreDb> &w) { return w.expired(); });
+    return stores;
+}
+
+std::shared_ptr<StoreDb> StoreDb::openedFor(const QString &path, const QString &user)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    struct stat st{};
+    if (canonical.isEmpty() || ::stat(QFile::encodeName(canonical).constData(), &st) != 0)
+        return {};
+    auto &stores = openedStores();
+    for (auto it = stores.rbegin(); it != stores.rend(); ++it) {
+        std::shared_ptr<StoreDb> db = it->lock();
+        if (db && db->m_canonicalPath == canonical && db->m_user == user
+            && db->m_fileDevice == quint64(st.st_dev) && db->m_fileInode == quint64(st.st_ino))
+            return db;
+    }
+    return {};
 }
 
 std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hostName)
@@ -130,6 +162,30 @@ Folder StoreDb::folderByRowid(qint64 rowid)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
     return makeFolder(it->second);
+}
+
+Folder StoreDb::cachedFolder(const Folder &folder)
+{
+    const FolderData &d = *folder.m_d;
+    if (d.db.get() != this)
+        return folderById(d.entryId, d.storeId);
+    m_folders.cache(); // a reload here moves the generation on
+    if (d.generation == m_folders.generation())
+        return folder;
+    const FolderRec *rec = m_folders.of(d);
+    if (!rec)
+        throw MapiError(err::NotFound, kStoreSource,
+                        QStringLiteral("The folder \"%1\" no longer exists. Refresh the folder "
+                                       "list.")
+                            .arg(d.name));
+    return makeFolder(m_folders.cache().byRowid.at(rec->rowid));
+}
+
+Folder StoreDb::cachedParent(const Folder &folder)
+{
+    const Folder current = cachedFolder(folder);
+    const FolderRec &rec = m_folders.cache().folders[size_t(current.m_d->index)];
+    return rec.parent < 0 ? Folder() : makeFolder(rec.parent);
 }
 
 Folders StoreDb::subFolders(const FolderData &folder)

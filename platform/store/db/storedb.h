@@ -174,6 +174,9 @@ struct BoundFolderData
     bool loaded = false;
     std::vector<std::shared_ptr<BindingData>> items;
     std::vector<std::shared_ptr<BindingData>> added; // Add()ed, not yet saved
+    // Handed out by Find while the collection was not loaded; saved with
+    // the folder like the loaded ones.
+    std::vector<std::shared_ptr<BindingData>> found;
 };
 
 
@@ -187,6 +190,11 @@ public:
     static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
     // A new, empty store: an existing file (and its journal) is replaced.
     static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
+    // The store of `path` that open() gave this program for `user` and that
+    // is still in use, the latest first; null when there is none or the
+    // file there has been replaced since. For a second client of the same
+    // session, which then shares its connection and folder cache.
+    static std::shared_ptr<StoreDb> openedFor(const QString &path, const QString &user);
     // The SQLite integrity check and the store's own rules (every binding
     // has its binding message, every companion ID resolves or is empty,
     // every folder has its store and parent). Empty when all is well;
@@ -199,6 +207,11 @@ public:
     std::vector<StoreRecord> stores();
     Folder folderById(const QString &entryId, const QString &storeId);
     Folder folderByRowid(qint64 rowid);
+    // `folder` as the cache holds it now, and its parent (null for a root),
+    // without asking the file whether another program changed it: for a
+    // walk up from a folder just looked up. NotFound when it is gone.
+    Folder cachedFolder(const Folder &folder);
+    Folder cachedParent(const Folder &folder);
     Folders subFolders(const FolderData &folder);
     Folder folderAt(const FoldersData &folders, int index);
     int rights(const FolderData &folder);
@@ -233,6 +246,10 @@ public:
     // --- bindings ----------------------------------------------------------
     BoundFolder openBoundFolder(const Folder &folder);
     void loadBindings(BoundFolderData &folder);
+    // The stored binding of `entryId` in `folder` when it is among the
+    // folder's first `limit` bindings; null otherwise.
+    std::shared_ptr<BindingData> findBinding(BoundFolderData &folder, const QString &entryId,
+                                             int limit);
     void saveBinding(BindingData &binding, MessageData *custom);
     // Writes the binding message handed in (and the binding, when changed),
     // then hands back a fresh copy of the message.
@@ -255,9 +272,15 @@ private:
     using BindingMessageRec = FolderCache::BindingMessageRec;
     using Cache = FolderCache::Cache;
     Folder makeFolder(int index);
+    // Every store open() gave out that is still in use, oldest first.
+    static std::vector<std::weak_ptr<StoreDb>> &openedStores();
     std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
 
     FolderCache m_folders{*this};
+    // Which file open() opened, to tell it from one put in its place.
+    QString m_canonicalPath;
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
     int m_scriptVersionLimit = kDefaultScriptVersionLimit;
 };
 

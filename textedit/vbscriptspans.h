@@ -1,0 +1,26 @@
+// What the script highlighter colours in one line of VBScript: keywords,
+// string literals, comments, numbers and the <SCRIPT ...> tags that open and
+// close an agent's script. Kept apart from the highlighter so the rules can
+// be read and tested line by line.
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+namespace quillon {
+
+struct ScriptSpan
+{
+    enum class Kind { Keyword, String, Comment, Number, Marker };
+    qsizetype start = 0;
+    qsizetype length = 0;
+    Kind kind = Kind::Keyword;
+    bool operator==(const ScriptSpan &) const = default;
+};
+
+// The spans of `line`, in order and not overlapping. A string literal runs
+// to its closing quote ("" inside stays part of it) or to the end of the
+// line; a comment (' or Rem) runs to the end of the line.
+QList<ScriptSpan> scriptSpans(QStringView line);
+
+} // namespace quillon
