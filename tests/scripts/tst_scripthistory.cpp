@@ -223,6 +223,25 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), mixed);
     }
 
+    // Enter in the window closes it; only the Restore button restores.
+    void enterClosesWithoutRestoring()
+    {
+        ScriptHarness h(kFirst);
+        START_HARNESS(h);
+        saveTwice(h);
+        auto step = ModalDriver::whenModal([&](QWidget *window) {
+            auto *history = qobject_cast<frmScriptHistory *>(window);
+            history->selectRows({2});
+            history->versionsView()->setFocus();
+            QTest::keyClick(history->versionsView(), Qt::Key_Return);
+        });
+        historyItem(h)->trigger();
+        QTRY_VERIFY(step->ran);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(h.storedScript(h.agentId()), kThird);
+        QCOMPARE(h.pane().toPlainText(), kThird);
+    }
+
     void restoreFollowsTheSaveMode_data()
     {
         QTest::addColumn<QString>("mode");
