@@ -14,7 +14,6 @@
 #include "ui/nodekinds.h"
 #include "ui/waitcursor.h"
 
-
 namespace quillon {
 
 ScriptHistoryCommand::ScriptHistoryCommand(MainView &view, AppGlobals &globals, ScriptSaver &saver)
