@@ -5,6 +5,7 @@
 #include "agents/scheduletext.h"
 #include "agents/spinbuttons.h"
 #include "platform/prompter.h"
+#include "ui/accessiblecaption.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -127,12 +128,19 @@ void frmSchedule::buildControls()
     runOptions->addButton(m_optAt);
     m_optEvery->setChecked(true);
 
+    // Each box is named for a screen reader by the label beside it; the
+    // time boxes by the option in front of them.
+    auto *lblHrs = label(QStringLiteral("lblHrs"), QStringLiteral("hrs"));
+    lblHrs->setBuddy(m_txtHrs);
+    auto *lblMin = label(QStringLiteral("lblMin"), QStringLiteral("min"));
+    lblMin->setBuddy(m_txtMin);
+    m_DTPickerAT->setAccessibleName(accessibleCaption(m_optAt->text()));
     auto *every = new QHBoxLayout;
     every->addLayout(boxWithSpin(m_txtHrs, m_UpDownHrs));
-    every->addWidget(label(QStringLiteral("lblHrs"), QStringLiteral("hrs")));
+    every->addWidget(lblHrs);
     every->addSpacing(8);
     every->addLayout(boxWithSpin(m_txtMin, m_UpDownMin));
-    every->addWidget(label(QStringLiteral("lblMin"), QStringLiteral("min")));
+    every->addWidget(lblMin);
     every->addStretch();
     auto *atRow = new QHBoxLayout;
     atRow->addLayout(boxWithSpin(m_DTPickerAT, UpDownAT));
@@ -172,6 +180,7 @@ void frmSchedule::buildControls()
     auto *UpDownEnd = spin(QStringLiteral("UpDownEnd"), 0, 0, kTimeStep);
     UpDownStart->setEnabled(false);
     UpDownEnd->setEnabled(false);
+    m_DTPickerStart->setAccessibleName(accessibleCaption(m_optStart->text()));
     auto *lblEnd = label(QStringLiteral("lblEnd"), QStringLiteral("E&nd:"));
     lblEnd->setBuddy(m_DTPickerEnd);
     auto *onlyLayout = new QGridLayout(m_fraOnly);

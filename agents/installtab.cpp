@@ -19,6 +19,7 @@
 #include "platform/os/eventlog.h"
 #include "platform/programfiles.h"
 #include "platform/prompter.h"
+#include "ui/accessiblecaption.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -111,6 +112,11 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
     lblAgentName->setObjectName(QStringLiteral("lblAgentName"));
     auto *lblTargets = new QLabel(QStringLiteral("Target Folders:"), this);
     lblTargets->setObjectName(QStringLiteral("lblTargets"));
+    // What a screen reader calls the boxes and the grid: their labels (a
+    // table is not named by its label, so it carries the label's text).
+    lblSource->setBuddy(m_txtSource);
+    lblAgentName->setBuddy(m_txtAgentName);
+    m_SSDBTarget->setAccessibleName(accessibleCaption(lblTargets->text()));
 
     auto *events = new QGridLayout(m_fraWhen);
     events->addWidget(m_chkScheduled, 0, 0, Qt::AlignLeft);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -108,6 +109,11 @@ void Browser::RefreshFolders()
         each->ensureNodeVisible(kRootKey);
     }
 
+    // One check for other programs' changes for the whole build, not one
+    // per folder looked up again for its agents.
+    std::optional<Session::FolderWalk> walk;
+    if (m_globals.gSession)
+        walk.emplace(*m_globals.gSession);
     QList<InfoStore> stores;
     attempt([&] {
         if (m_globals.gSession)
@@ -139,7 +145,13 @@ void Browser::RefreshFolders()
         });
     }
 
+    // The picker shows the same folders without agents: a copy of the main
+    // tree as it stands before its agents are added, instead of a second
+    // build of the same nodes.
+    if (KeyedTree *main = m_view.tree(); main && m_view.pickerTree())
+        m_view.pickerTree()->nodeModel()->copyNodesFrom(*main->nodeModel());
     addAgentNodes();
+    walk.reset();
 
     for (KeyedTree *each : trees) {
         if (!each)
@@ -186,9 +198,9 @@ void Browser::addFolderNodes(const QString &parentKey, const Folder &folder)
     const QString key = folder.ID();
     const QString text = folder.Name();
     const QString tag = folder.StoreID();
-    for (KeyedTree *each : {m_view.tree(), m_view.pickerTree()})
-        if (each)
-            each->add(parentKey, key, text, image, tag, true);
+    // The picker's tree copies the main tree's folders when the walk ends.
+    if (KeyedTree *each = m_view.tree() ? m_view.tree() : m_view.pickerTree())
+        each->add(parentKey, key, text, image, tag, true);
 }
 
 void Browser::EnumerateFolders(const Folder &objParentFolder)

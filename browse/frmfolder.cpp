@@ -24,6 +24,7 @@ frmFolder::frmFolder(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmFolder"));
     m_treOutl->setObjectName(QStringLiteral("treOutl"));
+    m_treOutl->setAccessibleName(tr("Target folder tree"));
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_lblEntryID->setObjectName(QStringLiteral("lblEntryID"));

@@ -50,28 +50,93 @@ void KeyedTreeModel::clear()
     m_nodes.emplace_back();
     m_unsorted.clear();
     m_byKey.clear();
+    m_sharedKeys.reset();
+    m_tags.assign(1, QString());
     m_order.clear();
     m_orderValid = false;
-    m_lastTag.clear();
+    m_lastTag = 0;
     m_dead = 0;
     if (!m_bulk)
         endResetModel();
 }
 
+void KeyedTreeModel::copyNodesFrom(KeyedTreeModel &other)
+{
+    if (&other == this)
+        return;
+    if (!m_bulk)
+        beginResetModel();
+    // The other model's own keys move into the table both share from now.
+    if (!other.m_byKey.isEmpty()) {
+        if (other.m_sharedKeys) {
+            KeyTable merged = *other.m_sharedKeys;
+            for (auto it = other.m_byKey.cbegin(); it != other.m_byKey.cend(); ++it)
+                merged.insert(it.key(), it.value());
+            other.m_sharedKeys = std::make_shared<const KeyTable>(std::move(merged));
+        } else {
+            other.m_sharedKeys = std::make_shared<const KeyTable>(std::move(other.m_byKey));
+        }
+        other.m_byKey = KeyTable();
+    }
+    m_nodes = other.m_nodes;
+    m_byKey.clear();
+    m_sharedKeys = other.m_sharedKeys;
+    m_tags = other.m_tags;
+    m_order.clear();
+    m_orderValid = false;
+    m_lastTag = other.m_lastTag;
+    m_dead = other.m_dead;
+    // What the other model has still to sort, this one sorts for itself
+    // when its own bulk build ends, or now.
+    m_unsorted.clear();
+    for (size_t id = 0; id < m_nodes.size(); ++id)
+        if (m_nodes[id].unsorted)
+            m_unsorted.push_back(int(id));
+    if (!m_bulk) {
+        for (int id : m_unsorted)
+            sortChildren(id);
+        m_unsorted.clear();
+        endResetModel();
+    }
+}
+
+int KeyedTreeModel::find(const QString &key) const
+{
+    const auto own = m_byKey.constFind(key);
+    if (own != m_byKey.cend())
+        return *own;
+    if (m_sharedKeys) {
+        const auto shared = m_sharedKeys->constFind(key);
+        if (shared != m_sharedKeys->cend() && *shared < int(m_nodes.size())
+            && m_nodes[size_t(*shared)].alive)
+            return *shared;
+    }
+    return -1;
+}
+
+int KeyedTreeModel::tagIndex(const QString &tag)
+{
+    if (m_tags[size_t(m_lastTag)] == tag)
+        return m_lastTag;
+    const auto at = std::find(m_tags.begin(), m_tags.end(), tag);
+    if (at != m_tags.end())
+        return m_lastTag = int(at - m_tags.begin());
+    m_tags.push_back(tag);
+    return m_lastTag = int(m_tags.size()) - 1;
+}
+
 int KeyedTreeModel::add(int parentId, const QString &key, const QString &text, int image,
                         const QString &tag, bool expanded)
 {
-    if (key.isEmpty() || m_byKey.contains(key))
+    if (key.isEmpty() || find(key) >= 0)
         return -1;
     if (parentId != kTop && !valid(parentId))
         return -1;
 
-    if (tag != m_lastTag)
-        m_lastTag = tag;
     Node node;
     node.key = key;
     node.text = text;
-    node.tag = m_lastTag;
+    node.tag = tagIndex(tag);
     node.parent = parentId;
     node.image = qint16(image);
     node.expanded = expanded;
@@ -197,7 +262,7 @@ void KeyedTreeModel::setTag(int id, const QString &tag)
 {
     if (!valid(id))
         return;
-    m_nodes[id].tag = tag;
+    m_nodes[id].tag = tagIndex(tag);
     changed(id, TagRole);
 }
 
@@ -288,7 +353,7 @@ QVariant KeyedTreeModel::data(const QModelIndex &index, int role) const
     case KeyRole:
         return node.key;
     case TagRole:
-        return node.tag;
+        return m_tags[size_t(node.tag)];
     case ImageRole:
         return int(node.image);
     default:

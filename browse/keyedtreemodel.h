@@ -1,5 +1,6 @@
 // The node store behind a KeyedTree: nodes live in one vector, found by key
-// through a hash, and the item model reads them directly. A rebuild of a
+// through a hash, and the item model reads them directly. A mirror tree
+// copied from another shares its key table for the nodes it copied. A rebuild of a
 // hundred thousand folders must stay cheap, so a bulk build (redraw off)
 // appends without signals and without sorting; children are sorted by text
 // once when the build ends. Outside a bulk build every change is announced
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace quillon {
@@ -31,20 +33,24 @@ public:
     bool inBulk() const { return m_bulk; }
 
     void clear();
+    // Makes this model a copy of `other`'s nodes, for a mirror tree filled
+    // from the same build: texts, keys and tags are shared, not copied, and
+    // both models then find the copied nodes through one key table.
+    void copyNodesFrom(KeyedTreeModel &other);
     // Node id, or -1 for a duplicate key, an empty key or a dead parent.
     int add(int parentId, const QString &key, const QString &text, int image, const QString &tag,
             bool expanded);
     // Removes the node and everything below it.
     void remove(int id);
 
-    int find(const QString &key) const { return m_byKey.value(key, -1); }
+    int find(const QString &key) const;
     int nodeCount() const { return int(m_nodes.size()) - 1 - m_dead; }
     // The id of the index-th live node in the order they were added (1-based).
     int idAt(int index) const;
 
     const QString &key(int id) const { return m_nodes[id].key; }
     const QString &text(int id) const { return m_nodes[id].text; }
-    const QString &tag(int id) const { return m_nodes[id].tag; }
+    const QString &tag(int id) const { return m_tags[size_t(m_nodes[id].tag)]; }
     int image(int id) const { return m_nodes[id].image; }
     int parentId(int id) const { return m_nodes[id].parent; }
     bool expandedFlag(int id) const { return m_nodes[id].expanded; }
@@ -69,19 +75,22 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // A tree holds a handful of different tags (one per store), so a node
+    // keeps the index of its tag in m_tags.
     struct Node
     {
         QString key;
         QString text;
-        QString tag;
         QList<int> children;
         int parent = -1;
         int row = 0;
+        int tag = 0;
         qint16 image = 0;
         bool expanded = false;
         bool alive = true;
         bool unsorted = false;
     };
+    using KeyTable = QHash<QString, int>;
 
     bool valid(int id) const { return id > 0 && id < int(m_nodes.size()) && m_nodes[id].alive; }
     void sortChildren(int id) const;
@@ -89,15 +98,21 @@ private:
     int sortedPosition(int parentId, const QString &text) const;
     void bury(int id);
     void changed(int id, int role);
+    int tagIndex(const QString &tag);
 
     // Sorting is a matter of display order only, so the lazy sort of a
     // const query may touch these.
     mutable std::vector<Node> m_nodes;
     mutable std::vector<int> m_unsorted;
-    QHash<QString, int> m_byKey;
+    // Keys of the nodes added here; keys copied from another model are
+    // found in the table both share, where a removed node stays behind and
+    // is told by its dead flag.
+    KeyTable m_byKey;
+    std::shared_ptr<const KeyTable> m_sharedKeys;
+    std::vector<QString> m_tags{QString()};
     mutable std::vector<int> m_order; // live ids in add order, once nodes died
     mutable bool m_orderValid = false;
-    QString m_lastTag; // consecutive nodes share one tag text
+    int m_lastTag = 0; // consecutive nodes mostly share one tag
     int m_dead = 0;
     bool m_bulk = false;
 };

@@ -55,6 +55,9 @@ frmLocation::frmLocation(QWidget *owner, QStringList mountPoints)
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_dir = new QTreeView(this);
     m_dir->setObjectName(QStringLiteral("Dir1"));
+    // No label stands by either list: they are named for screen readers.
+    m_drive->setAccessibleName(tr("Drive"));
+    m_dir->setAccessibleName(tr("Directory"));
     m_dir->setModel(m_model);
     m_dir->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)

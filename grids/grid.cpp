@@ -1,6 +1,8 @@
 // The grid control.
 #include "grids/grid.h"
 
+#include "grids/twips.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,8 +13,6 @@
 namespace quillon {
 
 namespace {
-
-constexpr int kTwipsPerInch = 1440;
 
 // Paints check-box cells with the box in the middle of the cell; Qt's own
 // delegate puts it at the left edge.
@@ -65,6 +65,9 @@ Grid::Grid(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Arrows move through the cells; Tab goes on to the window's buttons
+    // instead of walking the cells, which would trap the keyboard here.
+    setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     // Columns set on the model directly get their widths and hidden state
@@ -133,7 +136,7 @@ int Grid::currentRow() const
 
 int Grid::twipsToPixels(int twips) const
 {
-    return qRound(twips * logicalDpiX() / double(kTwipsPerInch));
+    return twipsToPixelsX(this, twips);
 }
 
 void Grid::updateGeometries()
@@ -161,6 +164,19 @@ void Grid::updateGeometries()
     const QRect inside = contentsRect();
     m_captionStrip->setGeometry(inside.left(), inside.top(), inside.width(), strip);
     m_captionStrip->raise();
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_enterActs && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        const int row = currentRow();
+        if (row >= 0)
+            Q_EMIT rowEntered(row);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void Grid::keyReleaseEvent(QKeyEvent *event)

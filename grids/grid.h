@@ -50,12 +50,20 @@ public:
     // The current row, -1 without one.
     int currentRow() const;
 
+    // Enter in the grid: when switched on, it acts on the current row as a
+    // double click does (rowEntered); otherwise it goes on to the window,
+    // whose default button takes it.
+    void setEnterActsOnRow(bool on) { m_enterActs = on; }
+    bool enterActsOnRow() const { return m_enterActs; }
+
     int twipsToPixels(int twips) const;
 
 Q_SIGNALS:
     void captionChanged(const QString &caption);
+    void rowEntered(int row);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void updateGeometries() override;
 
@@ -66,6 +74,7 @@ private:
     QString m_caption;
     QLabel *m_captionStrip = nullptr;
     bool m_fontKeys = false;
+    bool m_enterActs = false;
 };
 
 } // namespace quillon

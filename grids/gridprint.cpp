@@ -4,6 +4,7 @@
 #include "grids/gridprint.h"
 
 #include "grids/gridmodel.h"
+#include "grids/twips.h"
 #include "platform/prompter.h"
 
 #include <QFontMetrics>
@@ -18,7 +19,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 // What a column without a width of its own prints at.
 constexpr int kDefaultPrintWidthTwips = 1200;
 constexpr int kCellFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;

@@ -1,7 +1,8 @@
 // The installed-agents window.
 #include "reports/frmscripts.h"
 
-#include "grids/gridwindowlayout.h"
+#include "grids/gridwindowchildren.h"
+#include "grids/twips.h"
 #include "platform/generaldate.h"
 #include "platform/prompter.h"
 
@@ -13,31 +14,17 @@ namespace quillon {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 constexpr int kDesignWidth = 7212;
 constexpr int kDesignHeight = 4344;
-constexpr int kButtonWidth = 1215;
 constexpr double kDesignFontSize = 7.8;
 constexpr double kMarginInches = 0.5;
 const QChar kTab = QLatin1Char('\t');
 const QChar kBackslash = QLatin1Char('\\');
 const QString kPrintedCheck = QStringLiteral("X");
+const QString kAgentsGridName = QStringLiteral("Installed agents");
 // Visible cells while printing: the hidden entry ID is not among them.
 constexpr int kFirstEventCell = agentcol::New;
 constexpr int kLastEventCell = agentcol::Scheduled;
-
-int toPixelsX(const QWidget *w, int twips) { return qRound(twips * w->logicalDpiX() / double(kTwipsPerInch)); }
-int toPixelsY(const QWidget *w, int twips) { return qRound(twips * w->logicalDpiY() / double(kTwipsPerInch)); }
-int toTwipsX(const QWidget *w, int pixels) { return qRound(pixels * double(kTwipsPerInch) / w->logicalDpiX()); }
-int toTwipsY(const QWidget *w, int pixels) { return qRound(pixels * double(kTwipsPerInch) / w->logicalDpiY()); }
-
-QPushButton *addButton(QWidget *window, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, window);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -101,12 +88,16 @@ frmScripts::frmScripts(PrintHandler print, std::function<void(QWidget *)> help, 
     m_grid->setHeadingFont(design);
     m_grid->setColumns(installedAgentsColumns());
     m_grid->setFontKeysEnabled(true);
+    m_grid->setAccessibleName(kAgentsGridName);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { SSDBGrid1_DblClick(); });
+    // Enter on a row chooses it as a double click does.
+    m_grid->setEnterActsOnRow(true);
+    connect(m_grid, &Grid::rowEntered, this, [this] { SSDBGrid1_DblClick(); });
 
-    QPushButton *printButton = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    QPushButton *goTo = addButton(this, QStringLiteral("cmdGoTo"), QStringLiteral("&Go To"));
-    QPushButton *close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
-    QPushButton *helpButton = addButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    QPushButton *printButton = addGridButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    QPushButton *goTo = addGridButton(this, QStringLiteral("cmdGoTo"), QStringLiteral("&Go To"));
+    QPushButton *close = addGridButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
+    QPushButton *helpButton = addGridButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     m_buttons = {printButton, goTo, close, helpButton};
     connect(printButton, &QPushButton::clicked, this, &frmScripts::cmdPrint_Click);
     connect(goTo, &QPushButton::clicked, this, &frmScripts::cmdGoTo_Click);
@@ -117,7 +108,7 @@ frmScripts::frmScripts(PrintHandler print, std::function<void(QWidget *)> help, 
             help(this);
     });
 
-    resize(toPixelsX(this, kDesignWidth), toPixelsY(this, kDesignHeight));
+    resize(twipsToPixelsX(this, kDesignWidth), twipsToPixelsY(this, kDesignHeight));
 }
 
 void frmScripts::cmdPrint_Click()
@@ -151,26 +142,7 @@ void frmScripts::SSDBGrid1_DblClick()
 void frmScripts::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const GridWindowLayout layout = computeGridWindowLayout(
-        toTwipsX(this, width()), toTwipsY(this, height()), toTwipsY(this, m_grid->height()));
-    if (layout.snapWidth) {
-        // The rule sets the outer width, frame included: snap once.
-        const int frame = frameGeometry().width() - width();
-        const int snapped = toPixelsX(this, kGridWindowSnapOuterWidth) - frame;
-        if (snapped != width()) {
-            resize(snapped, height());
-            return;
-        }
-    }
-    m_grid->setGeometry(0, 0, toPixelsX(this, layout.gridWidth), toPixelsY(this, layout.gridHeight));
-    const int top = toPixelsY(this, layout.buttonTop);
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        QPushButton *button = m_buttons.at(i);
-        button->setGeometry(toPixelsX(this, layout.buttonLeft[size_t(i)]), top,
-                            toPixelsX(this, kButtonWidth), button->sizeHint().height());
-    }
+    placeGridWindowChildren(this, m_grid, m_buttons);
 }
 
 } // namespace quillon

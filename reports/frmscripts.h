@@ -1,6 +1,6 @@
 // The installed-agents window: the agent list in the grid, Print, Go To,
 // Close and Help under it, resizable with the grid windows' resize rule.
-// Esc closes it. Go To and a double click close it with the chosen row's
+// Esc closes it. Go To, Enter on a row and a double click close it with the chosen row's
 // entry ID, which the command then jumps to.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The route map window.
 #include "routing/frmmap.h"
 
-#include "grids/gridwindowlayout.h"
+#include "grids/gridwindowchildren.h"
 #include "routing/pagetexts.h"
 #include "routing/routemapview.h"
 
@@ -15,6 +15,7 @@ namespace quillon {
 namespace {
 
 const QString kMapFileName = QStringLiteral("Routing Map.txt");
+const QString kMapGridName = QStringLiteral("Route map");
 constexpr int kDesignInnerWidth = 11520;
 constexpr int kDesignInnerHeight = 5400;
 
@@ -26,12 +27,12 @@ frmMap::frmMap(const RoutingContext &context, QWidget *parent)
     setObjectName(QStringLiteral("frmMap"));
     setWindowTitle(kRoutingMapCaption);
     setSizeGripEnabled(true);
-    m_grid = addRoutingGrid(this, mapColumns(0), true);
+    m_grid = addRoutingGrid(this, mapColumns(0), true, kMapGridName);
 
-    QPushButton *saveAs = addButton(this, QStringLiteral("cmdSaveAs"), QStringLiteral("&Save As..."));
-    QPushButton *print = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    QPushButton *close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
-    QPushButton *help = addButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    QPushButton *saveAs = addGridButton(this, QStringLiteral("cmdSaveAs"), QStringLiteral("&Save As..."));
+    QPushButton *print = addGridButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    QPushButton *close = addGridButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
+    QPushButton *help = addGridButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     m_buttons = {saveAs, print, close, help};
     connect(saveAs, &QPushButton::clicked, this, &frmMap::cmdSaveAs_Click);
     connect(print, &QPushButton::clicked, this, &frmMap::cmdPrint_Click);
@@ -62,30 +63,7 @@ void frmMap::cmdPrint_Click()
 void frmMap::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const int gridHeight = pixelsToTwipsY(this, m_grid->height());
-    const GridWindowLayout layout = computeGridWindowLayout(
-        pixelsToTwipsX(this, width()), pixelsToTwipsY(this, height()), gridHeight);
-    if (layout.snapWidth) {
-        // The rule sets the outer width, frame included, so the inner width
-        // stays below the minimum: snap once, not on every resize after.
-        const int frame = frameGeometry().width() - width();
-        const int snapped = twipsToPixelsX(this, kGridWindowSnapOuterWidth) - frame;
-        if (snapped != width()) {
-            resize(snapped, height()); // lays out again at the new width
-            return;
-        }
-    }
-    const int w = twipsToPixelsX(this, layout.gridWidth);
-    const int h = twipsToPixelsY(this, layout.gridHeight);
-    m_grid->setGeometry(0, 0, w, h);
-    const int top = twipsToPixelsY(this, layout.buttonTop);
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        QPushButton *button = m_buttons.at(i);
-        button->setGeometry(twipsToPixelsX(this, layout.buttonLeft[size_t(i)]), top,
-                            twipsToPixelsX(this, 1215), button->sizeHint().height());
-    }
+    placeGridWindowChildren(this, m_grid, m_buttons);
 }
 
 } // namespace quillon

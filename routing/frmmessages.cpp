@@ -15,6 +15,7 @@ namespace quillon {
 
 namespace {
 
+const QString kInstancesGridName = QStringLiteral("Process instances");
 constexpr int kInnerWidth = 16200;
 constexpr int kInnerHeight = 6300;
 
@@ -25,13 +26,13 @@ frmMessages::frmMessages(const RoutingContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMessages"));
     setWindowTitle(kMessagesCaptionPrefix);
-    m_grid = addRoutingGrid(this, processInstanceColumns(), false);
+    m_grid = addRoutingGrid(this, processInstanceColumns(), false, kInstancesGridName);
 
-    QPushButton *tracking = addButton(this, QStringLiteral("cmdTracking"), QStringLiteral("&Tracking"));
-    QPushButton *map = addButton(this, QStringLiteral("cmdMap"), QStringLiteral("&Map"));
-    QPushButton *print = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    QPushButton *close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
-    QPushButton *help = addButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    QPushButton *tracking = addGridButton(this, QStringLiteral("cmdTracking"), QStringLiteral("&Tracking"));
+    QPushButton *map = addGridButton(this, QStringLiteral("cmdMap"), QStringLiteral("&Map"));
+    QPushButton *print = addGridButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    QPushButton *close = addGridButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
+    QPushButton *help = addGridButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     tracking->setDefault(true); // Enter presses it
     connect(tracking, &QPushButton::clicked, this, &frmMessages::cmdTracking_Click);
     connect(map, &QPushButton::clicked, this, &frmMessages::cmdMap_Click);

@@ -12,6 +12,7 @@ namespace quillon {
 namespace {
 
 const QString kVoteFileName = QStringLiteral("Vote Table.txt");
+const QString kVotesGridName = QStringLiteral("Votes");
 constexpr int kInnerWidth = 12720;
 constexpr int kInnerHeight = 5400;
 constexpr int kMargin = 120;
@@ -24,7 +25,7 @@ frmTracking::frmTracking(const RoutingContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTracking"));
     setWindowTitle(kTrackingCaptionPrefix);
-    m_grid = addRoutingGrid(this, voteColumns(), true);
+    m_grid = addRoutingGrid(this, voteColumns(), true, kVotesGridName);
 
     auto *approveCaption = new QLabel(QStringLiteral("Approve:"), this);
     approveCaption->setObjectName(QStringLiteral("lblApproveCaption"));
@@ -35,10 +36,10 @@ frmTracking::frmTracking(const RoutingContext &context, QWidget *parent)
     lblReject = new QLabel(QStringLiteral("0"), this);
     lblReject->setObjectName(QStringLiteral("lblReject"));
 
-    QPushButton *saveAs = addButton(this, QStringLiteral("cmdSaveAs"), QStringLiteral("&Save As..."));
-    QPushButton *print = addButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
-    QPushButton *close = addButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
-    QPushButton *help = addButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    QPushButton *saveAs = addGridButton(this, QStringLiteral("cmdSaveAs"), QStringLiteral("&Save As..."));
+    QPushButton *print = addGridButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
+    QPushButton *close = addGridButton(this, QStringLiteral("cmdClose"), QStringLiteral("Cl&ose"));
+    QPushButton *help = addGridButton(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     connect(saveAs, &QPushButton::clicked, this, &frmTracking::cmdSaveAs_Click);
     connect(print, &QPushButton::clicked, this, &frmTracking::cmdPrint_Click);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

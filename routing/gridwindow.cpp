@@ -14,22 +14,22 @@ namespace quillon {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 const QString kDesignFontFamily = QStringLiteral("MS Sans Serif");
 constexpr double kDesignFontSize = 7.8;
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kMargin = 120;
-constexpr int kButtonWidth = 1215;
 constexpr int kButtonPitch = 1332;
 constexpr int kButtonRow = 500;
 constexpr int kButtonGap = 120;
 
 } // namespace
 
-Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys)
+Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys,
+                     const QString &accessibleName)
 {
     auto *grid = new Grid(window);
     grid->setObjectName(kGridObjectName);
+    grid->setAccessibleName(accessibleName);
     QFont design(kDesignFontFamily);
     design.setPointSizeF(kDesignFontSize);
     grid->setCellFont(design);
@@ -37,34 +37,6 @@ Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fon
     grid->setColumns(columns);
     grid->setFontKeysEnabled(fontKeys);
     return grid;
-}
-
-QPushButton *addButton(QWidget *window, const QString &name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, window);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-int twipsToPixelsX(const QWidget *widget, int twips)
-{
-    return qRound(twips * widget->logicalDpiX() / double(kTwipsPerInch));
-}
-
-int twipsToPixelsY(const QWidget *widget, int twips)
-{
-    return qRound(twips * widget->logicalDpiY() / double(kTwipsPerInch));
-}
-
-int pixelsToTwipsX(const QWidget *widget, int pixels)
-{
-    return qRound(pixels * double(kTwipsPerInch) / widget->logicalDpiX());
-}
-
-int pixelsToTwipsY(const QWidget *widget, int pixels)
-{
-    return qRound(pixels * double(kTwipsPerInch) / widget->logicalDpiY());
 }
 
 void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup)
@@ -101,10 +73,10 @@ int layoutFixedGridWindow(QDialog *window, Grid *grid, const QList<QPushButton *
                       twipsToPixelsX(window, innerWidth - 2 * kMargin),
                       twipsToPixelsY(window, gridHeight));
     const int rowTop = twipsToPixelsY(window, kMargin + gridHeight + kButtonGap);
-    int left = innerWidth - kMargin - kButtonWidth - (int(buttons.size()) - 1) * kButtonPitch;
+    int left = innerWidth - kMargin - kGridButtonWidth - (int(buttons.size()) - 1) * kButtonPitch;
     for (QPushButton *button : buttons) {
         button->setGeometry(twipsToPixelsX(window, left), rowTop,
-                            twipsToPixelsX(window, kButtonWidth), button->sizeHint().height());
+                            twipsToPixelsX(window, kGridButtonWidth), button->sizeHint().height());
         left += kButtonPitch;
     }
     window->setFixedSize(twipsToPixelsX(window, innerWidth), twipsToPixelsY(window, innerHeight));

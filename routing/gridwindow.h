@@ -5,6 +5,8 @@
 
 #include "grids/grid.h"
 #include "grids/gridprint.h"
+#include "grids/gridwindowchildren.h"
+#include "grids/twips.h"
 
 #include <QString>
 #include <functional>
@@ -32,15 +34,10 @@ struct RoutingContext
 inline const QString kGridObjectName = QStringLiteral("SSDBGrid1");
 
 // The grid of a routing window in the design font, its caption strip
-// showing whatever caption the window gives it.
-Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys);
-
-QPushButton *addButton(QWidget *window, const QString &name, const QString &caption);
-
-int twipsToPixelsX(const QWidget *widget, int twips);
-int twipsToPixelsY(const QWidget *widget, int twips);
-int pixelsToTwipsX(const QWidget *widget, int pixels);
-int pixelsToTwipsY(const QWidget *widget, int pixels);
+// showing whatever caption the window gives it; `accessibleName` is what a
+// screen reader calls it, as no label stands beside it.
+Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys,
+                     const QString &accessibleName);
 
 // The Print button: the dialogs when gPrintDialogs is "yes", then the grid
 // with this page setup. Reports nothing.

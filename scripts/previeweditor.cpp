@@ -83,8 +83,9 @@ void PreviewEditor::Replace()
 
 void PreviewEditor::openFindBar(bool withReplace)
 {
-    // As the selection switches Find and Replace: for an agent's script only.
-    if (!m_pane || !agentSelected())
+    // As the selection switches Find and Replace: for an agent's script
+    // only, and only where it can be seen.
+    if (!m_pane || !agentSelected() || !previewShown())
         return;
     if (!m_findBar) {
         m_findBar = new FindBar(*m_pane);
@@ -97,11 +98,6 @@ void PreviewEditor::openFindBar(bool withReplace)
         }
     }
     m_findBar->open(withReplace);
-}
-
-FindBar *PreviewEditor::findBar() const
-{
-    return m_findBar;
 }
 
 bool PreviewEditor::inPane(const QObject *object) const

@@ -39,7 +39,6 @@ public:
     // The find bar, without or with its replace row.
     void Find();
     void Replace();
-    FindBar *findBar() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

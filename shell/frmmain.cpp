@@ -5,6 +5,7 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "grids/twips.h"
 #include "platform/programfiles.h"
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
@@ -49,7 +50,6 @@ const QString kPreviewAccessibleName = QStringLiteral("Script preview");
 // height up to the minimum.
 constexpr int kDesignedWidth = 7440;
 constexpr int kDesignedHeight = 5052;
-constexpr int kTwipsPerInch = 1440;
 
 } // namespace
 
@@ -511,22 +511,22 @@ void frmMain::SSTab1_Click()
 
 int frmMain::toPixelsX(int twips) const
 {
-    return qRound(twips * logicalDpiX() / double(kTwipsPerInch));
+    return twipsToPixelsX(this, twips);
 }
 
 int frmMain::toPixelsY(int twips) const
 {
-    return qRound(twips * logicalDpiY() / double(kTwipsPerInch));
+    return twipsToPixelsY(this, twips);
 }
 
 int frmMain::toTwipsX(int pixels) const
 {
-    return qRound(pixels * double(kTwipsPerInch) / logicalDpiX());
+    return pixelsToTwipsX(this, pixels);
 }
 
 int frmMain::toTwipsY(int pixels) const
 {
-    return qRound(pixels * double(kTwipsPerInch) / logicalDpiY());
+    return pixelsToTwipsY(this, pixels);
 }
 
 QRect frmMain::toPixels(const TwipsRect &r) const

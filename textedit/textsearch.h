@@ -27,7 +27,6 @@ struct TextMatch
     qsizetype start = -1;
     qsizetype length = 0;
     bool found() const { return start >= 0; }
-    bool operator==(const TextMatch &) const = default;
 };
 
 // The next match of `pattern` in `text` starting at `from` (forward: at or
@@ -35,7 +34,8 @@ struct TextMatch
 TextMatch findText(QStringView text, QStringView pattern, qsizetype from,
                    const SearchOptions &options);
 
-// Whether `candidate` as a whole is a match of `pattern` in `text` at `start`.
+// Whether the text at `start` is a match of `pattern`, with the options' case
+// and word rules.
 bool isMatchAt(QStringView text, QStringView pattern, qsizetype start, const SearchOptions &options);
 
 // On a document, with the editor's cursor. Every change is one undo step.

@@ -15,7 +15,6 @@ struct ScriptSpan
     qsizetype start = 0;
     qsizetype length = 0;
     Kind kind = Kind::Keyword;
-    bool operator==(const ScriptSpan &) const = default;
 };
 
 // The spans of `line`, in order and not overlapping. A string literal runs

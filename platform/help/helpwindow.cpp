@@ -19,11 +19,22 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillon {
 
 namespace {
+
+// The search panes' arrow buttons show no text; their tool tips, where Qt
+// gives them one, say what they do.
+void nameIconButtons(QWidget *within, const QString &fallback)
+{
+    for (QToolButton *button : within->findChildren<QToolButton *>()) {
+        if (button->text().isEmpty() && button->accessibleName().isEmpty())
+            button->setAccessibleName(button->toolTip().isEmpty() ? fallback : button->toolTip());
+    }
+}
 
 const QString kDefaultTitle = QStringLiteral("Help");
 const QString kHelpScheme = QStringLiteral("qthelp");
@@ -92,6 +103,18 @@ HelpWindow::HelpWindow(QHelpEngine *engine, QWidget *parent)
 
     m_browser = new HelpBrowser(m_engine, splitter);
     m_browser->setObjectName(QStringLiteral("helpTopic"));
+
+    // Names for screen readers where no label says what a pane is: the
+    // tabs name their pages, not the lists on them.
+    contents->setAccessibleName(tr("Contents"));
+    index->setAccessibleName(tr("Index"));
+    m_browser->setAccessibleName(tr("Topic"));
+    for (QLineEdit *words : query->findChildren<QLineEdit *>())
+        words->setAccessibleName(tr("Search for"));
+    nameIconButtons(query, tr("Earlier or later search"));
+    nameIconButtons(results, tr("Page of results"));
+    for (QTextBrowser *found : results->findChildren<QTextBrowser *>())
+        found->setAccessibleName(tr("Search results"));
     splitter->addWidget(m_pages);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);

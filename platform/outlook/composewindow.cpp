@@ -21,6 +21,10 @@ const QString kToCaption = QStringLiteral("&To:");
 // Alt+S belongs to Send, so the subject takes Alt+U.
 const QString kSubjectCaption = QStringLiteral("S&ubject:");
 const QString kAttachmentsCaption = QStringLiteral("Attachments:");
+// What a screen reader calls the two panes no label names as it names the
+// boxes of the form.
+const QString kAttachmentsName = QStringLiteral("Attachments");
+const QString kBodyName = QStringLiteral("Message");
 const QString kSendCaption = QStringLiteral("&Send");
 const QString kCloseCaption = QStringLiteral("&Close");
 
@@ -39,6 +43,8 @@ ComposeWindow::ComposeWindow(QWidget *parent)
     m_subject->setObjectName(QStringLiteral("txtSubject"));
     m_body->setObjectName(QStringLiteral("txtBody"));
     m_attachments->setObjectName(QStringLiteral("lstAttachments"));
+    m_attachments->setAccessibleName(kAttachmentsName);
+    m_body->setAccessibleName(kBodyName);
     m_attachments->setMaximumHeight(80);
 
     connect(m_subject, &QLineEdit::textChanged, this, [this](const QString &subject) {

@@ -21,6 +21,8 @@ const QString kSubjectHeader = QStringLiteral("Subject");
 const QString kFromHeader = QStringLiteral("From");
 const QString kReceivedHeader = QStringLiteral("Received");
 const QString kCloseCaption = QStringLiteral("&Close");
+// What a screen reader calls the list, which no label names.
+const QString kItemsName = QStringLiteral("Items");
 
 } // namespace
 
@@ -35,6 +37,7 @@ FolderWindow::FolderWindow(const Folder &folder, const QString &displayName, QWi
     setWindowTitle(displayName + QStringLiteral(" - ") + kMailClientSource);
 
     m_items->setObjectName(QStringLiteral("lvwItems"));
+    m_items->setAccessibleName(kItemsName);
     m_items->setRootIsDecorated(false);
     m_items->setUniformRowHeights(true);
     m_items->setHeaderLabels({kSubjectHeader, kFromHeader, kReceivedHeader});

@@ -168,6 +168,18 @@ std::shared_ptr<StoreDb> Session::handle() const
     return m_db;
 }
 
+Session::FolderWalk::FolderWalk(const Session &session) : m_db(session.m_db)
+{
+    if (m_db)
+        m_db->beginWalk();
+}
+
+Session::FolderWalk::~FolderWalk()
+{
+    if (m_db)
+        m_db->endWalk();
+}
+
 QList<InfoStore> Session::InfoStores() const
 {
     if (!m_db)

@@ -64,6 +64,23 @@ public:
     // The value handed unread to the events object.
     std::shared_ptr<StoreDb> handle() const;
 
+    // A walk of the whole hierarchy, such as the folder tree's build: while
+    // one is open the store file is checked for other programs' changes
+    // once, when the walk starts, instead of at every GetFolder. A change
+    // made after that is seen by the next walk, and by every look-up and
+    // write once this one has ended.
+    class FolderWalk
+    {
+    public:
+        explicit FolderWalk(const Session &session);
+        ~FolderWalk();
+        FolderWalk(const FolderWalk &) = delete;
+        FolderWalk &operator=(const FolderWalk &) = delete;
+
+    private:
+        std::shared_ptr<StoreDb> m_db;
+    };
+
     QList<InfoStore> InfoStores() const;
     // Throws NotFound / InvalidEntryId for an unknown ID.
     Folder GetFolder(const QString &entryId, const QString &storeId) const;

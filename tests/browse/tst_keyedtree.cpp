@@ -23,6 +23,7 @@ private Q_SLOTS:
     void addWithRedrawOnInsertsInOrder();
     void fullPathJoinsTextsFromTheTop();
     void keyAtFollowsAddOrderAcrossRemovals();
+    void copiedTreeGoesItsOwnWayAfterwards();
     void removeAsksTheGuardAndTakesTheBranch();
     void expandedFlagsOpenWhenTheParentOpens();
     void ensureNodeVisibleOpensACollapsedBranch();
@@ -129,6 +130,43 @@ void tst_KeyedTree::keyAtFollowsAddOrderAcrossRemovals()
     QCOMPARE(tree.keyAt(5), QString("F4"));
     QCOMPARE(tree.keyAt(6), QString());
     QCOMPARE(tree.keyAt(0), QString());
+}
+
+// The picker's tree is a copy of the main tree's nodes that shares its key
+// table: what either tree changes afterwards stays its own.
+void tst_KeyedTree::copiedTreeGoesItsOwnWayAfterwards()
+{
+    KeyedTree source;
+    KeyedTree mirror;
+    QAbstractItemModelTester tester(mirror.nodeModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fill(source);
+    mirror.nodeModel()->copyNodesFrom(*source.nodeModel());
+    QCOMPARE(mirror.count(), 6);
+    QCOMPARE(mirror.childKeys("S"), QStringList({"F2", "F3", "F1"}));
+    QCOMPARE(mirror.fullPath("F4"), QString("Current User: Ann\\Mailbox - Ann\\Inbox\\Sub"));
+
+    QVERIFY(source.add("F3", "A1", "agent", 19, "SID"));
+    QVERIFY(!mirror.contains("A1"));
+    QVERIFY(source.remove("F1"));
+    QVERIFY(!source.contains("F4"));
+    QCOMPARE(mirror.text("F4"), QString("Sub"));
+    // A key removed from one tree can be added to it again.
+    QVERIFY(source.add("S", "F1", "Inbox again", 6, "SID"));
+    QCOMPARE(source.text("F1"), QString("Inbox again"));
+    QCOMPARE(mirror.text("F1"), QString("Inbox"));
+    QVERIFY(!mirror.add("S", "F2", "Duplicate", 6, "SID"));
+    QVERIFY(mirror.add("S", "F9", "New in the copy", 6, "SID"));
+    QVERIFY(!source.contains("F9"));
+    mirror.setImage("F2", 18);
+    mirror.setTag("F3", "other");
+    QCOMPARE(source.image("F2"), 6);
+    QCOMPARE(source.tag("F3"), QString("SID"));
+    QCOMPARE(mirror.tag("F3"), QString("other"));
+    QCOMPARE(mirror.nodeModel()->indexOfId(mirror.nodeModel()->find("F3"))
+                 .data(KeyedTreeModel::TagRole).toString(), QString("other"));
+    QCOMPARE(source.count(), 6);
+    QCOMPARE(mirror.count(), 7);
 }
 
 void tst_KeyedTree::removeAsksTheGuardAndTakesTheBranch()

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -136,6 +137,9 @@ private Q_SLOTS:
     void manyLinesResetTheModelOnce();
     void modelPassesTheModelTester();
     void fontKeysStepTheCellsAndTheHeadingFollows();
+    void keyboardMovesThroughRowsAndTabLeaves();
+    void enterActsOnTheRowOrPressesTheDefault_data();
+    void enterActsOnTheRowOrPressesTheDefault();
     void textExportRoundTrip();
     void printShowsHeaderFooterCaptionsAndRewrittenRows();
     void printMarginsFollowThePageSetup();
@@ -370,6 +374,102 @@ void tst_Grid::fontKeysStepTheCellsAndTheHeadingFollows()
     QCOMPARE(grid.headingFont().family(), QStringLiteral("DejaVu Serif"));
     QVERIFY(grid.headingFont().bold());
     QCOMPARE(grid.cellFont().family(), QStringLiteral("DejaVu Sans"));
+}
+
+namespace {
+
+// A grid of three rows over a default button and one other, in a dialog
+// that is active with the keyboard in the grid.
+struct KeyboardWindow
+{
+    QDialog dialog;
+    Grid *grid = new Grid(&dialog);
+    QPushButton *deflt = new QPushButton(QStringLiteral("&Default"), &dialog);
+    QPushButton *other = new QPushButton(QStringLiteral("&Other"), &dialog);
+
+    bool open()
+    {
+        grid->setColumns({{QStringLiteral("A"), 1000}, {QStringLiteral("B"), 1000}});
+        grid->rows()->addLines({QStringLiteral("a1\tb1"), QStringLiteral("a2\tb2"),
+                                QStringLiteral("a3\tb3")});
+        deflt->setDefault(true);
+        other->setAutoDefault(false);
+        grid->setGeometry(0, 0, 300, 150);
+        deflt->move(0, 160);
+        other->move(120, 160);
+        dialog.resize(300, 200);
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return false;
+        grid->setFocus();
+        return QTest::qWaitFor([this] { return grid->hasFocus(); });
+    }
+};
+
+} // namespace
+
+void tst_Grid::keyboardMovesThroughRowsAndTabLeaves()
+{
+    KeyboardWindow w;
+    QVERIFY(w.open());
+    Grid *grid = w.grid;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 1);
+    // Moving selects the whole row the keyboard lands on.
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows().first().row(), 1);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->currentIndex().column(), 1);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentRow(), 2);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid->currentRow(), 0);
+
+    // Tab leaves for the buttons instead of walking the cells; Shift+Tab
+    // from there comes back.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTRY_VERIFY(!grid->hasFocus());
+    QVERIFY(w.deflt->hasFocus() || w.other->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentRow(), 0);
+}
+
+void tst_Grid::enterActsOnTheRowOrPressesTheDefault_data()
+{
+    QTest::addColumn<bool>("enterActs");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("enteredRow"); // -1: no rowEntered
+    QTest::addColumn<bool>("defaultPressed");
+    QTest::newRow("Return on a row") << true << int(Qt::Key_Return) << int(Qt::NoModifier) << 1 << false;
+    QTest::newRow("keypad Enter on a row") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << false;
+    QTest::newRow("Ctrl+Return is not Enter on the row")
+        << true << int(Qt::Key_Return) << int(Qt::ControlModifier) << -1 << false;
+    QTest::newRow("switched off, Enter presses the default button")
+        << false << int(Qt::Key_Return) << int(Qt::NoModifier) << -1 << true;
+}
+
+void tst_Grid::enterActsOnTheRowOrPressesTheDefault()
+{
+    QFETCH(bool, enterActs);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, enteredRow);
+    QFETCH(bool, defaultPressed);
+    KeyboardWindow w;
+    QVERIFY(w.open());
+    w.grid->setEnterActsOnRow(enterActs);
+    w.grid->selectRow(1);
+    QSignalSpy entered(w.grid, &Grid::rowEntered);
+    QSignalSpy pressed(w.deflt, &QPushButton::clicked);
+    QTest::keyClick(w.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(entered.size(), enteredRow < 0 ? 0 : 1);
+    if (enteredRow >= 0)
+        QCOMPARE(entered.first().first().toInt(), enteredRow);
+    QCOMPARE(pressed.size(), defaultPressed ? 1 : 0);
 }
 
 void tst_Grid::textExportRoundTrip()

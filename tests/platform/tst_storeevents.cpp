@@ -58,6 +58,8 @@ private Q_SLOTS:
     void outsideWritesAreSeenAtTheNextWalk();
     void outsideChangesReachTheNextWalk_data();
     void outsideChangesReachTheNextWalk();
+    void changesDuringAWalkAreSeenOnceItEnds_data();
+    void changesDuringAWalkAreSeenOnceItEnds();
     void badHandlerClassIsRefused();
     void eventHostsAndHostName();
     void faultSwitches_data();
@@ -583,6 +585,40 @@ void TestStoreEvents::outsideChangesReachTheNextWalk()
         f.commit();
     }
     QCOMPARE(walk(), after);
+}
+
+void TestStoreEvents::changesDuringAWalkAreSeenOnceItEnds_data()
+{
+    QTest::addColumn<bool>("nextWalk");
+    QTest::newRow("by a look-up after the walk") << false;
+    QTest::newRow("by the next walk") << true;
+}
+
+// A walk checks the file for other programs' changes once, at its start;
+// what another program commits during it must not be lost afterwards.
+void TestStoreEvents::changesDuringAWalkAreSeenOnceItEnds()
+{
+    QFETCH(bool, nextWalk);
+    StoreFixture f;
+    build(f);
+    const auto salesRights = [this] {
+        return m_session.GetFolder(m_setup.sales, {}).Fields(PR_ACCESS).toInt();
+    };
+    {
+        Session::FolderWalk walk(m_session);
+        QCOMPARE(m_session.InfoStores().first().RootFolder().SubFolders().Count(), 1);
+        QCOMPARE(salesRights(), 63);
+        f.builder().setAccess(m_setup.sales, f.userName(), 2);
+        f.folder(m_session.InfoStores().first().rootFolderId, "West");
+        f.commit();
+        // The walk goes on with the one state it started from.
+        QCOMPARE(salesRights(), 63);
+    }
+    if (nextWalk) {
+        Session::FolderWalk walk(m_session);
+        QCOMPARE(m_session.InfoStores().first().RootFolder().SubFolders().Count(), 2);
+    }
+    QCOMPARE(salesRights(), 2);
 }
 
 void TestStoreEvents::badHandlerClassIsRefused()

@@ -8,9 +8,12 @@
 #include "grids/printtarget.h"
 #include "reports/frmscripts.h"
 #include "tests/reports/reportscase.h"
+#include "tests/testlib/keyboard.h"
+#include "tests/testlib/pdfprinter.h"
 #include "ui/errortext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -95,6 +98,8 @@ private Q_SLOTS:
     void jumpToTheChosenAgent_data();
     void jumpToTheChosenAgent();
     void goToWithoutSelection();
+    void keyboardAlone_data();
+    void keyboardAlone();
     void helpAndToolbar();
     void printout_data();
     void printout();
@@ -333,6 +338,77 @@ void tst_InstalledAgents::goToWithoutSelection()
     QCOMPARE(c.prompter.prompts().first().icon, PromptIcon::Information);
 }
 
+void tst_InstalledAgents::keyboardAlone_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome"); // jump, close, help or print
+    QTest::newRow("Enter on the row") << int(Qt::Key_Return) << int(Qt::NoModifier) << "jump";
+    QTest::newRow("Alt+G, Go To") << int(Qt::Key_G) << int(Qt::AltModifier) << "jump";
+    QTest::newRow("Alt+O, Close") << int(Qt::Key_O) << int(Qt::AltModifier) << "close";
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "close";
+    QTest::newRow("Alt+H, Help") << int(Qt::Key_H) << int(Qt::AltModifier) << "help";
+    QTest::newRow("Alt+P, Print") << int(Qt::Key_P) << int(Qt::AltModifier) << "print";
+}
+
+// The window with no mouse: the keyboard starts in the grid, Ctrl+End moves
+// to the last agent and selects it, Tab reaches the buttons, and each key
+// does what its button or a double click does.
+void tst_InstalledAgents::keyboardAlone()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+    c.build();
+    QVERIFY(c.open());
+    c.window->browser()->GotoNode(c.autoReply);
+    QWidget *helped = nullptr;
+    c.reports().setHelp([&helped](QWidget *w) { helped = w; });
+    const QString pdf = c.files.filePath(QStringLiteral("keyboard.pdf"));
+    c.reports().setPrinterFactory(pdfPrinter(pdf));
+    QString target;
+    bool startedInGrid = false, tabLeftTheGrid = false, stayedOpen = false, helpedThis = false;
+    Seen seen;
+    whenListShows(seen, [&](frmScripts *window) {
+        Grid *grid = window->grid();
+        startedInGrid = activeWithFocusIn(window, grid);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        tabLeftTheGrid = !grid->hasFocus() && qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        const int last = grid->rows()->rowCount() - 1;
+        if (grid->selectionModel()->isRowSelected(last))
+            target = grid->rows()->cell(last, agentcol::EntryId);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        waitForAccessKeyClick();
+        stayedOpen = window->isVisible();
+        helpedThis = helped == window;
+        if (window->isVisible())
+            window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QVERIFY(startedInGrid);
+    QVERIFY(tabLeftTheGrid);
+    QVERIFY2(!target.isEmpty(), "Ctrl+End selects the last row");
+    QVERIFY(target != c.autoReply);
+    const QString selected = c.window->tree()->selectedKey();
+    if (outcome == QLatin1String("jump")) {
+        QVERIFY(!stayedOpen);
+        QCOMPARE(selected, target);
+    } else if (outcome == QLatin1String("close")) {
+        QVERIFY(!stayedOpen);
+        QCOMPARE(selected, c.autoReply);
+    } else if (outcome == QLatin1String("help")) {
+        QVERIFY(stayedOpen);
+        QVERIFY(helpedThis);
+    } else {
+        QVERIFY(stayedOpen);
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Expenses")));
+    }
+}
+
 void tst_InstalledAgents::helpAndToolbar()
 {
     c.build();
@@ -371,12 +447,7 @@ void tst_InstalledAgents::printout()
         c.prompter.expectPrint(true);
     }
     const QString pdf = c.files.filePath(QStringLiteral("list.pdf"));
-    c.reports().setPrinterFactory([pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
+    c.reports().setPrinterFactory(pdfPrinter(pdf));
     QList<QStringList> afterPrint;
     Seen seen;
     whenListShows(seen, [&](frmScripts *window) {

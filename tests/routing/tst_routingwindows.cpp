@@ -12,12 +12,15 @@
 #include "shell/frmmain.h"
 #include "tests/shell/freshregistry.h"
 #include "tests/shell/mainwindowcase.h"
+#include "tests/testlib/keyboard.h"
 #include "tests/testlib/modaldriver.h"
+#include "tests/testlib/pdfprinter.h"
 #include "tests/testlib/pdftext.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -65,6 +68,10 @@ private Q_SLOTS:
     void otherNodesDoNothing();
     void mapWindowResizeRule();
     void processInstancesMapAndTracking();
+    void processInstancesByKeyboard_data();
+    void processInstancesByKeyboard();
+    void mapButtonsByKeyboard_data();
+    void mapButtonsByKeyboard();
     void emptyFolderAndWorkItemWithoutMap();
     void workItemWithoutVotes();
     void printouts();
@@ -81,12 +88,7 @@ private:
     QString pdfPath(const QString &name) const { return m_files.filePath(name); }
     void printTo(const QString &path)
     {
-        commands().setPrinterFactory([path] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(path);
-            return printer;
-        });
+        commands().setPrinterFactory(pdfPrinter(path));
     }
 
     ScriptedPrompter m_prompter;
@@ -409,6 +411,123 @@ void tst_RoutingWindows::processInstancesMapAndTracking()
     QCOMPARE(reject, QStringLiteral("1"));
     QCOMPARE(trackingFolder, QStringLiteral("\\Public Folders\\Expenses"));
     QCOMPARE(trackingRows, (QStringList{"Approve", "Reject", "Approve", "No response"}));
+}
+
+void tst_RoutingWindows::processInstancesByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("opens"); // the window the key opens; empty: the list closes
+    QTest::newRow("Enter presses Tracking, the default") << int(Qt::Key_Return) << int(Qt::NoModifier) << "frmTracking";
+    QTest::newRow("Alt+T, Tracking") << int(Qt::Key_T) << int(Qt::AltModifier) << "frmTracking";
+    QTest::newRow("Alt+M, Map") << int(Qt::Key_M) << int(Qt::AltModifier) << "frmMap";
+    QTest::newRow("Alt+O, Close") << int(Qt::Key_O) << int(Qt::AltModifier) << "";
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "";
+}
+
+// The list with no mouse: the keyboard starts in the grid, Ctrl+End goes to
+// the oldest work item, Tab goes on to the buttons and back, and the key
+// acts on that row; Esc closes the window it opened.
+void tst_RoutingWindows::processInstancesByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, opens);
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    select(m_router);
+    bool ready = false, tabLeft = false, listStayed = false, escClosed = false;
+    QString opened, openedTitle;
+    ModalDriver::whenModal([&](QWidget *window) {
+        auto *list = qobject_cast<frmMessages *>(window);
+        if (!list)
+            return;
+        ready = activeWithFocusIn(list, list->grid());
+        QTest::keyClick(list->grid(), Qt::Key_Tab);
+        tabLeft = qobject_cast<QPushButton *>(QApplication::focusWidget()) != nullptr;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(list->grid(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        waitForAccessKeyClick();
+        listStayed = list->isVisible();
+        if (list->isVisible())
+            list->reject();
+    });
+    if (!opens.isEmpty()) {
+        ModalDriver::whenModal([&](QWidget *window) {
+            auto *next = qobject_cast<QDialog *>(window);
+            opened = next->objectName();
+            // What names the row: the vote table's title, the map's caption.
+            auto *map = qobject_cast<frmMap *>(next);
+            openedTitle = map ? map->grid()->caption() : next->windowTitle();
+            QTest::keyClick(next->focusWidget() ? next->focusWidget() : next, Qt::Key_Escape);
+            escClosed = !next->isVisible();
+            if (next->isVisible())
+                next->reject();
+        });
+    }
+    w->menuItem("mnuFileProcInst")->trigger();
+    QTRY_VERIFY(ModalDriver::pending() == 0);
+
+    QVERIFY(ready);
+    QVERIFY(tabLeft);
+    QCOMPARE(opened, opens);
+    QCOMPARE(listStayed, !opens.isEmpty());
+    if (!opens.isEmpty()) {
+        QVERIFY(escClosed);
+        // The row Ctrl+End reached, the oldest item.
+        QVERIFY2(openedTitle.contains(QStringLiteral("Expense report")), qPrintable(openedTitle));
+    }
+}
+
+void tst_RoutingWindows::mapButtonsByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("does"); // save, print, help or close
+    QTest::newRow("Alt+S, Save As") << int(Qt::Key_S) << "save";
+    QTest::newRow("Alt+P, Print") << int(Qt::Key_P) << "print";
+    QTest::newRow("Alt+H, Help") << int(Qt::Key_H) << "help";
+    QTest::newRow("Alt+O, Close") << int(Qt::Key_O) << "close";
+}
+
+void tst_RoutingWindows::mapButtonsByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QString, does);
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    select(m_router);
+    const QString pdf = pdfPath(QStringLiteral("keys.pdf"));
+    printTo(pdf);
+    QWidget *helped = nullptr;
+    commands().setHelp([&helped](QWidget *window) { helped = window; });
+    const QString saved = m_files.filePath(QStringLiteral("keys.txt"));
+    if (does == QLatin1String("save"))
+        m_prompter.expectSaveFile(saved);
+    bool ready = false, stayed = false, helpedMap = false;
+    ModalDriver::whenModal([&](QWidget *window) {
+        auto *map = qobject_cast<frmMap *>(window);
+        if (!map)
+            return;
+        ready = activeWithFocusIn(map, map->grid());
+        QTest::keyClick(map->grid(), Qt::Key(key), Qt::AltModifier);
+        waitForAccessKeyClick();
+        stayed = map->isVisible();
+        helpedMap = helped == map;
+        if (map->isVisible())
+            map->reject();
+    });
+    w->menuItem("mnuFileRouteMap")->trigger();
+    QTRY_VERIFY(ModalDriver::pending() == 0);
+
+    QVERIFY(ready);
+    QCOMPARE(stayed, does != QLatin1String("close"));
+    if (does == QLatin1String("save"))
+        QVERIFY(fileText(saved).startsWith(QStringLiteral("Row\tActivity ID")));
+    else if (does == QLatin1String("print"))
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("SendVote")));
+    else if (does == QLatin1String("help"))
+        QVERIFY(helpedMap);
 }
 
 void tst_RoutingWindows::emptyFolderAndWorkItemWithoutMap()

@@ -106,17 +106,34 @@ private Q_SLOTS:
     }
 
     // On a folder the commands are off, as the selection tables say, and
-    // neither their keys nor the items open the bar.
-    void keysDoNothingOnAFolder()
+    // with the preview hidden there is no script to search: neither their
+    // keys nor the items open the bar then.
+    void keysDoNothingWithoutAScriptShown_data()
     {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder selected") << true;
+        QTest::newRow("the preview hidden") << false;
+    }
+
+    void keysDoNothingWithoutAScriptShown()
+    {
+        QFETCH(bool, folder);
         ScriptHarness h(kStored);
         START_HARNESS(h);
-        h.select(h.salesId());
         focusPane(h);
+        if (folder)
+            h.select(h.salesId());
+        else
+            h.window().menuItem(QStringLiteral("mnuViewPreview"))->trigger();
+        QVERIFY(h.pane().isVisible() == folder);
         h.window().menuItem(QStringLiteral("mnuEditFind"))->trigger();
-        QTest::keyClick(&h.pane(), Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClick(&h.pane(), Qt::Key_H, Qt::ControlModifier);
-        QVERIFY(!findBar(h) || !findBar(h)->isVisible());
+        h.window().menuItem(QStringLiteral("mnuEditReplace"))->trigger();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(focus, Qt::Key_H, Qt::ControlModifier);
+        // Hidden by itself, not only inside a hidden pane.
+        QVERIFY(!findBar(h) || findBar(h)->isHidden());
     }
 
     void findNextAndPreviousMoveTheSelection()

@@ -108,6 +108,44 @@ private Q_SLOTS:
         DeleteRegValue(HKEY_CLASSES_ROOT, kWordpadOpenKey, QString());
     }
 
+    // The editor is given the script with its own line ends, and what it
+    // gives back is stored with them too, whatever line ends the editor
+    // writes: only the line it changed differs from the stored script.
+    void mixedLineEndsComeBackForUntouchedLines_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("an editor that keeps line ends")
+            << QStringLiteral("sed -i 's/Hello/Goodbye/' \"$1\"");
+        QTest::newRow("an editor that writes CR LF everywhere")
+            << QStringLiteral("sed -i -e 's/Hello/Goodbye/' -e 's/\\r$//' -e 's/$/\\r/' \"$1\"");
+        QTest::newRow("an editor that writes LF everywhere")
+            << QStringLiteral("sed -i -e 's/Hello/Goodbye/' -e 's/\\r$//' \"$1\"");
+    }
+
+    void mixedLineEndsComeBackForUntouchedLines()
+    {
+        QFETCH(QString, edit);
+        const QString mixed = QStringLiteral(
+            "<SCRIPT RunAt=Server Language=VBScript>\r\nSub Hello\n    Reply\r\nEnd Sub\n"
+            "</SCRIPT>\r\n");
+        ScriptHarness h(mixed);
+        START_HARNESS(h);
+        const QString copy = h.store().dir() + QStringLiteral("/given.txt");
+        useEditor(h, QStringLiteral("mixed-editor"),
+                  QStringLiteral("cp \"$1\" '%1'; %2").arg(copy, edit));
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+
+        openScript(h);
+        QFile given(copy);
+        QVERIFY(given.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(given.readAll()), mixed);
+        QVERIFY(h.prompts().prompts().isEmpty());
+        // "Sub Goodbye" is a changed line: it takes the script's usual CR LF.
+        QString expected = mixed;
+        expected.replace(QStringLiteral("Sub Hello\n"), QStringLiteral("Sub Goodbye\r\n"));
+        QCOMPARE(h.storedScript(h.agentId()), expected);
+    }
+
     void editedTextIsSaved()
     {
         ScriptHarness h;

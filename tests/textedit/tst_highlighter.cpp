@@ -14,9 +14,6 @@
 
 using namespace quillon;
 
-using Kind = ScriptSpan::Kind;
-Q_DECLARE_METATYPE(QList<ScriptSpan>)
-
 namespace {
 
 // Spans written as "kind:text" for readable table rows.

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void closeWithChanges_data();
     void closeWithChanges();
     void closeWithoutChangesAsksNothing();
+    void highlightingIsNoChange();
     void failedSaveKeepsWindowOpen();
     void questionBoxAsShown();
     void unreadableFileIsNotOpened();
@@ -115,6 +118,25 @@ void TestNotepad::openEditSave()
     QTest::keyClick(window.editor(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!window.isModified());
     QCOMPARE(fileBytes(m_path), after);
+}
+
+// The script is coloured once the window shows, yet the file is not
+// modified, the title shows no change and there is nothing to undo.
+void TestNotepad::highlightingIsNoChange()
+{
+    QVERIFY(writeFileBytes(m_path, "<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                                   "Dim x ' count\r\nx = \"a\" & 1\r\n</SCRIPT>\r\n"));
+    NotepadWindow window(m_path);
+    QVERIFY(window.load());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    QVERIFY(!window.editor()->document()->firstBlock().layout()->formats().isEmpty());
+    QVERIFY(!window.isModified());
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(!window.editor()->document()->isUndoAvailable());
+    QCOMPARE(window.editor()->textCursor().position(), 0);
 }
 
 void TestNotepad::closeWithChanges_data()

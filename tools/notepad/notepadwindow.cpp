@@ -45,6 +45,7 @@ NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmNotepad"));
     m_editor->setObjectName(QStringLiteral("txtText"));
+    m_editor->setAccessibleName(tr("Text"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(m_editor);
     new VbScriptHighlighter(m_editor->document(), m_editor);

@@ -14,6 +14,7 @@ QWidget *systemInfoWindow(const QList<InfoRow> &rows)
     window->setWindowTitle(QStringLiteral("Quillon System Information"));
     auto *tree = new QTreeWidget(window);
     tree->setObjectName(QStringLiteral("treInfo"));
+    tree->setAccessibleName(QStringLiteral("System information"));
     tree->setColumnCount(2);
     tree->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Value")});
     QTreeWidgetItem *section = nullptr;

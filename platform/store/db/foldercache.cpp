@@ -3,7 +3,10 @@
 // summaries, all at once for a whole walk or one folder after a write.
 #include "platform/store/db/foldercache.h"
 
+#include "platform/store/db/rowreader.h"
 #include "platform/store/db/storedb.h"
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -48,50 +51,56 @@ void FolderCache::load()
     std::unordered_map<qint64, int> storeIndex;
     std::unordered_map<qint64, int> rootRows; // root folder row -> store index
     {
-        QSqlQuery &q = m_store.run(QStringLiteral(
+        RowReader q(m_store, QStringLiteral(
             "SELECT s.id, s.entry_id, s.name, s.provider, r.entry_id, s.root_folder FROM stores s "
             "LEFT JOIN folders r ON r.id = s.root_folder ORDER BY s.id"));
-        FinishQuery done{q};
-        while (m_store.nextOrNote(q)) {
+        while (q.next()) {
             StoreRecord s;
-            s.rowid = q.value(0).toLongLong();
-            s.entryId = q.value(1).toString();
-            s.name = q.value(2).toString();
-            s.provider = q.value(3).toString();
-            s.rootFolderId = q.value(4).toString();
+            s.rowid = q.integer(0);
+            s.entryId = q.text(1);
+            s.name = q.text(2);
+            s.provider = q.text(3);
+            s.rootFolderId = q.text(4);
             if (s.rootFolderId.isEmpty())
                 m_store.noteDamage(QStringLiteral("The store \"%1\" has no root folder.").arg(s.name));
             else
-                rootRows.emplace(q.value(5).toLongLong(), int(c->stores.size()));
+                rootRows.emplace(q.integer(5), int(c->stores.size()));
             storeIndex.emplace(s.rowid, int(c->stores.size()));
             c->stores.push_back(std::move(s));
         }
     }
-    // One pass over the folders with the user's rights joined in.
+    {
+        RowReader q(m_store, QStringLiteral("SELECT count(*) FROM folders"));
+        if (q.next())
+            c->folders.reserve(size_t(std::max<qint64>(0, q.integer(0))));
+    }
+    // One pass over the folders with the user's rights joined in. In the
+    // order of their rows, so that a row is found by a binary search.
     std::vector<qint64> parentRows;
+    parentRows.reserve(c->folders.capacity());
+    c->rowids.reserve(c->folders.capacity());
     {
         const QString user = sqlText(m_store.user());
-        QSqlQuery &q = m_store.run(QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, ")
-                               + kRightsOfFolder + QStringLiteral(" ORDER BY f.id"),
-                           {user, kAllRights, user});
-        FinishQuery done{q};
-        while (m_store.nextOrNote(q)) {
-            const auto store = storeIndex.find(q.value(2).toLongLong());
+        RowReader q(m_store,
+                    QStringLiteral("SELECT f.id, f.entry_id, f.store, f.parent, f.name, ")
+                        + kRightsOfFolder + QStringLiteral(" ORDER BY f.id"),
+                    {user, kAllRights, user});
+        while (q.next()) {
+            const auto store = storeIndex.find(q.integer(2));
             if (store == storeIndex.end()) {
                 m_store.noteDamage(QStringLiteral("The folder \"%1\" belongs to no store.")
-                               .arg(q.value(4).toString()));
+                               .arg(q.text(4)));
                 continue;
             }
-            FolderRec rec;
-            rec.rowid = q.value(0).toLongLong();
-            rec.entryId = q.value(1).toString();
+            FolderRec &rec = c->folders.emplace_back();
+            rec.rowid = q.integer(0);
+            rec.entryId = q.text(1);
             rec.store = store->second;
             rec.parent = -1;
-            rec.name = q.value(4).toString();
-            rec.rights = q.value(5).toInt();
-            c->byRowid.emplace(rec.rowid, int(c->folders.size()));
-            parentRows.push_back(q.value(3).isNull() ? 0 : q.value(3).toLongLong());
-            c->folders.push_back(std::move(rec));
+            rec.name = q.text(4);
+            rec.rights = int(q.integer(5));
+            c->rowids.push_back(rec.rowid);
+            parentRows.push_back(q.isNull(3) ? 0 : q.integer(3));
         }
     }
     linkFolders(*c, parentRows, rootRows);
@@ -120,12 +129,12 @@ void FolderCache::linkFolders(Cache &c, const std::vector<qint64> &parentRows,
         }
         if (parentRows[size_t(i)] == 0)
             continue;
-        const auto parent = c.byRowid.find(parentRows[size_t(i)]);
-        if (parent == c.byRowid.end()) {
+        const int parent = c.indexOfRowid(parentRows[size_t(i)]);
+        if (parent < 0) {
             m_store.noteDamage(QStringLiteral("The parent folder of \"%1\" is missing.").arg(rec.name));
             continue;
         }
-        rec.parent = parent->second;
+        rec.parent = parent;
     }
     enum State : char { New, OnWalk, Done };
     std::vector<State> state(size_t(count), New);
@@ -174,28 +183,28 @@ void FolderCache::loadSummaries()
         rec.bindingMessages.clear();
     }
     {
-        QSqlQuery &q = m_store.run(QStringLiteral(
+        RowReader q(m_store, QStringLiteral(
             "SELECT folder, count(*) FROM messages WHERE hidden = 1 GROUP BY folder"));
-        FinishQuery done{q};
-        while (m_store.nextOrNote(q)) {
-            const auto it = c.byRowid.find(q.value(0).toLongLong());
-            if (it != c.byRowid.end())
-                c.folders[it->second].hiddenCount = q.value(1).toInt();
+        while (q.next()) {
+            const int at = c.indexOfRowid(q.integer(0));
+            if (at >= 0)
+                c.folders[size_t(at)].hiddenCount = int(q.integer(1));
         }
     }
     {
-        QSqlQuery &q = m_store.run(
+        RowReader q(m_store,
             QStringLiteral("SELECT m.folder, m.id, m.entry_id, m.subject, m.version, f.value "
                            "FROM messages m LEFT JOIN fields f ON f.message = m.id "
                            "AND f.tag = ? AND f.name = '' "
                            "WHERE m.class = ? AND m.hidden = 1 ORDER BY m.id"),
             {qint64(PR_EVENT_HANDLER_CLASS), kBindingClass});
-        FinishQuery done{q};
-        while (m_store.nextOrNote(q)) {
-            const auto it = c.byRowid.find(q.value(0).toLongLong());
-            if (it == c.byRowid.end())
+        while (q.next()) {
+            const int at = c.indexOfRowid(q.integer(0));
+            if (at < 0)
                 continue;
-            c.folders[it->second].bindingMessages.push_back(readBindingMessage(q, 1));
+            c.folders[size_t(at)].bindingMessages.push_back(
+                BindingMessageRec{q.integer(1), q.text(2), q.text(3), q.integer(4),
+                                  q.isNull(5) ? QVariant() : QVariant(q.text(5))});
         }
     }
     m_summariesLoaded = true;
@@ -244,11 +253,17 @@ void FolderCache::folderChanged(qint64 folderRowid)
         rec->summaryKnown = false;
 }
 
+int FolderCache::Cache::indexOfRowid(qint64 rowid) const
+{
+    const auto at = std::lower_bound(rowids.begin(), rowids.end(), rowid);
+    return at != rowids.end() && *at == rowid ? int(at - rowids.begin()) : -1;
+}
+
 FolderCache::FolderRec *FolderCache::byRowid(qint64 rowid)
 {
     Cache &c = cache();
-    const auto it = c.byRowid.find(rowid);
-    return it == c.byRowid.end() ? nullptr : &c.folders[it->second];
+    const int at = c.indexOfRowid(rowid);
+    return at < 0 ? nullptr : &c.folders[size_t(at)];
 }
 
 FolderCache::FolderRec *FolderCache::of(const FolderData &folder)

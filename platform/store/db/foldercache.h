@@ -64,8 +64,10 @@ public:
     {
         std::vector<StoreRecord> stores;
         std::vector<FolderRec> folders;
-        std::unordered_map<qint64, int> byRowid;
+        std::vector<qint64> rowids; // of `folders`, ascending
         QHash<QString, int> byEntryId; // built at the first look-up by ID
+        // Index into `folders`, -1 for none.
+        int indexOfRowid(qint64 rowid) const;
     };
 
     explicit FolderCache(StoreConnection &store) : m_store(store) {}

@@ -96,7 +96,22 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
 
 void StoreDb::checkForOutsideChanges()
 {
+    if (m_walks > 0 && m_walkChecked)
+        return;
     m_folders.checkForOutsideChanges();
+    m_walkChecked = m_walks > 0;
+}
+
+void StoreDb::beginWalk()
+{
+    if (m_walks++ == 0)
+        m_walkChecked = false;
+}
+
+void StoreDb::endWalk()
+{
+    if (m_walks > 0 && --m_walks == 0)
+        m_walkChecked = false;
 }
 
 void StoreDb::folderChanged(qint64 folderRowid)
@@ -157,11 +172,11 @@ Folder StoreDb::folderById(const QString &entryId, const QString &storeId)
 Folder StoreDb::folderByRowid(qint64 rowid)
 {
     Cache &c = m_folders.cache();
-    const auto it = c.byRowid.find(rowid);
-    if (it == c.byRowid.end())
+    const int at = c.indexOfRowid(rowid);
+    if (at < 0)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
-    return makeFolder(it->second);
+    return makeFolder(at);
 }
 
 Folder StoreDb::cachedFolder(const Folder &folder)
@@ -178,7 +193,7 @@ Folder StoreDb::cachedFolder(const Folder &folder)
                         QStringLiteral("The folder \"%1\" no longer exists. Refresh the folder "
                                        "list.")
                             .arg(d.name));
-    return makeFolder(m_folders.cache().byRowid.at(rec->rowid));
+    return makeFolder(m_folders.cache().indexOfRowid(rec->rowid));
 }
 
 Folder StoreDb::cachedParent(const Folder &folder)

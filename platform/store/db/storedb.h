@@ -202,8 +202,11 @@ public:
     QStringList integrityReport();
 
     // --- folders (cache) ---------------------------------------------------
-    // Re-reads the cache at the next use when another connection committed.
+    // Re-reads the cache at the next use when another connection committed;
+    // inside a walk only at its first call.
     void checkForOutsideChanges();
+    void beginWalk();
+    void endWalk();
     std::vector<StoreRecord> stores();
     Folder folderById(const QString &entryId, const QString &storeId);
     Folder folderByRowid(qint64 rowid);
@@ -277,6 +280,8 @@ private:
     std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
 
     FolderCache m_folders{*this};
+    int m_walks = 0;           // FolderWalks open on this store
+    bool m_walkChecked = false; // the open walk checked for outside changes
     // Which file open() opened, to tell it from one put in its place.
     QString m_canonicalPath;
     quint64 m_fileDevice = 0;

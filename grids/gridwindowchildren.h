@@ -1,0 +1,27 @@
+// The children every grid window builds alike: its push buttons, and the
+// grid with four buttons under it placed by the resize rule whenever the
+// window changes size (frmScripts, frmMap).
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace quillon {
+
+class Grid;
+
+constexpr int kGridButtonWidth = 1215; // twips
+
+// A button of a grid window. None of them takes Enter just for having the
+// focus: Enter means what each window gives it.
+QPushButton *addGridButton(QWidget *window, const QString &name, const QString &caption);
+
+// Places `grid` and the four `buttons` (left to right) for the window's
+// present inner size. A window narrower than the rule allows is resized to
+// its snapped width instead, which lays it out again.
+void placeGridWindowChildren(QWidget *window, Grid *grid, const QList<QPushButton *> &buttons);
+
+} // namespace quillon
