@@ -107,8 +107,8 @@ std::shared_ptr<BindingData> StoreDb::findBinding(BoundFolderData &f, const QStr
     QSqlQuery &q = run(
         QStringLiteral("SELECT ") + kBindingColumns
             + QStringLiteral(", CASE WHEN b.id - (SELECT min(id) FROM bindings WHERE folder = "
-                             "b.folder) < ? THEN 1 ELSE (SELECT count(*) FROM bindings c WHERE "
-                             "c.folder = b.folder AND c.id <= b.id) <= ? END "
+                             "b.folder) < ? THEN 1 WHEN (SELECT count(*) FROM bindings c WHERE "
+                             "c.folder = b.folder AND c.id <= b.id) <= ? THEN 1 ELSE 0 END "
                              "FROM bindings b WHERE b.entry_id = ? AND b.folder = ?"),
         {limit, limit, entryId, f.folderRowid});
     FinishQuery done{q};
@@ -190,7 +190,9 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
             writeMessage(*custom, kEventsSource);
         if (writeBinding) {
             const QString entryId = b.rowid == 0 ? newEntryId() : b.entryId;
-            qint64 messageRow = messageRowid(entryId);
+            // A new binding's ID was drawn just now: a message with it would
+            // be another's, and the insert refuses it instead of taking it.
+            qint64 messageRow = b.rowid == 0 ? 0 : messageRowid(entryId);
             if (messageRow == 0) {
                 // A new binding, or one whose message was deleted: the binding
                 // message is (re)made with an empty script.

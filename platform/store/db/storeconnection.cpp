@@ -301,33 +301,138 @@ StoreConnection::ReadSnapshot::~ReadSnapshot()
 
 StoreConnection::Transaction::Transaction(StoreConnection &db)
     : m_db(db)
+    , m_savepoint(db.m_inGroup)
 {
-    m_db.m_inTransaction = true;
-    try {
-        m_db.m_backend->beginWrite(m_db);
-    } catch (...) {
-        m_db.control(QStringLiteral("ROLLBACK"), QString());
-        m_db.m_inTransaction = false;
-        m_db.m_backend->endedWrite(false);
-        throw;
+    // The write lock is taken now, so that its wait is the whole wait
+    // instead of failing later when a read turns into a write. A commit
+    // group takes it at its first change, so that every call before fails
+    // as it would on its own.
+    if (!m_savepoint || !m_db.m_groupOpen) {
+        m_db.beginWrite();
+        m_db.m_inTransaction = true;
+        if (m_savepoint) {
+            m_db.m_groupOpen = true;
+            ++m_db.m_groupSerial;
+        }
     }
+    if (m_savepoint)
+        m_db.control(QStringLiteral("SAVEPOINT call"),
+                     QStringLiteral("The store could not start a change"));
 }
 
 StoreConnection::Transaction::~Transaction()
 {
-    if (!m_done) {
-        m_db.control(QStringLiteral("ROLLBACK"), QString());
-        m_db.m_inTransaction = false;
-        m_db.m_backend->endedWrite(false);
+    if (m_done)
+        return;
+    if (m_savepoint) {
+        // Undoes this call alone; the group's transaction goes on.
+        m_db.control(QStringLiteral("ROLLBACK TO call"), QString());
+        m_db.control(QStringLiteral("RELEASE call"), QString());
+        return;
     }
+    m_db.endWrite(false);
 }
 
 void StoreConnection::Transaction::commit()
 {
-    m_db.control(QStringLiteral("COMMIT"), QStringLiteral("The store could not save the change"));
+    if (m_savepoint) {
+        m_db.control(QStringLiteral("RELEASE call"),
+                     QStringLiteral("The store could not save the change"));
+        m_done = true;
+        return;
+    }
+    m_db.endWrite(true);
     m_done = true;
-    m_db.m_backend->endedWrite(true);
+}
+
+void StoreConnection::beginWrite()
+{
+    try {
+        m_backend->beginWrite(*this);
+    } catch (...) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        throw;
+    }
+}
+
+void StoreConnection::endWrite(bool commit)
+{
+    m_inTransaction = false;
+    if (!commit) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        return;
+    }
+    try {
+        control(QStringLiteral("COMMIT"), QStringLiteral("The store could not save the change"));
+    } catch (...) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        throw;
+    }
+    m_backend->endedWrite(true);
+}
+
+StoreConnection::CommitGroup::CommitGroup(StoreConnection &db)
+    : m_db(db)
+    , m_own(!db.m_inTransaction && !db.m_inGroup)
+{
+    if (!m_own)
+        return;
+    m_db.m_inGroup = true;
+    // The lock is taken now when it can be, so that the group's reads share
+    // one snapshot with its writes. When it cannot (a read-only file, a
+    // lock held too long), the first change tries again and fails as it
+    // would on its own.
+    try {
+        m_db.beginWrite();
+        m_db.m_inTransaction = true;
+        m_db.m_groupOpen = true;
+        ++m_db.m_groupSerial;
+    } catch (const MapiError &) {
+    }
+}
+
+void StoreConnection::CommitGroup::end()
+{
+    m_own = false;
+    m_db.m_inGroup = false;
+    m_db.m_groupOpen = false;
     m_db.m_inTransaction = false;
+}
+
+StoreConnection::CommitGroup::~CommitGroup()
+{
+    if (!m_own)
+        return;
+    // Ended by an error: what the calls before it stored stays stored, as
+    // it would have with a commit of its own; if even that fails, nothing
+    // of the group is left half written.
+    if (m_db.m_groupOpen) {
+        try {
+            m_db.endWrite(true);
+        } catch (const MapiError &) {
+        }
+    }
+    end();
+}
+
+void StoreConnection::CommitGroup::commit()
+{
+    if (!m_own)
+        return;
+    if (!m_db.m_groupOpen) {
+        end();
+        return;
+    }
+    try {
+        m_db.endWrite(true);
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
 }
 
 // --- identifiers and times -------------------------------------------------
