@@ -4,9 +4,11 @@
 #                            socket in DIR (no TCP port), database "quillon"
 #   pgcluster.sh stop DIR    stops that server and removes DIR
 # As root the cluster belongs to the unprivileged user "nobody" (PostgreSQL
-# refuses to run as root); the socket directory is then opened to everyone so
-# the suites, still run as root, can connect. Every failure says why, so that
-# server cases fail with that reason instead of being skipped.
+# refuses to run as root). The socket directory is private to the user the
+# server runs as, so no other local user reaches the trusting socket; root,
+# which runs the suites then, passes the directory's mode regardless. Every
+# failure says why, so that server cases fail with that reason instead of
+# being skipped.
 set -eu
 action=${1:?usage: pgcluster.sh start|stop DIR}
 dir=${2:?usage: pgcluster.sh start|stop DIR}
@@ -39,7 +41,7 @@ start)
         chown -R nobody:nogroup "$dir"
     fi
     chmod 700 "$dir/data"
-    chmod 777 "$dir/socket"
+    chmod 700 "$dir/socket"
     # Trust on the socket alone: the socket lives in a directory of this run
     # and the cluster listens on nothing else.
     if ! as_owner "$bindir/initdb" -D "$dir/data" -U quillon -A trust -E UTF8 --no-locale \
