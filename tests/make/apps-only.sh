@@ -13,7 +13,9 @@ for program in "$@"; do
         status=1
     fi
 done
-extra=$(printf '%s\n' "$commands" | grep -Eo '(tests|bench)/[^ ]*' | sort -u | head -5)
+# Whole path components only: a checkout under a folder like "pg-bench" is
+# no benchmark.
+extra=$(printf '%s\n' "$commands" | grep -Eo '(^|[ /])(tests|bench)/[^ ]*' | sort -u | head -5)
 if [ -n "$extra" ]; then
     echo "$target builds what only the tests or benchmarks need:" >&2
     printf '  %s\n' "$extra" >&2
