@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: run test test-sanitize build deps configure bench clean
+.PHONY: run test test-sanitize build deps configure bench bench-server clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -45,6 +45,17 @@ test-sanitize: deps
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# The two tree benchmarks once more with a server run, on a throwaway
+# PostgreSQL cluster of their own (the test harness's), stopped afterwards.
+BENCH_PG_DIR ?= /tmp/quillon-bench-pg
+bench-server: build
+	cmake --build $(BUILD) --target bench_store_walk bench_refresh_folders -j $(JOBS)
+	@sh tests/pgcluster/pgcluster.sh start $(BENCH_PG_DIR)
+	@server="host=$(BENCH_PG_DIR)/socket dbname=quillon user=quillon"; status=0; \
+	for b in bench_store_walk bench_refresh_folders; do \
+		echo "== $$b --server"; $(BUILD)/bench/$$b --server "$$server" || status=1; \
+	done; sh tests/pgcluster/pgcluster.sh stop $(BENCH_PG_DIR); exit $$status
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -10,10 +10,15 @@
 // main window and an F5 in it. Times are CPU time. Every measurement runs
 // in a process of its own, so each peak is its own.
 //
-//   bench_refresh_folders [--runs N] [folder counts...]
+//   bench_refresh_folders [--runs N] [--server CONNSTR] [folder counts...]
 //       default: the best of 3 runs at 10000 50000 100000
 //
+// With --server each store is also copied to a database of its own on that
+// PostgreSQL server, where the raw read (through QPSQL), the build and the
+// start-up run again; the floor is SQLite's own and has no server row.
+//
 // Generated stores are kept in $TMPDIR/quillon-bench and reused.
+#include "bench/benchsupport.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "browse/keyedtreemodel.h"
@@ -85,6 +90,15 @@ QString storePathFor(int folders)
     const QString dir = QDir::tempPath() + QStringLiteral("/quillon-bench");
     QDir().mkpath(dir);
     return dir + QStringLiteral("/folders-%1.qdb").arg(folders);
+}
+
+// The store the measurements read: the file, or its copy on the server
+// while the server row runs.
+QString gServerStore;
+
+QString storeFor(int folders)
+{
+    return gServerStore.isEmpty() ? storePathFor(folders) : gServerStore;
 }
 
 // Two Exchange stores sharing the folders half and half, each a hierarchy
@@ -159,16 +173,14 @@ RawCounts rawRead(const QString &path)
     std::vector<FolderFacts> folders;
     std::vector<AgentFacts> agents;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase db = bench::openRaw(path, QStringLiteral("raw"));
         db.open();
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral(
             "SELECT f.entry_id, p.entry_id, f.name, s.entry_id, "
-            "COALESCE((SELECT rights FROM access a WHERE a.folder = f.id AND a.user = :user), "
-            "         (SELECT rights FROM access a WHERE a.folder = f.id AND a.user = ''), "
+            "COALESCE((SELECT rights FROM access a WHERE a.folder = f.id AND a.\"user\" = :user), "
+            "         (SELECT rights FROM access a WHERE a.folder = f.id AND a.\"user\" = ''), "
             "         CASE WHEN f.creator = :user THEN 63 ELSE 0 END) "
             "FROM folders f JOIN stores s ON s.id = f.store LEFT JOIN folders p ON p.id = f.parent "
             "WHERE s.provider = :provider AND f.parent IS NOT NULL"));
@@ -409,7 +421,7 @@ void measureRaw(int folders, Figures &out)
 {
     CpuTimer timer;
     timer.start();
-    const RawCounts raw = rawRead(storePathFor(folders));
+    const RawCounts raw = rawRead(storeFor(folders));
     out.rawMs = timer.ms();
     out.rawFolders = raw.folders;
     out.rawAgents = raw.agents;
@@ -431,7 +443,7 @@ void useBenchProfile(int folders)
 {
     Profile profile;
     profile.name = QStringLiteral("Bench");
-    profile.storeFile = storePathFor(folders);
+    profile.storeFile = storeFor(folders);
     profile.userName = kUser;
     Profiles::save(profile, true);
 }
@@ -533,17 +545,42 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--server") == 0)
+            ++i;
         else if (const int n = std::atoi(argv[i]); n > 0)
             sizes.push_back(n);
     }
     if (sizes.empty())
         sizes = {10000, 50000, 100000};
+    const QString server = bench::serverOption(argc, argv);
 
     std::printf("RefreshFolders (both trees) against a raw SQL read of the same facts through "
                 "Qt's driver (raw) and through SQLite's C API (floor); CPU milliseconds\n");
     std::printf("%9s %8s %9s %9s %8s %11s %8s %7s %12s %7s %11s %11s %9s\n", "folders", "agents",
                 "floor ms", "raw ms", "raw MB", "refresh ms", "x floor", "x raw", "open all ms",
                 "x raw", "refresh MB", "start-up ms", "F5 ms");
+    // The best of several runs: what another program's load on the
+    // machine adds is noise, never the code's own cost. The floor is the
+    // file's alone.
+    const auto bestOf = [&](int folders, Figures &figures) {
+        bool failed = false;
+        for (int run = 0; run < runs && !failed; ++run) {
+            Figures each = figures;
+            failed = (gServerStore.isEmpty()
+                      && !inChild([&](Figures &f) { measureFloor(folders, f); }, each))
+                || !inChild([&](Figures &f) { measureRaw(folders, f); }, each)
+                || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, each)
+                || !inChild([&](Figures &f) { measureStartUp(folders, argc, argv, f); }, each);
+            if (run == 0) {
+                figures = each;
+                continue;
+            }
+            for (auto field : {&Figures::floorMs, &Figures::rawMs, &Figures::refreshMs,
+                               &Figures::openMs, &Figures::startUpMs, &Figures::f5Ms})
+                figures.*field = std::min(figures.*field, each.*field);
+        }
+        return !failed;
+    };
     int failures = 0;
     for (int folders : sizes) {
         const QString path = storePathFor(folders);
@@ -560,24 +597,8 @@ int main(int argc, char **argv)
                 continue;
             }
         }
-        // The best of several runs: what another program's load on the
-        // machine adds is noise, never the code's own cost.
-        bool failed = false;
-        for (int run = 0; run < runs && !failed; ++run) {
-            Figures each = figures;
-            failed = !inChild([&](Figures &f) { measureFloor(folders, f); }, each)
-                || !inChild([&](Figures &f) { measureRaw(folders, f); }, each)
-                || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, each)
-                || !inChild([&](Figures &f) { measureStartUp(folders, argc, argv, f); }, each);
-            if (run == 0) {
-                figures = each;
-                continue;
-            }
-            for (auto field : {&Figures::floorMs, &Figures::rawMs, &Figures::refreshMs,
-                               &Figures::openMs, &Figures::startUpMs, &Figures::f5Ms})
-                figures.*field = std::min(figures.*field, each.*field);
-        }
-        if (failed) {
+        gServerStore.clear();
+        if (!bestOf(folders, figures)) {
             std::printf("%9d  the run failed\n", folders);
             ++failures;
             continue;
@@ -600,6 +621,38 @@ int main(int argc, char **argv)
                     static_cast<long long>(figures.mainNodes),
                     static_cast<long long>(figures.pickerNodes),
                     static_cast<long long>(figures.shownFolders));
+        if (server.isEmpty())
+            continue;
+        // The same build against the store's copy on the server.
+        const QString database = QStringLiteral("bench_folders_%1").arg(folders);
+        gServerStore = bench::serverDatabase(server, database);
+        const Figures onFile = figures;
+        const bool copied = inChild([&](Figures &) {
+            QCoreApplication app(argc, argv);
+            bench::makeServerDatabase(server, database);
+            bench::copyToServer(path, gServerStore);
+        }, figures);
+        if (!copied || !bestOf(folders, figures)) {
+            std::printf("%9s  the server run failed\n", "server");
+            ++failures;
+            continue;
+        }
+        std::printf("%9s %8lld %9s %9.1f %8.1f %11.1f %8s %6.2fx %12.1f %6.2fx %11.1f %11.1f "
+                    "%9.1f\n",
+                    "server", static_cast<long long>(figures.rawAgents), "-", figures.rawMs,
+                    figures.rawPeakMb, figures.refreshMs, "-", figures.refreshMs / figures.rawMs,
+                    figures.openMs, (figures.refreshMs + figures.openMs) / figures.rawMs,
+                    figures.refreshPeakMb, figures.startUpMs, figures.f5Ms);
+        if (figures.rawFolders != onFile.rawFolders || figures.rawAgents != onFile.rawAgents
+            || figures.mainNodes != onFile.mainNodes)
+            std::printf("%9s the server read %lld folders, %lld agents, %lld nodes; the file %lld, "
+                        "%lld, %lld\n",
+                        "", static_cast<long long>(figures.rawFolders),
+                        static_cast<long long>(figures.rawAgents),
+                        static_cast<long long>(figures.mainNodes),
+                        static_cast<long long>(onFile.rawFolders),
+                        static_cast<long long>(onFile.rawAgents),
+                        static_cast<long long>(onFile.mainNodes));
     }
     std::printf("goals at 100,000 folders: refresh within 10x of the floor and 1.2x of the raw "
                 "read, peak under 90 MB; linear growth\n");

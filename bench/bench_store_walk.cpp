@@ -2,7 +2,11 @@
 // same facts, on a generated 100,000-folder, 10,000-agent server. Prints
 // both times, their ratio (the goal is 3x or less) and the peak memory.
 //
-//   bench_store_walk [--folders N] [--agents M] [--depth D]
+//   bench_store_walk [--folders N] [--agents M] [--depth D] [--server CONNSTR]
+//
+// With --server the generated store is copied to a database bench_store_walk
+// on that PostgreSQL server and measured there as well, its raw query
+// through QPSQL.
 //
 // The store is generated in a child process, so the peak memory printed for
 // the walk is the walk's own and not the generator's.
@@ -23,6 +27,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
@@ -132,13 +137,11 @@ struct Walker
 // The same facts in one query: every folder below a root of an Exchange
 // store with the user's rights, joined to its binding messages and their
 // handler field.
-Facts rawQuery(const QString &path)
+Facts rawQuery(const QString &location)
 {
     Facts facts;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase db = bench::openRaw(location, QStringLiteral("raw"));
         if (!db.open()) {
             std::fprintf(stderr, "raw: %s\n", qPrintable(db.lastError().text()));
             std::exit(1);
@@ -147,8 +150,8 @@ Facts rawQuery(const QString &path)
         q.setForwardOnly(true);
         q.prepare(QStringLiteral(
             "SELECT f.id, f.name, f.entry_id, s.entry_id, "
-            "  coalesce((SELECT rights FROM access WHERE folder = f.id AND user = :user), "
-            "           (SELECT rights FROM access WHERE folder = f.id AND user = ''), "
+            "  coalesce((SELECT rights FROM access WHERE folder = f.id AND \"user\" = :user), "
+            "           (SELECT rights FROM access WHERE folder = f.id AND \"user\" = ''), "
             "           CASE WHEN f.creator = :user THEN 63 ELSE 0 END) AS rights, "
             "  m.entry_id, m.subject, v.value "
             "FROM folders f JOIN stores s ON s.id = f.store "
@@ -193,6 +196,7 @@ Facts rawQuery(const QString &path)
             if (handler.isEmpty() || handler == kScriptHandlerHex)
                 ++facts.scriptAgents;
         }
+        q.clear();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
@@ -205,6 +209,61 @@ void print(const char *what, const Facts &f, qint64 ms)
                 "(script %lld)\n",
                 what, (long long)ms, (long long)f.folders, (long long)f.fullRights,
                 (long long)f.withAgents, (long long)f.agents, (long long)f.scriptAgents);
+}
+
+// Walks the store at `location` twice and reads it raw once, printing the
+// figures; the walk's ratio to the raw read, or nothing when they disagree.
+std::optional<double> measure(const char *backend, const QString &location)
+{
+    std::printf("-- %s\n", backend);
+    Profile profile;
+    profile.name = kProfile;
+    profile.storeFile = location;
+    profile.userName = kUser;
+    if (!Profiles::save(profile, true)) {
+        std::fprintf(stderr, "the profile could not be saved\n");
+        return std::nullopt;
+    }
+    try {
+        QElapsedTimer timer;
+        const long before = peakKb();
+        Session session;
+        session.Logon(kProfile);
+        auto events = EventsConfig::create();
+        events->AttachSession(session);
+
+        timer.start();
+        Walker first{session, *events, {}, {}};
+        first.run();
+        const qint64 walkMs = timer.elapsed();
+        const long walkPeak = peakKb();
+
+        timer.restart();
+        Walker again{session, *events, {}, {}};
+        again.run();
+        const qint64 againMs = timer.elapsed();
+
+        timer.restart();
+        const Facts raw = rawQuery(location);
+        const qint64 rawMs = timer.elapsed();
+
+        print("walk (new session)", first.facts, walkMs);
+        print("walk (same session)", again.facts, againMs);
+        print("raw SQL query", raw, rawMs);
+        if (!(first.facts == raw) || !(again.facts == raw)) {
+            std::fprintf(stderr, "the walk and the raw query disagree\n");
+            return std::nullopt;
+        }
+        const double base = double(qMax<qint64>(rawMs, 1));
+        std::printf("ratio walk/raw: %.2fx (same session %.2fx; goal 3x or less)\n",
+                    double(walkMs) / base, double(againMs) / base);
+        std::printf("peak memory: %ld MB before the walk, %ld MB after it, %ld MB at the end\n",
+                    before / 1024, walkPeak / 1024, peakKb() / 1024);
+        return double(walkMs) / base;
+    } catch (const MapiError &e) {
+        std::fprintf(stderr, "walk: %s (%d)\n", qPrintable(e.description()), e.number());
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -243,55 +302,26 @@ int main(int argc, char **argv)
                 peakKb(RUSAGE_CHILDREN) / 1024);
 
     QCoreApplication app(argc, argv);
-    Profile profile;
-    profile.name = kProfile;
-    profile.storeFile = storePath;
-    profile.userName = kUser;
-    if (!Profiles::save(profile, true)) {
-        std::fprintf(stderr, "the profile could not be saved\n");
-        return 1;
+    QString server = bench::serverOption(argc, argv);
+    if (!server.isEmpty()) {
+        const QString database = QStringLiteral("bench_store_walk");
+        bench::makeServerDatabase(server, database);
+        server = bench::serverDatabase(server, database);
+        bench::copyToServer(storePath, server);
     }
 
-    try {
-        const long before = peakKb();
-        Session session;
-        session.Logon(kProfile);
-        auto events = EventsConfig::create();
-        events->AttachSession(session);
-
-        timer.restart();
-        Walker first{session, *events, {}, {}};
-        first.run();
-        const qint64 walkMs = timer.elapsed();
-        const long walkPeak = peakKb();
-
-        timer.restart();
-        Walker again{session, *events, {}, {}};
-        again.run();
-        const qint64 againMs = timer.elapsed();
-
-        timer.restart();
-        const Facts raw = rawQuery(storePath);
-        const qint64 rawMs = timer.elapsed();
-
-        print("walk (new session)", first.facts, walkMs);
-        print("walk (same session)", again.facts, againMs);
-        print("raw SQL query", raw, rawMs);
-        if (!(first.facts == raw) || !(again.facts == raw)) {
-            std::fprintf(stderr, "the walk and the raw query disagree\n");
+    const std::optional<double> file = measure("file", storePath);
+    if (!file)
+        return 1;
+    if (!server.isEmpty()) {
+        const std::optional<double> onServer = measure("server", server);
+        if (!onServer)
             return 1;
-        }
-        const double base = double(qMax<qint64>(rawMs, 1));
-        std::printf("ratio walk/raw: %.2fx (same session %.2fx; goal 3x or less)\n",
-                    double(walkMs) / base, double(againMs) / base);
-        std::printf("peak memory: %ld MB before the walk, %ld MB after it, %ld MB at the end\n",
-                    before / 1024, walkPeak / 1024, peakKb() / 1024);
-#ifndef __OPTIMIZE__
-        std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
-#endif
-    } catch (const MapiError &e) {
-        std::fprintf(stderr, "walk: %s (%d)\n", qPrintable(e.description()), e.number());
-        return 1;
+        std::printf("ratio walk/raw on the server %.2fx beside %.2fx on the file\n", *onServer,
+                    *file);
     }
+#ifndef __OPTIMIZE__
+    std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
+#endif
     return 0;
 }

@@ -4,8 +4,15 @@
 #pragma once
 
 #include "platform/mapierror.h"
+#include "platform/store/db/storebackend.h"
+#include "tools/quillon-store/storecopy.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +60,102 @@ inline bool buildInChild(int argc, char **argv, const std::function<void()> &bui
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
         && WEXITSTATUS(status) == 0;
+}
+
+// The text after `name` on the command line, or empty.
+inline QString argText(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    return {};
+}
+
+// The server location `--server CONNSTR` names, or empty for a file-only
+// run. The user must be allowed to create databases there: each run copies
+// its store into a database of its own.
+inline QString serverOption(int argc, char **argv)
+{
+    const QString text = argText(argc, argv, "--server");
+    if (text.isEmpty())
+        return {};
+    QString error;
+    const ServerLocation server = ServerLocation::parse(text, &error);
+    if (!error.isEmpty() || server.database.isEmpty()) {
+        std::fprintf(stderr, "--server: %s\n",
+                     qPrintable(error.isEmpty() ? QStringLiteral("names no database") : error));
+        std::exit(2);
+    }
+    return server.toUri();
+}
+
+// A read-only raw connection to the store at `location` (file or server),
+// for the floor the benchmarks compare against.
+inline QSqlDatabase openRaw(const QString &location, const QString &name)
+{
+    QSqlDatabase db;
+    if (ServerLocation::isServer(location)) {
+        const ServerLocation server = ServerLocation::parse(location);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        if (server.port)
+            db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+        db.setPassword(serverPassword(server));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(location);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
+    return db;
+}
+
+// The database `name` beside the one `server` names.
+inline QString serverDatabase(const QString &server, const QString &name)
+{
+    ServerLocation target = ServerLocation::parse(server);
+    target.database = name;
+    return target.toUri();
+}
+
+// Makes that database afresh (dropped first when a run before left it), the
+// copy's target; exits when it cannot be made.
+inline void makeServerDatabase(const QString &server, const QString &name)
+{
+    {
+        QSqlDatabase db = openRaw(server, QStringLiteral("maintenance"));
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
+            || !q.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) {
+            std::fprintf(stderr, "the server database %s could not be made: %s\n", qPrintable(name),
+                         qPrintable(sqlErrorText(db.isOpen() ? q.lastError() : db.lastError())));
+            std::exit(1);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maintenance"));
+}
+
+// Copies the generated store file to the server with the store tool's copy,
+// which also checks the target; exits when it fails.
+inline void copyToServer(const QString &file, const QString &server)
+{
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const CopyResult copied = copyStore(file, server);
+        if (!copied.problems.isEmpty() || !copied.identical) {
+            std::fprintf(stderr, "copy to the server: the copy differs or fails its check\n");
+            std::exit(1);
+        }
+        std::printf("copied %lld rows to the server in %lld ms\n", (long long)copied.rows,
+                    (long long)timer.elapsed());
+        std::fflush(stdout);
+    } catch (const MapiError &e) {
+        std::fprintf(stderr, "copy to the server: %s\n", qPrintable(e.description()));
+        std::exit(1);
+    }
 }
 
 } // namespace quillon::bench
