@@ -82,7 +82,11 @@ qint16 AgentInstaller::InstallScript(const QString &strFilePath, const QString &
         return qint16(-1);
     };
     try {
+        // One commit of the store for the whole install instead of one per
+        // call; each call still fails on its own, keeping what came before.
+        StoreCommitGroup group(m_session);
         install(strFilePath, strAgentName, strEntryID, strStoreID, choice);
+        group.commit();
     } catch (const MapiError &e) {
         return failure(e);
     } catch (const std::exception &e) {

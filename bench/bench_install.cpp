@@ -3,7 +3,9 @@
 // message with its script and subject, the rights check), one transaction
 // per folder. Prints both times, their ratio (the goal is 1.5x or less), the
 // cost per folder of the first and the last hundred installs, and the peak
-// memory.
+// memory. A third run inserts the raw rows with the version that keeps the
+// new agent's replaced script, which InstallScript also writes, and prints
+// the ratio to it.
 //
 //   bench_install [--folders N]
 //
@@ -19,6 +21,7 @@
 #include "tools/quillon-store/syntheticstore.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,6 +47,8 @@ namespace {
 const QString kProfile = QStringLiteral("Bench");
 const QString kUser = QStringLiteral("Administrator");
 const QString kAgentName = QStringLiteral("Bench Agent");
+const QString kEmptyHash = QString::fromLatin1(
+    QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256).toHex());
 
 struct Target
 {
@@ -78,9 +83,12 @@ double perFolderMs(const QList<qint64> &ns, int from, int count)
     return n ? sum / 1e6 / n : 0.0;
 }
 
-// The same rows InstallScript leaves, written straight into the file.
+// The same rows InstallScript leaves, written straight into the file; with
+// `keepVersion` also the version that keeps the new agent's replaced (empty)
+// script, which InstallScript writes too since agents keep their scripts'
+// history.
 bool rawInserts(const QString &storePath, const QList<Target> &targets, const QString &script,
-                QList<qint64> &perFolder)
+                QList<qint64> &perFolder, bool keepVersion)
 {
     bool ok = true;
     {
@@ -108,7 +116,7 @@ bool rawInserts(const QString &storePath, const QList<Target> &targets, const QS
             "INSERT INTO messages (entry_id, folder, hidden, class, subject, created, modified, "
             "creator, modifier) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)"));
         field.prepare(QStringLiteral(
-            "INSERT INTO fields (message, tag, name, type, value) VALUES (?, ?, '', 30, ?)"));
+            "INSERT INTO fields (message, tag, name, type, value) VALUES (?, ?, '', ?, ?)"));
         QElapsedTimer timer;
         int n = 0;
         for (const Target &t : targets) {
@@ -135,12 +143,28 @@ bool rawInserts(const QString &storePath, const QList<Target> &targets, const QS
                 message.addBindValue(v);
             bool written = binding.exec() && message.exec();
             const qint64 messageRow = message.lastInsertId().toLongLong();
-            for (const auto &[tag, value] : {std::pair{PR_EVENT_SCRIPT, script},
-                                             std::pair{PR_EVENT_HANDLER_CLASS, kScriptHandlerHex}}) {
-                field.addBindValue(messageRow);
+            const auto addField = [&](qint64 row, PropTag tag, const QVariant &value) {
+                field.addBindValue(row);
                 field.addBindValue(qint64(tag));
+                field.addBindValue(value.typeId() == QMetaType::Int ? 3 : 30);
                 field.addBindValue(value);
                 written = written && field.exec();
+            };
+            addField(messageRow, PR_EVENT_SCRIPT, script);
+            addField(messageRow, PR_EVENT_HANDLER_CLASS, kScriptHandlerHex);
+            if (keepVersion) {
+                for (const QVariant &v :
+                     {QVariant(QStringLiteral("RAWV%1").arg(n, 8, 10, QLatin1Char('0'))),
+                      QVariant(folderRow), QVariant(kScriptVersionClass), QVariant(kAgentName),
+                      QVariant(now), QVariant(now), QVariant(kUser), QVariant(kUser)})
+                    message.addBindValue(v);
+                written = written && message.exec();
+                const qint64 versionRow = message.lastInsertId().toLongLong();
+                addField(versionRow, PR_EVENT_SCRIPT, QString(""));
+                addField(versionRow, PR_VERSION_AGENT, entryId);
+                addField(versionRow, PR_VERSION_HASH, kEmptyHash);
+                addField(versionRow, PR_VERSION_SIZE, 0);
+                addField(versionRow, PR_VERSION_NUMBER, 1);
             }
             if (!written || !db.commit()) {
                 if (ok)
@@ -180,6 +204,7 @@ int main(int argc, char **argv)
     const QString generated = home.filePath(QStringLiteral("generated.qdb"));
     const QString installPath = home.filePath(QStringLiteral("install.qdb"));
     const QString rawPath = home.filePath(QStringLiteral("raw.qdb"));
+    const QString versionPath = home.filePath(QStringLiteral("raw-version.qdb"));
 
     const bool built = bench::buildInChild(argc, argv, [&] {
         generateSyntheticStore(generated, shape);
@@ -188,7 +213,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the store could not be generated\n");
         return 1;
     }
-    if (!QFile::copy(generated, installPath) || !QFile::copy(generated, rawPath)) {
+    if (!QFile::copy(generated, installPath) || !QFile::copy(generated, rawPath)
+        || !QFile::copy(generated, versionPath)) {
         std::fprintf(stderr, "the store could not be copied\n");
         return 1;
     }
@@ -242,16 +268,25 @@ int main(int argc, char **argv)
 
         QList<qint64> rawNs;
         timer.restart();
-        const bool rawOk = rawInserts(rawPath, targets, QString::fromUtf8(scriptBytes), rawNs);
+        const bool rawOk = rawInserts(rawPath, targets, QString::fromUtf8(scriptBytes), rawNs, false);
         const qint64 rawMs = timer.elapsed();
+        QList<qint64> versionNs;
+        timer.restart();
+        const bool versionOk =
+            rawInserts(versionPath, targets, QString::fromUtf8(scriptBytes), versionNs, true);
+        const qint64 versionMs = timer.elapsed();
 
         const double n = double(qMax<qsizetype>(targets.size(), 1));
         std::printf("InstallScript       %8lld ms   %.3f ms a folder, %d failed\n",
                     (long long)installMs, installMs / n, failures);
         std::printf("raw SQL inserts     %8lld ms   %.3f ms a folder%s\n", (long long)rawMs,
                     rawMs / n, rawOk ? "" : " (some failed)");
-        std::printf("ratio install/raw: %.2fx (goal 1.5x or less)\n",
-                    double(installMs) / double(qMax<qint64>(rawMs, 1)));
+        std::printf("raw with the version%8lld ms   %.3f ms a folder%s\n", (long long)versionMs,
+                    versionMs / n, versionOk ? "" : " (some failed)");
+        std::printf("ratio install/raw: %.2fx (goal 1.5x or less); install/raw with the version: "
+                    "%.2fx\n",
+                    double(installMs) / double(qMax<qint64>(rawMs, 1)),
+                    double(installMs) / double(qMax<qint64>(versionMs, 1)));
         std::printf("InstallScript a folder: first hundred %.3f ms, last hundred %.3f ms\n",
                     perFolderMs(installNs, 0, 100),
                     perFolderMs(installNs, int(installNs.size()) - 100, 100));
@@ -261,7 +296,7 @@ int main(int argc, char **argv)
 #ifndef __OPTIMIZE__
         std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
 #endif
-        return failures == 0 && rawOk ? 0 : 1;
+        return failures == 0 && rawOk && versionOk ? 0 : 1;
     } catch (const MapiError &e) {
         std::fprintf(stderr, "install: %s (%d)\n", qPrintable(e.description()), e.number());
         return 1;

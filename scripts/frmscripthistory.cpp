@@ -53,10 +53,14 @@ frmScriptHistory::frmScriptHistory(QWidget *parent)
     m_list->header()->setStretchLastSection(true);
     m_restoreButton->setObjectName(QStringLiteral("cmdRestore"));
     m_restoreButton->setEnabled(false);
+    // Enter in the list must never overwrite the agent's script.
+    m_restoreButton->setAutoDefault(false);
 
     auto *hint = new QLabel(kHint, this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("cmdClose"));
+    QPushButton *close = buttons->button(QDialogButtonBox::Close);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setDefault(true);
     buttons->addButton(m_restoreButton, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_restoreButton, &QPushButton::clicked, this, [this] {

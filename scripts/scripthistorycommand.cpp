@@ -14,8 +14,6 @@
 #include "ui/nodekinds.h"
 #include "ui/waitcursor.h"
 
-#include <QPlainTextEdit>
-
 namespace quillon {
 
 ScriptHistoryCommand::ScriptHistoryCommand(MainView &view, AppGlobals &globals, ScriptSaver &saver)
@@ -59,13 +57,7 @@ void ScriptHistoryCommand::mnuFileScriptHistory_Click()
     if (!chosen)
         return;
 
-    QPlainTextEdit *pane = m_view.preview();
-    if (!pane)
-        return;
-    pane->setPlainText(chosen->text);
-    SelectionState &state = m_view.selection();
-    state.blnPreviewDirty = true;
-    m_saver.Save();
+    m_saver.Restore(chosen->text);
 }
 
 } // namespace quillon

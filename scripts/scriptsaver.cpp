@@ -61,6 +61,19 @@ void ScriptSaver::Save()
     save();
 }
 
+void ScriptSaver::Restore(const QString &text)
+{
+    if (m_running)
+        return;
+    QPlainTextEdit *pane = m_view.preview();
+    if (!pane)
+        return;
+    pane->setPlainText(text);
+    m_view.selection().blnPreviewDirty = true;
+    QScopedValueRollback<std::optional<QString>> restoring(m_restoring, text);
+    Save();
+}
+
 void ScriptSaver::save()
 {
     SelectionState &selection = m_view.selection();
@@ -90,7 +103,10 @@ void ScriptSaver::save()
             }
         }
 
-        const QString text = paneScript(*m_view.preview(), selection.previewScript);
+        // A restored version keeps its own line ends; anything else takes
+        // those of the script the pane was loaded with.
+        const QString text = paneScript(*m_view.preview(),
+                                        m_restoring ? *m_restoring : selection.previewScript);
         if (!mayOverwrite(message, text))
             return;
 

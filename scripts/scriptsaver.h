@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace quillon {
 
@@ -40,6 +41,9 @@ public:
     // Does nothing while a save runs: its questions take the focus from the
     // pane, and that focus loss must not start a second save.
     void Save();
+    // A kept version back into the pane and through Save, which then writes
+    // it byte for byte when the pane still holds it unchanged.
+    void Restore(const QString &text);
 
 private:
     void save();
@@ -51,6 +55,7 @@ private:
     AppGlobals &m_globals;
     const Browser &m_browser;
     bool m_running = false;
+    std::optional<QString> m_restoring;
 };
 
 } // namespace quillon

@@ -213,4 +213,26 @@ Message Session::GetMessage(const QString &entryId, const QString &storeId) cons
     return m_db->messageById(entryId, storeId);
 }
 
+struct StoreCommitGroup::Open
+{
+    std::shared_ptr<StoreDb> db; // kept open for the group's end
+    StoreConnection::CommitGroup group;
+};
+
+StoreCommitGroup::StoreCommitGroup(const Session &session)
+{
+    std::shared_ptr<StoreDb> db = session.handle();
+    if (!db)
+        throw notLoggedOn();
+    StoreDb &store = *db;
+    m_open.reset(new Open{std::move(db), StoreConnection::CommitGroup(store)});
+}
+
+StoreCommitGroup::~StoreCommitGroup() = default;
+
+void StoreCommitGroup::commit()
+{
+    m_open->group.commit();
+}
+
 } // namespace quillon

@@ -98,4 +98,26 @@ private:
     int m_scriptVersionLimit = kDefaultScriptVersionLimit;
 };
 
+// The store changes made through a session (and the events object attached
+// to it) while the group lives, written to the file in one commit. Every
+// call still reports its own errors and, when it fails, leaves nothing of
+// itself; what the calls before it stored is kept. commit() reports a
+// commit that fails; a group ended by an error commits what it can. From
+// the first change on, the store stays locked for other programs' changes
+// until the group ends, so it spans one short task. Throws NotLoggedOn
+// without a session.
+class StoreCommitGroup
+{
+public:
+    explicit StoreCommitGroup(const Session &session);
+    ~StoreCommitGroup();
+    void commit();
+    StoreCommitGroup(const StoreCommitGroup &) = delete;
+    StoreCommitGroup &operator=(const StoreCommitGroup &) = delete;
+
+private:
+    struct Open;
+    std::unique_ptr<Open> m_open;
+};
+
 } // namespace quillon

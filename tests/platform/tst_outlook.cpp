@@ -8,6 +8,7 @@
 #include "platform/outlook/folderpropertiesdialog.h"
 #include "platform/outlook/folderwindow.h"
 #include "platform/outlook/outlook.h"
+#include "platform/profiles.h"
 #include "platform/store/session.h"
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/scriptedprompter.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
 
     void folderPropertiesThroughControl2502();
     void folderPropertiesWithoutRights();
+    void clientBesideASessionReadsAsItsOwnUser_data();
+    void clientBesideASessionReadsAsItsOwnUser();
     void explorerNeedsAnOpenWindow();
     void rightsText_data();
     void rightsText();
@@ -440,6 +443,50 @@ void TestOutlook::folderPropertiesWithoutRights()
     QVERIFY(step->ran);
     QCOMPARE(rights, QStringLiteral("None (0)"));
     QCOMPARE(agents, QStringLiteral("0"));
+}
+
+void TestOutlook::clientBesideASessionReadsAsItsOwnUser_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("newSession");
+    QTest::addColumn<QString>("rights");
+    QTest::newRow("the session's user") << StoreFixture::kProfileName << false << "None (0)";
+    QTest::newRow("the session's user, new session") << StoreFixture::kProfileName << true
+                                                     << "None (0)";
+    QTest::newRow("another user") << "Bob's profile" << false << "Read items (2)";
+    QTest::newRow("another user, new session") << "Bob's profile" << true << "Read items (2)";
+}
+
+void TestOutlook::clientBesideASessionReadsAsItsOwnUser()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, newSession);
+    QFETCH(QString, rights);
+    Server server;
+    // Bob may read the board, which the session's user may not open.
+    server.fixture.builder().setAccess(server.secret, QStringLiteral("Bob"), 2); // read items
+    server.fixture.commit();
+    Profile bob;
+    bob.name = QStringLiteral("Bob's profile");
+    bob.storeFile = server.fixture.storePath();
+    bob.userName = QStringLiteral("Bob");
+    QVERIFY(Profiles::save(bob, false));
+    Session session;
+    session.Logon(StoreFixture::kProfileName);
+    QCOMPARE(session.GetFolder(server.secret, server.pub.id).Fields(PR_ACCESS).toInt(), 0);
+
+    auto app = OutlookApplication::create();
+    OutlookNamespace *ns = app->GetNamespace(QStringLiteral("MAPI"));
+    ns->Logon(profile, QString(), false, newSession);
+    ns->GetFolderFromID(server.secret, server.pub.id).Display();
+    QStringList shown;
+    auto step = ModalDriver::whenModal([&](QWidget *w) {
+        shown << label(w, "lblPath") << label(w, "lblRights");
+        ModalDriver::accept(w);
+    });
+    app->ActiveExplorer().FindControl(2502).Execute();
+    QVERIFY(step->ran);
+    QCOMPARE(shown, (QStringList{"\\Public Folders\\All Public Folders\\Board", rights}));
 }
 
 void TestOutlook::explorerNeedsAnOpenWindow()

@@ -53,6 +53,9 @@ private Q_SLOTS:
     void directWritesNeedAllRights();
     void rightsAreRecheckedOnSave();
     void removedBySecondSessionIsNotFound();
+    void findReadsOneBindingByItsKey();
+    void commitGroupKeepsEveryCallWhole();
+    void commitGroupIsSeenByOthersOnlyWhenCommitted();
     void changedBySecondSessionLosesTheRace();
     void ownWritesAreSeenAtOnce();
     void outsideWritesAreSeenAtTheNextWalk();
@@ -457,6 +460,101 @@ void TestStoreEvents::removedBySecondSessionIsNotFound()
     Message m = m_session.GetMessage(m_setup.agentId);
     QCOMPARE(errorOf([&] { stale.SaveCustomChanges(m); }), err::ObjectChanged);
     QCOMPARE(errorOf([&] { first.RemoveBinding(stale); }), err::NotFound);
+}
+
+void TestStoreEvents::findReadsOneBindingByItsKey()
+{
+    StoreFixture f;
+    const Setup s = build(f);
+    Bindings bindings = m_events->OpenBoundFolder(sales(), true).bindings();
+    Binding second = bindings.Add();
+    second.SetName("Second");
+    second.SetHandlerClassID(kScriptHandlerClassId);
+    second.SaveChanges();
+
+    QCOMPARE(bindings.Find(s.agentId, 1).Name(), QStringLiteral("Auto Reply"));
+    QCOMPARE(bindings.Find(second.EntryID(), 2).Name(), QStringLiteral("Second"));
+    // Only among the first `limit` of the folder, as an index walk would.
+    QVERIFY(bindings.Find(second.EntryID(), 1).isNull());
+    QVERIFY(bindings.Find(QString(48, QLatin1Char('A')), 2).isNull());
+    // Another folder's agent is not this folder's.
+    const QString support = f.folder(sales().ParentID(), "Support");
+    const QString other = f.agent(support, {.name = "Elsewhere"});
+    f.commit();
+    QVERIFY(bindings.Find(other, 100).isNull());
+
+    // A found binding is saved with its folder, like a counted one.
+    BoundFolder bound = m_events->OpenBoundFolder(sales(), true);
+    bound.bindings().Find(s.agentId, 100).SetEventMask(4);
+    bound.SaveChanges();
+    QCOMPARE(findBinding(m_events->OpenBoundFolder(sales(), true).bindings(), s.agentId).EventMask(),
+             qint16(4));
+
+    // A second session's change and removal are seen at the next look-up.
+    Session two;
+    two.Logon();
+    auto events = EventsConfig::create();
+    events->AttachSession(two);
+    Bindings theirs = events->OpenBoundFolder(two.GetFolder(s.sales, {}), true).bindings();
+    Binding changed = theirs.Find(second.EntryID(), 100);
+    changed.SetEventMask(8);
+    changed.SaveChanges();
+    QCOMPARE(bindings.Find(second.EntryID(), 100).EventMask(), qint16(8));
+    theirs.RemoveBinding(theirs.Find(s.agentId, 100));
+    QVERIFY(bindings.Find(s.agentId, 100).isNull());
+}
+
+void TestStoreEvents::commitGroupKeepsEveryCallWhole()
+{
+    StoreFixture f;
+    const Setup s = build(f);
+    QString added;
+    {
+        StoreCommitGroup group(m_session);
+        Binding b = m_events->OpenBoundFolder(sales(), true).bindings().Add();
+        b.SetName("Grouped");
+        b.SetHandlerClassID(kScriptHandlerClassId);
+        b.SaveChanges();
+        added = b.EntryID();
+        // The next call fails half-way through its write.
+        Faults::set("Message.Update", MapiError(err::CallFailed, "Test", "refused"));
+        Message m = m_session.GetMessage(s.agentId);
+        m.SetSubject("Half written");
+        m.fields().Item(PR_EVENT_SCRIPT).SetValue("changed");
+        QCOMPARE(errorOf([&] { m.Update(); }), err::CallFailed);
+        Faults::clearAll();
+        // Ended without commit(), as by an error on its way up.
+    }
+    Session other;
+    other.Logon();
+    QCOMPARE(other.GetMessage(added).Subject(), QStringLiteral("Grouped"));
+    const Message untouched = other.GetMessage(s.agentId);
+    QCOMPARE(untouched.Subject(), QStringLiteral("Auto Reply"));
+    QCOMPARE(untouched.fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
+    QVERIFY(other.takeStoreDamage() == std::nullopt);
+}
+
+void TestStoreEvents::commitGroupIsSeenByOthersOnlyWhenCommitted()
+{
+    StoreFixture f;
+    const Setup s = build(f);
+    Session other;
+    other.Logon();
+    StoreCommitGroup group(m_session);
+    Message m = m_session.GetMessage(s.agentId);
+    m.SetSubject("First");
+    m.Update();
+    m.SetSubject("Second");
+    m.Update();
+    // Each call sees its own changes at once; another program none yet.
+    QCOMPARE(m_session.GetMessage(s.agentId).Subject(), QStringLiteral("Second"));
+    QCOMPARE(other.GetMessage(s.agentId).Subject(), QStringLiteral("Auto Reply"));
+    group.commit();
+    QCOMPARE(other.GetMessage(s.agentId).Subject(), QStringLiteral("Second"));
+    // A committed group leaves the session writing on its own again.
+    m.SetSubject("Third");
+    m.Update();
+    QCOMPARE(other.GetMessage(s.agentId).Subject(), QStringLiteral("Third"));
 }
 
 void TestStoreEvents::changedBySecondSessionLosesTheRace()

@@ -194,6 +194,54 @@ private Q_SLOTS:
         QCOMPARE(shown(4), (QStringList{" a", "~B", "+c"}));
     }
 
+    // A restored version comes back byte for byte, its mixed line ends too,
+    // whatever line ends the script it replaces uses.
+    void restoreKeepsTheVersionsOwnLineEnds()
+    {
+        const QString mixed = QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                                             "Sub Hello\r\n  Beep\n  Beep\nEnd Sub\r\n</SCRIPT>\r\n");
+        ScriptHarness h(mixed);
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.pane().setPlainText(QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\n"
+                                             "Sub Hello\nEnd Sub\n</SCRIPT>\n"));
+        h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        QVERIFY(h.storedScript(h.agentId()) != mixed);
+
+        auto step = ModalDriver::whenModal([&](QWidget *window) {
+            auto *history = qobject_cast<frmScriptHistory *>(window);
+            history->selectRows({1});
+            QTest::mouseClick(history->restoreButton(), Qt::LeftButton);
+        });
+        historyItem(h)->trigger();
+        QTRY_VERIFY(step->ran);
+        QCOMPARE(h.storedScript(h.agentId()), mixed);
+        // Saved once more unchanged, it stays as it is.
+        h.pane().textCursor().insertText(QString());
+        h.window().selection().blnPreviewDirty = true;
+        h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
+        QCOMPARE(h.storedScript(h.agentId()), mixed);
+    }
+
+    // Enter in the window closes it; only the Restore button restores.
+    void enterClosesWithoutRestoring()
+    {
+        ScriptHarness h(kFirst);
+        START_HARNESS(h);
+        saveTwice(h);
+        auto step = ModalDriver::whenModal([&](QWidget *window) {
+            auto *history = qobject_cast<frmScriptHistory *>(window);
+            history->selectRows({2});
+            history->versionsView()->setFocus();
+            QTest::keyClick(history->versionsView(), Qt::Key_Return);
+        });
+        historyItem(h)->trigger();
+        QTRY_VERIFY(step->ran);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(h.storedScript(h.agentId()), kThird);
+        QCOMPARE(h.pane().toPlainText(), kThird);
+    }
+
     void restoreFollowsTheSaveMode_data()
     {
         QTest::addColumn<QString>("mode");

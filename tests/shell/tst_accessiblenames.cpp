@@ -15,9 +15,12 @@
 #include "platform/outlook/folderpropertiesdialog.h"
 #include "platform/outlook/folderwindow.h"
 #include "reports/frmscripts.h"
+#include "scripts/frmscripthistory.h"
+#include "scripts/scriptdiffdialog.h"
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
 #include "routing/frmtracking.h"
+#include "browse/browser.h"
 #include "shell/accesskeypriority.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -43,6 +46,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +72,8 @@ private Q_SLOTS:
     void sharedAccessKeysGoToTheShownButton_data();
     void sharedAccessKeysGoToTheShownButton();
     void installationTabKeysPressItsButtons();
+    void keyboardOpensTheTreesPopupMenu_data();
+    void keyboardOpensTheTreesPopupMenu();
     void captionsAsScreenReadersSayThem();
 
 private:
@@ -79,7 +85,7 @@ private:
     std::unique_ptr<StoreFixture> m_fixture;
     std::unique_ptr<frmMain> m_window;
     ScheduleSpec m_schedule;
-    QString m_storeId, m_sales;
+    QString m_storeId, m_sales, m_agent;
     QTemporaryDir m_files;
 };
 
@@ -92,7 +98,7 @@ void tst_AccessibleNames::init()
     const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
     m_storeId = pub.id;
     m_sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
-    m_fixture->agent(m_sales, {.name = "Auto Reply",
+    m_agent = m_fixture->agent(m_sales, {.name = "Auto Reply",
                              .script = StoreFixture::script(QStringLiteral("Sub X\nEnd Sub"))});
     m_fixture->install();
     m_window = openLoadedMainWindow();
@@ -117,6 +123,15 @@ void tst_AccessibleNames::mainWindowOnEachTab()
         QVERIFY2(nameless.isEmpty(), qPrintable(tabs->tabText(tab) + QStringLiteral(": ")
                                                 + nameless.join(QStringLiteral(", "))));
     }
+
+    // The preview's Find and Replace bar, which shows only on demand.
+    tabs->setCurrentIndex(0);
+    m_window->browser()->GotoNode(m_agent);
+    m_window->menuItem(QStringLiteral("mnuEditReplace"))->trigger();
+    auto *findBar = m_window->findChild<QWidget *>(QStringLiteral("fraFind"));
+    QVERIFY(findBar && findBar->isVisible());
+    const QStringList nameless = namelessFocusableWidgets(m_window.get());
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
 }
 
 QHash<QString, tst_AccessibleNames::Factory> tst_AccessibleNames::factories()
@@ -149,6 +164,8 @@ QHash<QString, tst_AccessibleNames::Factory> tst_AccessibleNames::factories()
          }},
         {"notepad", [dir] { return std::make_unique<NotepadWindow>(dir + QStringLiteral("/a.txt")); }},
         {"mail compose window", [] { return std::make_unique<ComposeWindow>(); }},
+        {"script history", [owner] { return std::make_unique<frmScriptHistory>(owner); }},
+        {"script differences", [owner] { return std::make_unique<ScriptDiffDialog>(owner); }},
         {"folder properties", [] { return std::make_unique<FolderPropertiesDialog>(); }},
         {"mail folder window", [this] {
              return std::make_unique<FolderWindow>(globals().gSession->GetFolder(m_sales, m_storeId),
@@ -163,7 +180,8 @@ void tst_AccessibleNames::everyOtherWindow_data()
     for (const char *name : {"frmFolder", "frmSchedule", "frmProperties", "frmScripts", "frmMap",
                              "frmMessages", "frmTracking", "frmOptions", "frmLocation", "frmAbout",
                              "frmSplash", "help window", "system information", "notepad",
-                             "mail compose window", "folder properties", "mail folder window"})
+                             "mail compose window", "folder properties", "mail folder window",
+                             "script history", "script differences"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -349,6 +367,51 @@ void tst_AccessibleNames::installationTabKeysPressItsButtons()
     QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
     QTRY_COMPARE(picker, QStringLiteral("frmFolder"));
     QVERIFY(!fileMenu->isVisible());
+}
+
+void tst_AccessibleNames::keyboardOpensTheTreesPopupMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+// In the real window the key pops up the tree's menu (the File menu without
+// Exit) by the selected node, and Esc closes it with the keyboard back in
+// the tree.
+void tst_AccessibleNames::keyboardOpensTheTreesPopupMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QVERIFY(focusTree(*m_window));
+    m_window->browser()->GotoNode(m_agent);
+    KeyedTree *tree = m_window->tree();
+    const QRect node = tree->visualRect(tree->indexOfKey(m_agent));
+    QString popupTitle;
+    bool exitShown = true, byTheNode = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        popupTitle = menu->title();
+        exitShown = m_window->menuItem(QStringLiteral("mnuFileExit"))->isVisible();
+        const QPoint at = tree->viewport()->mapFromGlobal(menu->pos());
+        byTheNode = at.y() >= node.top() && at.y() <= node.bottom() + 1;
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    poll.start();
+    QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!poll.isActive());
+    QCOMPARE(popupTitle, QStringLiteral("&File"));
+    QVERIFY(!exitShown);
+    QVERIFY(byTheNode);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(m_window->menuItem(QStringLiteral("mnuFileExit"))->isVisible());
+    QTRY_VERIFY(tree->hasFocus());
 }
 
 QTEST_MAIN(tst_AccessibleNames)

@@ -190,7 +190,9 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
             writeMessage(*custom, kEventsSource);
         if (writeBinding) {
             const QString entryId = b.rowid == 0 ? newEntryId() : b.entryId;
-            qint64 messageRow = messageRowid(entryId);
+            // A new binding's ID was drawn just now: a message with it would
+            // be another's, and the insert refuses it instead of taking it.
+            qint64 messageRow = b.rowid == 0 ? 0 : messageRowid(entryId);
             if (messageRow == 0) {
                 // A new binding, or one whose message was deleted: the binding
                 // message is (re)made with an empty script.

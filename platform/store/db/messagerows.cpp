@@ -382,16 +382,22 @@ void StoreDb::updateMessage(MessageData &m)
     }
     m.pending.clear();
     m.pendingAttachments.clear();
-    settleTimes(m);
+    // Times read as stored stay so, turned into local times only when asked.
     if (isNew) {
         m.version = 1;
-        m.created = fromStoreTime(stamp);
+        if (m.timesStored)
+            m.createdStored = stamp;
+        else
+            m.created = fromStoreTime(stamp);
         m.creator = m_user;
     } else {
         ++m.version;
     }
     if (m.rowLoaded) {
-        m.modified = fromStoreTime(stamp);
+        if (m.timesStored)
+            m.modifiedStored = stamp;
+        else
+            m.modified = fromStoreTime(stamp);
         m.modifier = m_user;
     }
     if (m.hidden)

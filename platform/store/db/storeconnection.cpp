@@ -372,31 +372,108 @@ StoreConnection::ReadSnapshot::~ReadSnapshot()
 
 StoreConnection::Transaction::Transaction(StoreConnection &db)
     : m_db(db)
+    , m_savepoint(db.m_inGroup)
 {
     // IMMEDIATE takes the write lock now, so the busy timeout covers the
     // whole wait instead of failing later when a read turns into a write.
-    QSqlQuery &q = m_db.statement(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!q.exec())
-        m_db.fail(q, QStringLiteral("The store could not start a change"));
-    m_db.m_inTransaction = true;
+    // A commit group takes it at its first change, so that every call
+    // before fails as it would on its own.
+    if (!m_savepoint || !m_db.m_groupOpen) {
+        QSqlQuery &q = m_db.statement(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!q.exec())
+            m_db.fail(q, QStringLiteral("The store could not start a change"));
+        m_db.m_inTransaction = true;
+        if (m_savepoint) {
+            m_db.m_groupOpen = true;
+            ++m_db.m_groupSerial;
+        }
+    }
+    if (m_savepoint) {
+        QSqlQuery &q = m_db.statement(QStringLiteral("SAVEPOINT call"));
+        if (!q.exec())
+            m_db.fail(q, QStringLiteral("The store could not start a change"));
+    }
 }
 
 StoreConnection::Transaction::~Transaction()
 {
-    if (!m_done) {
-        QSqlQuery &q = m_db.statement(QStringLiteral("ROLLBACK"));
-        q.exec();
-        m_db.m_inTransaction = false;
+    if (m_done)
+        return;
+    if (m_savepoint) {
+        // Undoes this call alone; the group's transaction goes on.
+        m_db.statement(QStringLiteral("ROLLBACK TO call")).exec();
+        m_db.statement(QStringLiteral("RELEASE call")).exec();
+        return;
     }
+    m_db.statement(QStringLiteral("ROLLBACK")).exec();
+    m_db.m_inTransaction = false;
 }
 
 void StoreConnection::Transaction::commit()
 {
-    QSqlQuery &q = m_db.statement(QStringLiteral("COMMIT"));
+    QSqlQuery &q = m_db.statement(m_savepoint ? QStringLiteral("RELEASE call")
+                                              : QStringLiteral("COMMIT"));
     if (!q.exec())
         m_db.fail(q, QStringLiteral("The store could not save the change"));
     m_done = true;
+    if (!m_savepoint)
+        m_db.m_inTransaction = false;
+}
+
+StoreConnection::CommitGroup::CommitGroup(StoreConnection &db)
+    : m_db(db)
+    , m_own(!db.m_inTransaction && !db.m_inGroup)
+{
+    if (!m_own)
+        return;
+    m_db.m_inGroup = true;
+    // The lock is taken now when it can be, so that the group's reads share
+    // one snapshot with its writes. When it cannot (a read-only file, a
+    // lock held too long), the first change tries again and fails as it
+    // would on its own.
+    if (m_db.statement(QStringLiteral("BEGIN IMMEDIATE")).exec()) {
+        m_db.m_inTransaction = true;
+        m_db.m_groupOpen = true;
+        ++m_db.m_groupSerial;
+    }
+}
+
+void StoreConnection::CommitGroup::end()
+{
+    m_own = false;
+    m_db.m_inGroup = false;
+    m_db.m_groupOpen = false;
     m_db.m_inTransaction = false;
+}
+
+StoreConnection::CommitGroup::~CommitGroup()
+{
+    if (!m_own)
+        return;
+    // Ended by an error: what the calls before it stored stays stored, as
+    // it would have with a commit of its own; if even that fails, nothing
+    // of the group is left half written.
+    if (m_db.m_groupOpen && !m_db.statement(QStringLiteral("COMMIT")).exec())
+        m_db.statement(QStringLiteral("ROLLBACK")).exec();
+    end();
+}
+
+void StoreConnection::CommitGroup::commit()
+{
+    if (!m_own)
+        return;
+    if (!m_db.m_groupOpen) {
+        end();
+        return;
+    }
+    QSqlQuery &q = m_db.statement(QStringLiteral("COMMIT"));
+    if (!q.exec()) {
+        const QSqlQuery failed = q;
+        m_db.statement(QStringLiteral("ROLLBACK")).exec();
+        end();
+        m_db.fail(failed, QStringLiteral("The store could not save the change"));
+    }
+    end();
 }
 
 // --- identifiers and times -------------------------------------------------

@@ -88,6 +88,9 @@ public:
     bool nextOrNote(QSqlQuery &q);
     [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
 
+    // One call's change, all or nothing. Inside a CommitGroup it is a
+    // savepoint of the group's transaction: a failed call still leaves
+    // nothing of itself, and its commit is the group's.
     class Transaction
     {
     public:
@@ -100,6 +103,31 @@ public:
     private:
         StoreConnection &m_db;
         bool m_done = false;
+        bool m_savepoint = false;
+    };
+
+    // The changes of several calls in one commit of the file, which costs
+    // a fraction of one commit per call. The write lock is taken at once
+    // or, when that fails, by the first change, which then fails as it
+    // would alone. Each
+    // call keeps its own all or nothing; what the calls before a failed
+    // one changed is kept and committed with the group. commit() reports a
+    // commit that fails; when the group ends without it (an error is on
+    // its way up), it commits what it can and leaves the error to the
+    // caller. Does nothing inside a transaction or group already open.
+    class CommitGroup
+    {
+    public:
+        explicit CommitGroup(StoreConnection &db);
+        ~CommitGroup();
+        void commit();
+        CommitGroup(const CommitGroup &) = delete;
+        CommitGroup &operator=(const CommitGroup &) = delete;
+
+    private:
+        void end();
+        StoreConnection &m_db;
+        bool m_own;
     };
 
     // A read transaction: several queries see one state of the file. Does
@@ -116,6 +144,11 @@ public:
         StoreConnection &m_db;
         bool m_own;
     };
+
+    // Which commit group is open, 0 when none: no other program can
+    // commit while one is, so what the group read of the file holds until
+    // it ends, as long as this connection does not change it.
+    quint64 commitGroup() const { return m_groupOpen ? m_groupSerial : 0; }
 
     QString newEntryId();
     // Seeds the entry-ID generator, for reproducible synthetic stores.
@@ -139,6 +172,9 @@ private:
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery *> m_statements;
     bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
+    bool m_inGroup = false;       // a CommitGroup is open...
+    bool m_groupOpen = false;     // ... and holds the write lock
+    quint64 m_groupSerial = 0;
     QString m_hostName;
     mutable std::optional<QString> m_damage;
     QRandomGenerator64 m_seeded;

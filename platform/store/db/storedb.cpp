@@ -251,6 +251,23 @@ int StoreDb::rights(const FolderData &folder)
 
 int StoreDb::rightsFromFile(qint64 folderRowid)
 {
+    const quint64 group = commitGroup();
+    if (group != 0 && group == m_rightsGroup) {
+        const auto known = m_groupRights.find(folderRowid);
+        if (known != m_groupRights.end())
+            return known->second;
+    } else if (group != 0) {
+        m_groupRights.clear();
+        m_rightsGroup = group;
+    }
+    const int rights = readRightsFromFile(folderRowid);
+    if (group != 0)
+        m_groupRights.emplace(folderRowid, rights);
+    return rights;
+}
+
+int StoreDb::readRightsFromFile(qint64 folderRowid)
+{
     const QString user = sqlText(m_user);
     QSqlQuery &q = run(QStringLiteral("SELECT ") + kRightsOfFolder + QStringLiteral(" WHERE f.id = ?"),
                        {user, kAllRights, user, folderRowid});

@@ -275,6 +275,7 @@ private:
     using BindingMessageRec = FolderCache::BindingMessageRec;
     using Cache = FolderCache::Cache;
     Folder makeFolder(int index);
+    int readRightsFromFile(qint64 folderRowid);
     // Every store open() gave out that is still in use, oldest first.
     static std::vector<std::weak_ptr<StoreDb>> &openedStores();
     std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
@@ -282,6 +283,10 @@ private:
     FolderCache m_folders{*this};
     int m_walks = 0;           // FolderWalks open on this store
     bool m_walkChecked = false; // the open walk checked for outside changes
+    // The rights read from the file during the open commit group: the
+    // access rows are written by no one while it lasts.
+    quint64 m_rightsGroup = 0;
+    std::unordered_map<qint64, int> m_groupRights;
     // Which file open() opened, to tell it from one put in its place.
     QString m_canonicalPath;
     quint64 m_fileDevice = 0;
