@@ -32,14 +32,32 @@ public:
     template<class KeyOf>
     void insert(const QString &key, int id, const KeyOf &keyOf)
     {
-        if (const int at = slotOf(key, keyOf); at >= 0) {
-            m_slots[size_t(at)] = id;
-            return;
-        }
         if (size_t(m_used + 1) * 2 > m_slots.size())
             rebuild(m_live + 1, keyOf);
-        place(key, id);
-        ++m_live;
+        // One probe, one hash: the key's own slot when it is stored, else
+        // the first removed slot on the way, else the empty one at its end.
+        size_t free = m_slots.size();
+        for (size_t at = qHash(key) & mask();; at = (at + 1) & mask()) {
+            const int stored = m_slots[at];
+            if (stored == kGone) {
+                if (free == m_slots.size())
+                    free = at;
+                continue;
+            }
+            if (stored == kEmpty) {
+                if (free == m_slots.size()) {
+                    free = at;
+                    ++m_used;
+                }
+                m_slots[free] = id;
+                ++m_live;
+                return;
+            }
+            if (keyOf(stored) == key) {
+                m_slots[at] = id;
+                return;
+            }
+        }
     }
     template<class KeyOf>
     void remove(const QString &key, const KeyOf &keyOf)
