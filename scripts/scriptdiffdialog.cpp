@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -68,6 +69,7 @@ ScriptDiffView::ScriptDiffView(QWidget *parent)
     m_rows->setSelectionMode(QAbstractItemView::NoSelection);
     m_rows->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_rows->header()->setStretchLastSection(true);
+    m_rows->viewport()->installEventFilter(this);
     connect(m_unified, &QCheckBox::toggled, this, [this] { fill(); });
 
     auto *layout = new QVBoxLayout(this);
@@ -156,8 +158,25 @@ void ScriptDiffView::fill()
     m_rows->addTopLevelItems(items);
     for (int c = 0; c + 1 < m_rows->columnCount(); ++c)
         m_rows->resizeColumnToContents(c);
-    if (!unified())
-        m_rows->setColumnWidth(2, std::max(m_rows->columnWidth(2), 360));
+    balanceColumns();
+}
+
+bool ScriptDiffView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rows->viewport() && event->type() == QEvent::Resize)
+        balanceColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Side by side, the two texts share the width alike; sized to its contents,
+// a long old line would push the new text out of sight.
+void ScriptDiffView::balanceColumns()
+{
+    if (unified() || m_rows->columnCount() < 5)
+        return;
+    const int fixed = m_rows->columnWidth(0) + m_rows->columnWidth(1) + m_rows->columnWidth(3);
+    const int half = std::max((m_rows->viewport()->width() - fixed) / 2, 200);
+    m_rows->setColumnWidth(2, half);
 }
 
 void ScriptDiffView::clear()

@@ -36,8 +36,12 @@ public:
     QTreeWidget *rowsView() const { return m_rows; }
     QString summaryText() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fill();
+    void balanceColumns();
 
     QLabel *m_summary;
     QCheckBox *m_unified;
