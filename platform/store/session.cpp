@@ -5,6 +5,7 @@
 #include "platform/faults.h"
 #include "platform/profiles.h"
 #include "platform/prompter.h"
+#include "platform/store/db/storebackend.h"
 #include "platform/store/db/storedb.h"
 
 namespace quillon {
@@ -96,6 +97,10 @@ void Session::logonTo(const QString &profileName)
             throw MapiError(err::LogonFailed, kSessionSource,
                             QStringLiteral("The password for the profile \"%1\" is not correct.")
                                 .arg(profile.name));
+        // A store on a server is opened with the same password, held in
+        // memory only; without one the user's password file applies.
+        if (ServerLocation::isServer(profile.storeFile))
+            setServerPassword(ServerLocation::parse(profile.storeFile), *password);
     }
     std::shared_ptr<StoreDb> db;
     try {

@@ -88,22 +88,14 @@ StoreBuilder::~StoreBuilder()
 
 void StoreBuilder::begin()
 {
-    if (m_inTransaction)
-        return;
-    QSqlQuery &q = m_db->statement(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!q.exec())
-        m_db->fail(q, QStringLiteral("The store build could not start"));
-    m_inTransaction = true;
+    if (!m_transaction)
+        m_transaction = std::make_unique<StoreConnection::Transaction>(*m_db);
 }
 
 void StoreBuilder::commit()
 {
-    if (!m_inTransaction)
-        return;
-    QSqlQuery &q = m_db->statement(QStringLiteral("COMMIT"));
-    m_inTransaction = false;
-    if (!q.exec())
-        m_db->fail(q, QStringLiteral("The store build could not be saved"));
+    if (const auto t = std::move(m_transaction))
+        t->commit();
 }
 
 void StoreBuilder::setCreator(const QString &user)
@@ -156,16 +148,14 @@ QString StoreBuilder::addStore(const QString &name, const QString &provider, QSt
 {
     begin();
     const QString storeId = m_db->newEntryId();
-    QSqlQuery &store = m_db->run(
-        QStringLiteral("INSERT INTO stores (entry_id, name, provider) VALUES (?, ?, ?)"),
+    const qint64 storeRow = m_db->insert(
+        QStringLiteral("INSERT INTO stores (entry_id, name, provider) VALUES (?, ?, ?) RETURNING id"),
         {storeId, sqlText(name), sqlText(provider)});
-    const qint64 storeRow = store.lastInsertId().toLongLong();
     const QString rootId = m_db->newEntryId();
-    QSqlQuery &root = m_db->run(
+    const qint64 rootRow = m_db->insert(
         QStringLiteral("INSERT INTO folders (entry_id, store, parent, name, creator) "
-                       "VALUES (?, ?, NULL, ?, ?)"),
+                       "VALUES (?, ?, NULL, ?, ?) RETURNING id"),
         {rootId, storeRow, kRootFolderName, sqlText(m_creator)});
-    const qint64 rootRow = root.lastInsertId().toLongLong();
     m_db->run(QStringLiteral("UPDATE stores SET root_folder = ? WHERE id = ?"), {rootRow, storeRow});
     m_folderRows.insert(rootId, FolderRow{rootRow, storeRow});
     if (rootFolderId)
@@ -178,18 +168,19 @@ QString StoreBuilder::addFolder(const QString &parentId, const QString &name)
     begin();
     const FolderRow parent = folderRow(parentId);
     const QString id = m_db->newEntryId();
-    QSqlQuery &q = m_db->run(
+    const qint64 rowid = m_db->insert(
         QStringLiteral("INSERT INTO folders (entry_id, store, parent, name, creator) "
-                       "VALUES (?, ?, ?, ?, ?)"),
+                       "VALUES (?, ?, ?, ?, ?) RETURNING id"),
         {id, parent.store, parent.rowid, sqlText(name), sqlText(m_creator)});
-    m_folderRows.insert(id, FolderRow{q.lastInsertId().toLongLong(), parent.store});
+    m_folderRows.insert(id, FolderRow{rowid, parent.store});
     return id;
 }
 
 void StoreBuilder::setAccess(const QString &folderId, const QString &user, int rights)
 {
     begin();
-    m_db->run(QStringLiteral("INSERT OR REPLACE INTO access (folder, user, rights) VALUES (?, ?, ?)"),
+    m_db->run(QStringLiteral("INSERT INTO access (folder, \"user\", rights) VALUES (?, ?, ?) "
+                             "ON CONFLICT (folder, \"user\") DO UPDATE SET rights = excluded.rights"),
               {folderRow(folderId).rowid, sqlText(user), rights});
 }
 

@@ -3,6 +3,7 @@
 // directly, in one transaction per build, not through a session.
 #pragma once
 
+#include "platform/store/db/storeconnection.h"
 #include "platform/store/proptags.h"
 
 #include <QDateTime>
@@ -118,7 +119,7 @@ private:
 
     std::shared_ptr<StoreDb> m_db;
     QString m_creator;
-    bool m_inTransaction = false;
+    std::unique_ptr<StoreConnection::Transaction> m_transaction; // the build's open write
     QHash<QString, FolderRow> m_folderRows;
     QHash<QString, qint64> m_messageRows;
 };

@@ -3,16 +3,22 @@
 #include "tests/testlib/storefixture.h"
 
 #include "platform/profiles.h"
+#include "tests/testlib/testbackend.h"
 
 namespace quillon {
 
 StoreFixture::StoreFixture(const QString &hostName)
-    : m_builder(std::make_unique<StoreBuilder>(storePath(), hostName))
+    : m_location(newTestStoreLocation(m_dir.filePath(QStringLiteral("store.qdb"))))
+    , m_builder(std::make_unique<StoreBuilder>(m_location, hostName))
 {
     m_builder->setCreator(m_user);
 }
 
-StoreFixture::~StoreFixture() = default;
+StoreFixture::~StoreFixture()
+{
+    m_builder.reset();
+    dropTestStore(m_location);
+}
 
 void StoreFixture::user(const QString &displayName)
 {
@@ -70,7 +76,7 @@ void StoreFixture::commit()
 
 QString StoreFixture::storePath() const
 {
-    return m_dir.filePath(QStringLiteral("store.qdb"));
+    return m_location;
 }
 
 QString StoreFixture::script(const QString &body)

@@ -64,6 +64,7 @@ public:
     void install(const QString &profileName = kProfileName, const QString &password = {});
     void commit();
 
+    // The store's file, or its server location on the server backend.
     QString storePath() const;
     QString dir() const { return m_dir.path(); }
 
@@ -73,6 +74,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_user = kDefaultUser;
+    QString m_location; // the file in m_dir, or a database on the test server
     std::unique_ptr<StoreBuilder> m_builder;
 };
 

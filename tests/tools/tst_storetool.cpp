@@ -10,6 +10,7 @@
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/storedamage.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testbackend.h"
 #include "tests/testlib/testfiles.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/storetool.h"
@@ -59,16 +60,16 @@ Result tool(const QStringList &args)
 void damage(const QString &path, const QString &sql, const QVariantList &values = {})
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("PRAGMA foreign_keys = OFF")));
-        QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        QVERIFY2(q.numRowsAffected() > 0, qPrintable(sql));
+        QSqlDatabase db = openRawStore(path, QStringLiteral("damage"));
+        QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+        {
+            QSqlQuery q(db);
+            QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QVERIFY2(q.numRowsAffected() > 0, qPrintable(sql));
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("damage"));
@@ -129,6 +130,10 @@ private Q_SLOTS:
     void storeInAFolderNotWritableIsRead();
     void dumpQuoting_data();
     void dumpQuoting();
+    void copyThereAndBackListsAlike();
+    void copyRefusesAnExistingStoreAndItself();
+    void serverConnectionStrings_data();
+    void serverConnectionStrings();
 
 private:
     QTemporaryDir m_dir;
@@ -735,6 +740,8 @@ void TestStoreTool::dumpFailsOnARowItCannotRead()
         fixture.message(sales, QStringLiteral("A message with a subject long enough to fill pages %1").arg(i));
     fixture.commit();
     QCOMPARE(tool({QStringLiteral("dump"), fixture.storePath()}).code, storetool::kExitOk);
+    if (testOnServer())
+        QSKIP("A page of the file's own cannot be damaged on a server store.");
     QVERIFY(zeroLastPageOf(fixture.storePath(), QStringLiteral("messages")));
 
     const Result r = tool({QStringLiteral("dump"), fixture.storePath()});
@@ -797,6 +804,115 @@ void TestStoreTool::dumpQuoting()
     QFETCH(QString, text);
     QFETCH(QString, quoted);
     QCOMPARE(dumpQuoted(text), quoted);
+}
+
+// A store copied away and back lists exactly as it did, passes its check,
+// and each copy goes on numbering its new rows above the copied ones.
+void TestStoreTool::copyThereAndBackListsAlike()
+{
+    StoreFixture fixture;
+    const auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    const QString west = fixture.folder(sales, QStringLiteral("West"), kRightRead);
+    fixture.agent(west, agent(QStringLiteral("Auto Reply")));
+    const QString item = fixture.message(sales, QStringLiteral("Quarterly \"figures\""));
+    fixture.builder().setNamedField(item, QStringLiteral("Count"), 1234567);
+    fixture.builder().setField(item, PR_MESSAGE_DELIVERY_TIME,
+                               QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+    fixture.commit();
+
+    // Away to a file, and back to the kind of store the suite runs on.
+    const QString away = file(QStringLiteral("away.qdb"));
+    const QString back = newTestStoreLocation(file(QStringLiteral("back.qdb")));
+    const Result there = tool({QStringLiteral("copy"), fixture.storePath(), away});
+    QCOMPARE(there.err, QString());
+    QCOMPARE(there.code, storetool::kExitOk);
+    QVERIFY2(there.out.contains(QStringLiteral("check ok, listings identical")), qPrintable(there.out));
+    const Result home = tool({QStringLiteral("copy"), QStringLiteral("--force"), away, back});
+    QCOMPARE(home.err, QString());
+    QCOMPARE(home.code, storetool::kExitOk);
+
+    const Result before = tool({QStringLiteral("dump"), QStringLiteral("--ids"), fixture.storePath()});
+    const Result after = tool({QStringLiteral("dump"), QStringLiteral("--ids"), back});
+    QCOMPARE(after.code, storetool::kExitOk);
+    QCOMPARE(after.out.section(QLatin1Char('\n'), 1), before.out.section(QLatin1Char('\n'), 1));
+    QVERIFY(after.out.contains(QStringLiteral("1234567")));
+    QCOMPARE(tool({QStringLiteral("check"), away}).code, storetool::kExitOk);
+
+    for (const QString &copy : {away, back}) {
+        auto db = StoreDb::open(copy, QString());
+        StoreConnection::Transaction t(*db);
+        const qint64 rowid = db->insert(
+            QStringLiteral("INSERT INTO handlers (name, class_id) VALUES (?, ?) RETURNING id"),
+            {QStringLiteral("Another"), QStringLiteral("{00000000-0000-0000-0000-000000000001}")});
+        QSqlQuery &q = db->run(QStringLiteral("SELECT count(*) FROM handlers WHERE id < ?"), {rowid});
+        QVERIFY(db->next(q));
+        QCOMPARE(q.value(0).toInt(), 2);
+        q.finish();
+    }
+    dropTestStore(back);
+}
+
+void TestStoreTool::copyRefusesAnExistingStoreAndItself()
+{
+    StoreFixture fixture;
+    fixture.store(QStringLiteral("Public Folders"));
+    fixture.commit();
+    const QString target = file(QStringLiteral("taken.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), target}).code, storetool::kExitOk);
+    const QString demo = tool({QStringLiteral("dump"), target}).out;
+
+    const Result taken = tool({QStringLiteral("copy"), fixture.storePath(), target});
+    QCOMPARE(taken.code, storetool::kExitFailed);
+    QVERIFY2(taken.err.contains(QStringLiteral("add --force")), qPrintable(taken.err));
+    QCOMPARE(tool({QStringLiteral("dump"), target}).out, demo);
+
+    const Result itself = tool({QStringLiteral("copy"), fixture.storePath(), fixture.storePath()});
+    QCOMPARE(itself.code, storetool::kExitUsage);
+    QCOMPARE(tool({QStringLiteral("check"), fixture.storePath()}).code, storetool::kExitOk);
+}
+
+void TestStoreTool::serverConnectionStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("uri"); // empty: refused
+    QTest::addColumn<QString>("why"); // part of the refusal
+
+    QTest::newRow("key=value, socket") << "host=/run/pg dbname=team user=ann"
+                                       << "postgresql://ann@/team?host=%2Frun%2Fpg" << "";
+    QTest::newRow("key=value, TCP") << "host=db.local port=5433 dbname=team"
+                                    << "postgresql://db.local:5433/team" << "";
+    QTest::newRow("URI") << "postgresql://ann@db.local/team" << "postgresql://ann@db.local/team" << "";
+    QTest::newRow("URI with socket") << "postgresql:///team?host=/run/pg"
+                                     << "postgresql:///team?host=%2Frun%2Fpg" << "";
+    QTest::newRow("password in URI") << "postgresql://ann:secret@db.local/team" << ""
+                                     << "names a password";
+    QTest::newRow("password key") << "dbname=team password=secret" << "" << "names a password";
+    QTest::newRow("unknown key") << "dbname=team sslmode=disable" << "" << "unknown setting";
+    QTest::newRow("no database") << "host=db.local user=ann" << "" << "names no database";
+    QTest::newRow("not key=value") << "team" << "" << "is not of the form";
+    QTest::newRow("bad port") << "dbname=team port=70000" << "" << "no valid port";
+}
+
+void TestStoreTool::serverConnectionStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, uri);
+    QFETCH(QString, why);
+    QString error;
+    const ServerLocation server = ServerLocation::parse(text, &error);
+    if (uri.isEmpty()) {
+        QVERIFY2(error.contains(why), qPrintable(error));
+        // The tool refuses it as a bad argument, before connecting anywhere.
+        const Result r = tool({QStringLiteral("check"), QStringLiteral("--server"), text});
+        QCOMPARE(r.code, storetool::kExitUsage);
+        QVERIFY2(!r.err.contains(QStringLiteral("secret")), qPrintable(r.err));
+        return;
+    }
+    QCOMPARE(error, QString());
+    QCOMPARE(server.toUri(), uri);
+    const ServerLocation again = ServerLocation::parse(server.toUri(), &error);
+    QCOMPARE(again.toUri(), uri);
 }
 
 QTEST_MAIN(TestStoreTool)

@@ -283,7 +283,7 @@ void dumpStore(StoreDb &db, QTextStream &out, const DumpOptions &options)
     computePaths(folders, folderIndex);
 
     QHash<qint64, std::vector<std::pair<QString, int>>> access;
-    forEachRow(db, QStringLiteral("SELECT folder, user, rights FROM access"), [&](const QSqlQuery &q) {
+    forEachRow(db, QStringLiteral("SELECT folder, \"user\", rights FROM access"), [&](const QSqlQuery &q) {
         access[q.value(0).toLongLong()].emplace_back(q.value(1).toString(), q.value(2).toInt());
     });
 

@@ -7,6 +7,7 @@
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 #include "platform/version.h"
+#include "tools/quillon-store/storecopy.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/syntheticstore.h"
 
@@ -33,6 +34,12 @@ const QString kOverview = QStringLiteral(
     "                            write a synthetic server for benchmarks\n"
     "  dump FILE                 list the whole store, sorted, for reading and diffs\n"
     "  check FILE                run the SQLite integrity check and the store's own rules\n"
+    "  copy SOURCE TARGET        copy a whole store (file to server and back), then check\n"
+    "                            the target and compare the two listings\n"
+    "\n"
+    "Where a FILE, SOURCE or TARGET goes, --server CONNSTR names a store on a PostgreSQL\n"
+    "server instead: \"host=H port=P dbname=D user=U\" or postgresql://U@H:P/D (the\n"
+    "password comes from ~/.pgpass, never from the command line).\n"
     "\n"
     "Run quillon-store COMMAND --help for the options of one command.\n"
     "Exit codes: 0 done, 1 the file failed its check or could not be used, 2 bad arguments.\n");
@@ -108,10 +115,21 @@ qint64 number(const QCommandLineParser &parser, const QCommandLineOption &option
     return value;
 }
 
-// Writing over an existing file would throw its store away: ask for --force.
+// Writing over an existing store would throw it away: ask for --force.
 void refuseToReplace(const QString &file, bool force)
 {
-    if (QFileInfo::exists(file) && !force)
+    bool exists = QFileInfo::exists(file);
+    if (ServerLocation::isServer(file)) {
+        // A server database exists already; whether it holds a store shows
+        // when it is opened.
+        try {
+            StoreDb::open(file, QString());
+            exists = true;
+        } catch (const MapiError &) {
+            exists = false;
+        }
+    }
+    if (exists && !force)
         throw Failure{kExitFailed,
                       QStringLiteral("%1 exists; add --force to replace it.").arg(file)};
 }
@@ -256,6 +274,76 @@ int check(const QStringList &args, QTextStream &out, QTextStream &err)
     return kExitOk;
 }
 
+int copy(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Copies the whole store at SOURCE to TARGET, then checks TARGET and "
+                       "compares the listings of both."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    parser.addOptions({help, forceOption()});
+    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The store to copy."));
+    parser.addPositionalArgument(QStringLiteral("TARGET"), QStringLiteral("Where the copy goes."));
+    if (!parser.parse(args))
+        usage(parser.errorText());
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'));
+        out << QStringLiteral("Usage: %1 copy [options] SOURCE TARGET").arg(kTool)
+            << (end < 0 ? QStringLiteral("\n") : text.mid(end));
+        return kExitOk;
+    }
+    const QStringList places = parser.positionalArguments();
+    if (places.size() != 2 || places.at(0).isEmpty() || places.at(1).isEmpty())
+        usage(QStringLiteral("copy needs a SOURCE and a TARGET."));
+    if (places.at(0) == places.at(1))
+        usage(QStringLiteral("copy needs a TARGET other than its SOURCE."));
+    refuseToReplace(places.at(1), parser.isSet(forceOption()));
+    const CopyResult result = copyStore(places.at(0), places.at(1));
+    if (!result.problems.isEmpty()) {
+        err << kTool << ": " << places.at(1) << " failed its check after the copy: "
+            << oneLine(result.problems.first()) << '\n';
+        return kExitFailed;
+    }
+    if (!result.identical) {
+        err << kTool << ": the listing of " << places.at(1) << " differs from that of "
+            << places.at(0) << '\n';
+        return kExitFailed;
+    }
+    out << places.at(0) << " -> " << places.at(1) << ": " << result.rows
+        << " rows copied, check ok, listings identical\n";
+    return kExitOk;
+}
+
+// Each "--server CONNSTR" becomes the server location it names, in its
+// place among the arguments.
+QStringList withServers(const QStringList &args)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        QString value;
+        if (a == QLatin1String("--server") || a == QLatin1String("-server")) {
+            if (i + 1 >= args.size())
+                usage(QStringLiteral("--server needs a connection string."));
+            value = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--server="))) {
+            value = a.mid(int(qstrlen("--server=")));
+        } else {
+            out << a;
+            continue;
+        }
+        QString error;
+        const ServerLocation server = ServerLocation::parse(value, &error);
+        if (!error.isEmpty())
+            usage(error);
+        out << server.toUri();
+    }
+    return out;
+}
+
 } // namespace
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -263,7 +351,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     int code = kExitOk;
     try {
         const QString command = arguments.value(1);
-        QStringList args = arguments.mid(1);
+        QStringList args = withServers(arguments.mid(1));
         if (command.isEmpty())
             usage(QStringLiteral("no command given; try --help."));
         if (command == QLatin1String("--help") || command == QLatin1String("-h")
@@ -280,6 +368,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             code = dump(args, out);
         } else if (command == QLatin1String("check")) {
             code = check(args, out, err);
+        } else if (command == QLatin1String("copy")) {
+            code = copy(args, out, err);
         } else {
             usage(QStringLiteral("unknown command \"%1\"; try --help.").arg(command));
         }

@@ -107,8 +107,8 @@ std::shared_ptr<BindingData> StoreDb::findBinding(BoundFolderData &f, const QStr
     QSqlQuery &q = run(
         QStringLiteral("SELECT ") + kBindingColumns
             + QStringLiteral(", CASE WHEN b.id - (SELECT min(id) FROM bindings WHERE folder = "
-                             "b.folder) < ? THEN 1 ELSE (SELECT count(*) FROM bindings c WHERE "
-                             "c.folder = b.folder AND c.id <= b.id) <= ? END "
+                             "b.folder) < ? THEN 1 WHEN (SELECT count(*) FROM bindings c WHERE "
+                             "c.folder = b.folder AND c.id <= b.id) <= ? THEN 1 ELSE 0 END "
                              "FROM bindings b WHERE b.entry_id = ? AND b.folder = ?"),
         {limit, limit, entryId, f.folderRowid});
     FinishQuery done{q};
@@ -204,13 +204,13 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
             }
             messagerow::setField(*this, messageRow, PR_EVENT_HANDLER_CLASS, QString(), handlerHex);
             if (b.rowid == 0) {
-                QSqlQuery &ins = run(
+                newRowid = insert(
                     QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, "
                                    "event_mask, handler_class, schedule_type, schedule_interval, "
                                    "schedule_days, schedule_at, schedule_start, schedule_end, "
-                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+                                   "RETURNING id"),
                     QVariantList{b.folderRowid, entryId} + bindingValues);
-                newRowid = ins.lastInsertId().toLongLong();
                 newEntryIdText = entryId;
             } else {
                 run(QStringLiteral("UPDATE bindings SET name = ?, active = ?, event_mask = ?, "

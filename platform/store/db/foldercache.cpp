@@ -12,16 +12,14 @@ namespace quillon {
 
 const QString kRightsOfFolder = QStringLiteral(
     "coalesce(a.rights, d.rights, CASE WHEN f.creator = ? THEN ? ELSE 0 END) "
-    "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.user = ? "
-    "LEFT JOIN access d ON d.folder = f.id AND d.user = ''");
+    "FROM folders f LEFT JOIN access a ON a.folder = f.id AND a.\"user\" = ? "
+    "LEFT JOIN access d ON d.folder = f.id AND d.\"user\" = ''");
 
 void FolderCache::checkForOutsideChanges()
 {
-    QSqlQuery &q = m_store.run(QStringLiteral("PRAGMA data_version"));
-    FinishQuery done{q};
-    if (!m_store.next(q))
+    const qint64 version = m_store.outsideChanges();
+    if (version == -1)
         return;
-    const qint64 version = q.value(0).toLongLong();
     if (m_dataVersion != -1 && version != m_dataVersion) {
         m_cache.reset();
         m_summariesLoaded = false;
@@ -41,12 +39,8 @@ void FolderCache::load()
     // One snapshot for all the reads below, so another program's commit
     // cannot fall between them; the change counter is read in it too.
     StoreConnection::ReadSnapshot snapshot(m_store);
-    {
-        QSqlQuery &q = m_store.run(QStringLiteral("PRAGMA data_version"));
-        FinishQuery done{q};
-        if (m_store.next(q))
-            m_dataVersion = q.value(0).toLongLong();
-    }
+    if (const qint64 version = m_store.outsideChanges(); version != -1)
+        m_dataVersion = version;
     auto c = std::make_unique<Cache>();
     std::unordered_map<qint64, int> storeIndex;
     std::unordered_map<qint64, int> rootRows; // root folder row -> store index

@@ -37,12 +37,12 @@ namespace messagerow {
 
 qint64 insert(StoreDb &db, const NewRow &row)
 {
-    QSqlQuery &q = db.run(
+    return db.insert(
         QStringLiteral("INSERT INTO messages (entry_id, folder, hidden, class, subject, created, "
-                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+                       "RETURNING id"),
         {row.entryId, row.folderRowid, row.hidden ? 1 : 0, row.messageClass, sqlText(row.subject),
          row.stamp, row.stamp, sqlText(row.user), sqlText(row.user)});
-    return q.lastInsertId().toLongLong();
 }
 
 void touch(StoreDb &db, qint64 rowid, const QString &subject, qint64 stamp, const QString &user)
@@ -55,8 +55,9 @@ void touch(StoreDb &db, qint64 rowid, const QString &subject, qint64 stamp, cons
 void setField(StoreDb &db, qint64 rowid, quint32 tag, const QString &name, const QVariant &value)
 {
     const int type = tag ? int(propType(tag)) : valueType(value);
-    db.run(QStringLiteral("INSERT OR REPLACE INTO fields (message, tag, name, type, value) "
-                          "VALUES (?, ?, ?, ?, ?)"),
+    db.run(QStringLiteral("INSERT INTO fields (message, tag, name, type, value) "
+                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (message, tag, name) "
+                          "DO UPDATE SET type = excluded.type, value = excluded.value"),
            {rowid, qint64(tag), sqlText(name), type, toStoreValue(value, type)});
 }
 
@@ -162,6 +163,7 @@ void StoreDb::loadCollection(MessagesData &c)
     } else {
         // Tags the store keeps in columns sort by the column, others by the
         // field's value.
+        QStringList keys;
         QString key;
         switch (c.sortTag) {
         case PR_SUBJECT: key = QStringLiteral("m.subject"); break;
@@ -171,13 +173,26 @@ void StoreDb::loadCollection(MessagesData &c)
         case PR_CREATOR_NAME: key = QStringLiteral("m.creator"); break;
         case PR_LAST_MODIFIER_NAME: key = QStringLiteral("m.modifier"); break;
         default:
+            // A backend that keeps every value as text sorts numbers and
+            // times by their number first.
+            if (const QString number = backend().numberOfField(QStringLiteral("f"));
+                !number.isEmpty()) {
+                keys << QStringLiteral("(SELECT ") + number
+                            + QStringLiteral(" FROM fields f WHERE f.message = m.id AND f.tag = ? "
+                                             "AND f.name = '')");
+                values << qint64(c.sortTag);
+            }
             key = QStringLiteral("(SELECT f.value FROM fields f WHERE f.message = m.id "
                                  "AND f.tag = ? AND f.name = '')");
             values << qint64(c.sortTag);
             break;
         }
-        sql += QStringLiteral(" ORDER BY ") + key
-            + (c.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+        keys << key;
+        // A message without the field sorts first, as if its value were the
+        // smallest of all (last when sorting descending).
+        const QString order = c.descending ? QStringLiteral(" DESC NULLS LAST")
+                                           : QStringLiteral(" ASC NULLS FIRST");
+        sql += QStringLiteral(" ORDER BY ") + keys.join(order + QStringLiteral(", ")) + order
             + QStringLiteral(", m.id");
     }
     QSqlQuery &q = run(sql, values);

@@ -42,7 +42,8 @@ void keepReplaced(StoreDb &db, qint64 messageRowid, const QString &newText, qint
 
     qint64 number = 1;
     {
-        QSqlQuery &q = db.run(QStringLiteral("SELECT coalesce(max(n.value), 0) + 1 FROM messages m "
+        QSqlQuery &q = db.run(QStringLiteral("SELECT coalesce(max(") + db.numberIn(QStringLiteral("n"))
+                                  + QStringLiteral("), 0) + 1 FROM messages m "
                                              "JOIN fields a ON a.message = m.id AND a.tag = ? "
                                              "AND a.name = '' AND a.value = ? "
                                              "JOIN fields n ON n.message = m.id AND n.tag = ? "
@@ -66,7 +67,8 @@ void keepReplaced(StoreDb &db, qint64 messageRowid, const QString &newText, qint
                           "JOIN fields a ON a.message = m.id AND a.tag = ? AND a.name = '' "
                           "AND a.value = ? "
                           "JOIN fields n ON n.message = m.id AND n.tag = ? AND n.name = '' "
-                          "WHERE m.folder = ? AND m.class = ? AND n.value <= ?)"),
+                          "WHERE m.folder = ? AND m.class = ? AND ")
+               + db.numberIn(QStringLiteral("n")) + QStringLiteral(" <= ?)"),
            {qint64(PR_VERSION_AGENT), entryId, qint64(PR_VERSION_NUMBER), folder,
             kScriptVersionClass, number - limit});
 }

@@ -1,8 +1,10 @@
-// The store file's connection: opening and creating the file, its schema,
+// The store's connection: opening and creating the store, its schema,
 // the cached prepared statements, the write transactions and read
 // snapshots, and the notes of damage its reads meet. StoreDb builds the
 // store's objects on top of it.
 #pragma once
+
+#include "platform/store/db/storebackend.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace quillon {
@@ -50,6 +53,15 @@ public:
     // Moves the whole write-ahead log into the file, so that the file holds
     // the whole store on its own (to be moved elsewhere).
     void checkpoint();
+    // After rows were written with their IDs given: new rows get IDs above.
+    void rowsCopied();
+    // The number a field row (alias `f`) holds, for comparing and max().
+    QString numberIn(const QString &f) const;
+    // A number that changes when another connection has committed.
+    qint64 outsideChanges();
+    // The database's own consistency check, one line per problem.
+    QStringList selfCheck();
+    const StoreBackend &backend() const { return *m_backend; }
     ~StoreConnection();
     StoreConnection(const StoreConnection &) = delete;
     StoreConnection &operator=(const StoreConnection &) = delete;
@@ -77,6 +89,15 @@ public:
     QSqlQuery &statement(const QString &sql);
     // Runs a prepared statement with bound values; throws on failure.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // A write transaction with the backend's write lock, and its end; a
+    // failed COMMIT rolls back and throws.
+    void beginWrite();
+    void endWrite(bool commit);
+    // Runs an INSERT ... RETURNING id and hands back the new row's ID.
+    qint64 insert(const QString &sql, const QVariantList &values);
+    // Runs a transaction's BEGIN, COMMIT or ROLLBACK; a failure throws with
+    // `what`, or returns false when `what` is empty.
+    bool control(const QString &sql, const QString &what);
     // Runs an SQL statement that returns nothing and takes no values.
     void exec(const QString &sql);
     // Steps a reading statement: false at its end. A step that fails (a
@@ -159,13 +180,14 @@ public:
 protected:
     StoreConnection(QString path, QString user);
     void openConnection(bool mustExist, bool readOnly = false);
-    void useWriteAheadLog();
+    void prepareForWriting();
     void createSchema(const QString &hostName);
     void verifySchema();
 
     QString m_path;
     QString m_user;
     bool m_readOnly = false;
+    std::unique_ptr<StoreBackend> m_backend;
 
 private:
     QString m_connectionName;

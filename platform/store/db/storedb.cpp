@@ -21,30 +21,21 @@ namespace quillon {
 
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
 {
-    refuseNonFile(path);
-    const QFileInfo info(path);
-    if (!info.isFile())
-        throw MapiError(err::NotFound, kStoreSource,
-                        QStringLiteral("The store file \"%1\" does not exist. Check the profile's "
-                                       "store file or create the store again.")
-                            .arg(path));
-    // The write-ahead log needs files beside the store; where this user may
-    // not write, the store can still be read. Fault switch
-    // "Store.FolderNotWritable" stands for such a folder where the test
-    // runs with rights that ignore file modes.
-    const bool readOnly = !QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()
-                          || Faults::armed(QStringLiteral("Store.FolderNotWritable"));
     std::shared_ptr<StoreDb> db(new StoreDb(path, user));
+    const bool readOnly = db->m_backend->checkExisting();
     db->m_readOnly = readOnly;
     db->openConnection(true, readOnly);
     db->verifySchema();
-    // Only now, once the file is known to be a store: switching the journal
-    // writes to the file, and a foreign or empty file must stay as it was.
+    // Only now, once the location is known to hold a store: switching the
+    // journal writes to the file, and a foreign or empty file must stay as
+    // it was.
     if (!readOnly)
-        db->useWriteAheadLog();
-    db->m_canonicalPath = info.canonicalFilePath();
+        db->prepareForWriting();
+    // A server location has no file to know it again by.
+    db->m_canonicalPath = QFileInfo(path).canonicalFilePath();
     struct stat st{};
-    if (::stat(QFile::encodeName(db->m_canonicalPath).constData(), &st) == 0) {
+    if (!db->m_canonicalPath.isEmpty()
+        && ::stat(QFile::encodeName(db->m_canonicalPath).constData(), &st) == 0) {
         db->m_fileDevice = quint64(st.st_dev);
         db->m_fileInode = quint64(st.st_ino);
     }
@@ -77,18 +68,10 @@ std::shared_ptr<StoreDb> StoreDb::openedFor(const QString &path, const QString &
 
 std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hostName)
 {
-    // SQLite writes the file itself; what it may be given is what any file
-    // the program writes may be.
-    for (const QString &suffix : QStringList{QString()} + kJournalSuffixes) {
-        if (const std::optional<FileError> refused = checkWritableTarget(path + suffix))
-            throw MapiError(err::DiskError, kStoreSource,
-                            QStringLiteral("The store file \"%1\" cannot be written: %2")
-                                .arg(path + suffix, refused->description));
-    }
-    removeFiles(path);
     std::shared_ptr<StoreDb> db(new StoreDb(path, QString()));
+    db->m_backend->clearForNew();
     db->openConnection(false);
-    db->useWriteAheadLog();
+    db->prepareForWriting();
     db->createSchema(hostName);
     db->verifySchema();
     return db;
@@ -311,15 +294,7 @@ QStringList StoreDb::integrityReport()
         while (next(q))
             out << line(q);
     };
-    {
-        QStringList lines;
-        rows(QStringLiteral("PRAGMA integrity_check"), {},
-             [](const QSqlQuery &q) { return q.value(0).toString(); }, lines);
-        if (lines != QStringList{QStringLiteral("ok")}) {
-            for (const QString &l : lines)
-                problems << QStringLiteral("SQLite integrity check: %1").arg(l);
-        }
-    }
+    problems << selfCheck();
     // A file with the schema and nothing in it is what an interrupted build
     // leaves: no store a profile could use.
     for (const auto &[table, what] :
@@ -333,12 +308,6 @@ QStringList StoreDb::integrityReport()
                                        "build left.")
                             .arg(what);
     }
-    rows(QStringLiteral("PRAGMA foreign_key_check"), {},
-         [](const QSqlQuery &q) {
-             return QStringLiteral("Row %1 of table %2 refers to a missing row of table %3.")
-                 .arg(q.value(1).toString(), q.value(0).toString(), q.value(2).toString());
-         },
-         problems);
     rows(QStringLiteral("SELECT s.name, s.entry_id FROM stores s LEFT JOIN folders f "
                         "ON f.id = s.root_folder WHERE f.id IS NULL OR f.store <> s.id "
                         "OR f.parent IS NOT NULL ORDER BY s.id"),
@@ -351,7 +320,7 @@ QStringList StoreDb::integrityReport()
     rows(QStringLiteral("WITH RECURSIVE reach(id) AS (SELECT root_folder FROM stores "
                         "UNION SELECT f.id FROM folders f JOIN reach r ON f.parent = r.id "
                         "JOIN folders p ON p.id = r.id AND p.store = f.store) "
-                        "SELECT name, entry_id FROM folders WHERE id NOT IN reach ORDER BY id"),
+                        "SELECT name, entry_id FROM folders WHERE id NOT IN (SELECT id FROM reach) ORDER BY id"),
          {},
          [](const QSqlQuery &q) {
              return QStringLiteral("The folder \"%1\" (%2) is an orphan: it cannot be reached "
@@ -395,7 +364,7 @@ QStringList StoreDb::integrityReport()
         }
     }
     rows(QStringLiteral("SELECT entry_id FROM (SELECT entry_id FROM stores UNION ALL "
-                        "SELECT entry_id FROM folders UNION ALL SELECT entry_id FROM messages) "
+                        "SELECT entry_id FROM folders UNION ALL SELECT entry_id FROM messages) AS ids "
                         "GROUP BY entry_id HAVING count(*) > 1 ORDER BY entry_id"),
          {},
          [](const QSqlQuery &q) {

@@ -1,0 +1,289 @@
+// The store as one SQLite file: write-ahead logging so several programs read
+// while one writes, BEGIN IMMEDIATE for the write lock, PRAGMA data_version
+// for other connections' commits, SQLite's result codes for the errors.
+#include "platform/store/db/storebackend.h"
+
+#include "platform/faults.h"
+#include "platform/os/safefile.h"
+#include "platform/store/db/storeconnection.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace quillon {
+
+namespace {
+
+// SQLite's primary result codes that say something about the file.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteFormat = 24;
+constexpr int kSqliteNotADb = 26;
+
+int primaryCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xFF) : -1;
+}
+
+const char *const kSchema[] = {
+    "CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE handlers (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+    "class_id TEXT NOT NULL UNIQUE)",
+    "CREATE TABLE stores (id INTEGER PRIMARY KEY, entry_id TEXT NOT NULL UNIQUE, "
+    "name TEXT NOT NULL, provider TEXT NOT NULL, root_folder INTEGER REFERENCES folders(id))",
+    "CREATE TABLE folders (id INTEGER PRIMARY KEY, entry_id TEXT NOT NULL UNIQUE, "
+    "store INTEGER NOT NULL REFERENCES stores(id), parent INTEGER REFERENCES folders(id), "
+    "name TEXT NOT NULL, creator TEXT NOT NULL DEFAULT '')",
+    "CREATE INDEX folders_by_parent ON folders(parent)",
+    "CREATE INDEX folders_by_store ON folders(store)",
+    "CREATE TABLE access (folder INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE, "
+    "user TEXT NOT NULL, rights INTEGER NOT NULL, PRIMARY KEY (folder, user)) WITHOUT ROWID",
+    "CREATE INDEX access_by_user ON access(user)",
+    "CREATE TABLE messages (id INTEGER PRIMARY KEY, entry_id TEXT NOT NULL UNIQUE, "
+    "folder INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE, "
+    "hidden INTEGER NOT NULL, class TEXT NOT NULL, subject TEXT NOT NULL DEFAULT '', "
+    "created INTEGER NOT NULL, modified INTEGER NOT NULL, creator TEXT NOT NULL, "
+    "modifier TEXT NOT NULL, version INTEGER NOT NULL DEFAULT 1)",
+    "CREATE INDEX messages_by_folder ON messages(folder, hidden, class)",
+    "CREATE INDEX messages_by_class ON messages(class, hidden)",
+    "CREATE TABLE fields (message INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE, "
+    "tag INTEGER NOT NULL, name TEXT NOT NULL DEFAULT '', type INTEGER NOT NULL, value, "
+    "PRIMARY KEY (message, tag, name)) WITHOUT ROWID",
+    "CREATE TABLE attachments (message INTEGER NOT NULL REFERENCES messages(id) "
+    "ON DELETE CASCADE, position INTEGER NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL, "
+    "PRIMARY KEY (message, position)) WITHOUT ROWID",
+    "CREATE TABLE bindings (id INTEGER PRIMARY KEY, "
+    "folder INTEGER NOT NULL REFERENCES folders(id) ON DELETE CASCADE, "
+    "entry_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL, active INTEGER NOT NULL, "
+    "event_mask INTEGER NOT NULL, handler_class TEXT NOT NULL, "
+    "companion_id TEXT NOT NULL DEFAULT '', schedule_type INTEGER NOT NULL DEFAULT 0, "
+    "schedule_interval INTEGER NOT NULL DEFAULT 0, schedule_days INTEGER NOT NULL DEFAULT 0, "
+    "schedule_at INTEGER, schedule_start INTEGER, schedule_end INTEGER, "
+    "version INTEGER NOT NULL DEFAULT 1)",
+    "CREATE INDEX bindings_by_folder ON bindings(folder)",
+};
+
+class SqliteBackend final : public StoreBackend
+{
+public:
+    explicit SqliteBackend(QString path) : m_path(std::move(path)) {}
+
+    QString subject() const override
+    {
+        return QStringLiteral("store file \"%1\"").arg(m_path);
+    }
+
+    bool checkExisting() override
+    {
+        StoreConnection::refuseNonFile(m_path);
+        const QFileInfo info(m_path);
+        if (!info.isFile())
+            throw MapiError(err::NotFound, kStoreSource,
+                            QStringLiteral("The store file \"%1\" does not exist. Check the "
+                                           "profile's store file or create the store again.")
+                                .arg(m_path));
+        // The write-ahead log needs files beside the store; where this user
+        // may not write, the store can still be read. Fault switch
+        // "Store.FolderNotWritable" stands for such a folder where the test
+        // runs with rights that ignore file modes.
+        return !QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()
+               || Faults::armed(QStringLiteral("Store.FolderNotWritable"));
+    }
+
+    void clearForNew() override
+    {
+        // SQLite writes the file itself; what it may be given is what any
+        // file the program writes may be.
+        for (const QString &suffix : QStringList{QString()} + StoreConnection::kJournalSuffixes) {
+            if (const std::optional<FileError> refused = checkWritableTarget(m_path + suffix))
+                throw MapiError(err::DiskError, kStoreSource,
+                                QStringLiteral("The store file \"%1\" cannot be written: %2")
+                                    .arg(m_path + suffix, refused->description));
+        }
+        StoreConnection::removeFiles(m_path);
+    }
+
+    QSqlDatabase connect(const QString &connectionName, bool mustExist, bool readOnly) override
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        if (readOnly && !QFileInfo::exists(m_path + QStringLiteral("-wal"))) {
+            // Reading a file in write-ahead-log mode needs the index file
+            // beside it, which cannot be made here; with no log beside the
+            // file there is nothing it would index, and the file is read as
+            // it stands.
+            db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;"
+                                                "QSQLITE_OPEN_URI"));
+        } else {
+            db.setDatabaseName(m_path);
+            db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;"
+                                                           "QSQLITE_OPEN_READONLY")
+                                          : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        }
+        if (!db.open())
+            throw cannotOpen(db.lastError());
+        try {
+            // A file that is no SQLite database fails at its first read here.
+            for (const char *sql : {"PRAGMA busy_timeout = 5000", "PRAGMA foreign_keys = ON",
+                                    "PRAGMA synchronous = NORMAL"})
+                execOrThrow(db, QString::fromLatin1(sql), readOnly);
+            if (mustExist)
+                execOrThrow(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), readOnly,
+                            QStringLiteral("Reading the store file"));
+        } catch (const MapiError &e) {
+            if (e.number() == err::Busy)
+                throw;
+            throw MapiError(err::DiskError, kStoreSource,
+                            QStringLiteral("\"%1\" is not a usable Quillon store file (%2).")
+                                .arg(m_path, e.description()));
+        }
+        return db;
+    }
+
+    void prepareForWriting(StoreConnection &db) override
+    {
+        // Readers and one writer at a time, from several programs at once.
+        QSqlQuery q(db.connection());
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            db.fail(q, QStringLiteral("Switching the store to write-ahead logging"));
+        q.finish();
+    }
+
+    QStringList schema() const override
+    {
+        QStringList out;
+        for (const char *sql : kSchema)
+            out << QString::fromLatin1(sql);
+        return out;
+    }
+
+    void beginWrite(StoreConnection &db) override
+    {
+        // IMMEDIATE takes the write lock now, so the busy timeout covers the
+        // whole wait instead of failing later when a read turns into a write.
+        QSqlQuery &q = db.statement(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!q.exec())
+            db.fail(q, QStringLiteral("The store could not start a change"));
+    }
+
+    QString beginRead() const override { return QStringLiteral("BEGIN"); }
+
+    qint64 outsideChanges(StoreConnection &db) override
+    {
+        QSqlQuery &q = db.run(QStringLiteral("PRAGMA data_version"));
+        FinishQuery done{q};
+        return db.next(q) ? q.value(0).toLongLong() : -1;
+    }
+
+    void checkpoint(StoreConnection &db) override
+    {
+        // TRUNCATE waits for readers and empties the log; busy (column 0)
+        // says whether every page made it into the file.
+        QSqlQuery q(db.connection());
+        if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            db.fail(q, QStringLiteral("Completing the store file"));
+        if (!db.next(q) || q.value(0).toInt() != 0 || q.value(1).toInt() != q.value(2).toInt())
+            throw MapiError(err::DiskError, kStoreSource,
+                            QStringLiteral("The store file \"%1\" could not be completed: its "
+                                           "write-ahead log is still in use.")
+                                .arg(m_path));
+        q.finish();
+    }
+
+    QStringList selfCheck(StoreConnection &db) override
+    {
+        QStringList problems;
+        QStringList lines;
+        {
+            QSqlQuery &q = db.run(QStringLiteral("PRAGMA integrity_check"));
+            FinishQuery done{q};
+            while (db.next(q))
+                lines << q.value(0).toString();
+        }
+        if (lines != QStringList{QStringLiteral("ok")}) {
+            for (const QString &l : lines)
+                problems << QStringLiteral("SQLite integrity check: %1").arg(l);
+        }
+        // The server backend's foreign keys hold by construction; SQLite
+        // checks them only when asked.
+        QSqlQuery &q = db.run(QStringLiteral("PRAGMA foreign_key_check"));
+        FinishQuery done{q};
+        while (db.next(q))
+            problems << QStringLiteral("Row %1 of table %2 refers to a missing row of table %3.")
+                            .arg(q.value(1).toString(), q.value(0).toString(),
+                                 q.value(2).toString());
+        return problems;
+    }
+
+    Failure classify(const QSqlError &error) const override
+    {
+        switch (primaryCode(error)) {
+        case kSqliteBusy:
+        case kSqliteLocked:
+            return Failure::InUse;
+        case kSqliteReadOnly:
+            return Failure::ReadOnly;
+        case kSqliteIoErr:
+        case kSqliteCorrupt:
+        case kSqliteCantOpen:
+        case kSqliteFormat:
+        case kSqliteNotADb:
+            return Failure::Damage;
+        default:
+            return Failure::Other;
+        }
+    }
+
+    QString describe(Failure kind, const QString &what, const QSqlError &error,
+                     bool openedReadOnly) const override
+    {
+        if (kind == Failure::InUse)
+            return QStringLiteral("%1: the store file \"%2\" is in use by another program "
+                                  "and stayed locked for more than 5 seconds. Try again.")
+                .arg(what, m_path);
+        if (kind == Failure::ReadOnly && openedReadOnly)
+            return QStringLiteral("%1: the store file \"%2\" is open read-only, because "
+                                  "you may not write to its folder.")
+                .arg(what, m_path);
+        return QStringLiteral("%1: %2 (store file \"%3\").").arg(what, sqlErrorText(error), m_path);
+    }
+
+    MapiError cannotOpen(const QSqlError &error) const override
+    {
+        return MapiError(err::DiskError, kStoreSource,
+                         QStringLiteral("The store file \"%1\" cannot be opened: %2")
+                             .arg(m_path, sqlErrorText(error)));
+    }
+
+private:
+    void execOrThrow(QSqlDatabase &db, const QString &sql, bool readOnly,
+                     const QString &what = QStringLiteral("The store could not carry out the "
+                                                          "request")) const
+    {
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return;
+        const Failure kind = classify(q.lastError());
+        throw MapiError(kind == Failure::InUse ? err::Busy : err::DiskError, kStoreSource,
+                        describe(kind, what, q.lastError(), readOnly));
+    }
+
+    QString m_path;
+};
+
+} // namespace
+
+std::unique_ptr<StoreBackend> makeFileBackend(const QString &path)
+{
+    return std::make_unique<SqliteBackend>(path);
+}
+
+} // namespace quillon

@@ -1,0 +1,112 @@
+// What differs between the kinds of database a store can live in: how a
+// connection is made, the tables' definitions, how a write transaction takes
+// the write lock, how another connection's commit is noticed, and what a
+// database error means to the store (in use, read-only, damaged, other).
+// StoreConnection runs everything else the same on every backend.
+#pragma once
+
+#include "platform/mapierror.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quillon {
+
+class StoreConnection;
+
+class StoreBackend
+{
+public:
+    virtual ~StoreBackend() = default;
+
+    // The backend for a store location: a server connection (see
+    // ServerLocation) or else a file path.
+    static std::unique_ptr<StoreBackend> forLocation(const QString &location);
+
+    // How messages name the store: `store file "x"` or `store server "x"`.
+    virtual QString subject() const = 0;
+
+    // --- the location ------------------------------------------------------
+    // Throws NotFound when there is no store at the location and DiskError
+    // when there is something that must not be opened as one; returns
+    // whether the store can only be read.
+    virtual bool checkExisting() = 0;
+    // Makes room for a new store, removing the one there.
+    virtual void clearForNew() = 0;
+
+    // --- the connection ----------------------------------------------------
+    // Adds and opens the connection, ready for the store's statements.
+    virtual QSqlDatabase connect(const QString &connectionName, bool mustExist, bool readOnly) = 0;
+    // Once the store is known to be one: settings that write to it.
+    virtual void prepareForWriting(StoreConnection &) {}
+    virtual QStringList schema() const = 0;
+    // Whether a reading statement may stream its rows; a backend whose
+    // streamed result would block the connection's other statements reads
+    // each result whole.
+    virtual bool streamsRows() const { return true; }
+
+    // --- transactions ------------------------------------------------------
+    // Starts a write transaction holding the store's write lock.
+    virtual void beginWrite(StoreConnection &db) = 0;
+    // After the write transaction ended, committed or rolled back.
+    virtual void endedWrite(bool /*committed*/) {}
+    virtual QString beginRead() const = 0;
+    // An expression for the number a field row (alias `f`) holds, null for
+    // text; empty where values keep their own type and sort by it.
+    virtual QString numberOfField(const QString &) const { return {}; }
+    // Whether BEGIN, COMMIT and ROLLBACK can be prepared statements.
+    virtual bool preparesControl() const { return true; }
+    // A number that changes when another connection commits (and only
+    // then, as far as the backend can tell).
+    virtual qint64 outsideChanges(StoreConnection &db) = 0;
+    // Writes the whole store into its main file, where the backend keeps a
+    // log beside it.
+    virtual void checkpoint(StoreConnection &) {}
+    // After rows were written with their IDs given, so that the next new
+    // row of each table gets an ID above them.
+    virtual void rowsCopied(StoreConnection &) {}
+    // The database's own consistency check, one line per problem.
+    virtual QStringList selfCheck(StoreConnection &db) = 0;
+
+    // --- errors ------------------------------------------------------------
+    enum class Failure { InUse, ReadOnly, Damage, Gone, Other };
+    virtual Failure classify(const QSqlError &error) const = 0;
+    // The text for a failure of `what`.
+    virtual QString describe(Failure kind, const QString &what, const QSqlError &error,
+                             bool openedReadOnly) const = 0;
+    // The text for a connection that could not be opened.
+    virtual MapiError cannotOpen(const QSqlError &error) const = 0;
+};
+
+// A server location: "postgresql://user@host:port/database", where the host
+// may also be given as "?host=/socket/directory"; the password is never
+// part of it (it comes from the log-on or the user's password file).
+struct ServerLocation
+{
+    QString host;
+    int port = 0; // 0: the server's default
+    QString database;
+    QString user;
+
+    static bool isServer(const QString &location);
+    // Parses a URI as above or a "key=value ..." connection string with the
+    // keys host, port, dbname and user; nullopt-like empty database when the
+    // text is neither. A password in it is refused.
+    static ServerLocation parse(const QString &text, QString *error = nullptr);
+    QString toUri() const;
+    QString displayName() const;
+};
+
+// The password a log-on gave for a server, kept in memory for the program's
+// connections to it; empty: none given (the user's password file applies).
+void setServerPassword(const ServerLocation &server, const QString &password);
+QString serverPassword(const ServerLocation &server);
+
+// The text of a database error, the database's own words first.
+QString sqlErrorText(const QSqlError &error);
+
+} // namespace quillon
