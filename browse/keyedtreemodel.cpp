@@ -38,6 +38,10 @@ void KeyedTreeModel::endBulk()
     for (int id : m_unsorted)
         sortChildren(id);
     m_unsorted.clear();
+    // A build appends to these as it goes; what it leaves stays as it is
+    // until the next build, so the room it grew for is given back.
+    m_nodes.shrink_to_fit();
+    m_childLists.shrink_to_fit();
     m_bulk = false;
     endResetModel();
 }
@@ -48,6 +52,7 @@ void KeyedTreeModel::clear()
         beginResetModel();
     m_nodes.clear();
     m_nodes.emplace_back();
+    m_childLists.clear();
     m_unsorted.clear();
     m_byKey.clear();
     m_sharedKeys.reset();
@@ -70,8 +75,9 @@ void KeyedTreeModel::copyNodesFrom(KeyedTreeModel &other)
     if (!other.m_byKey.isEmpty()) {
         if (other.m_sharedKeys) {
             KeyTable merged = *other.m_sharedKeys;
-            for (auto it = other.m_byKey.cbegin(); it != other.m_byKey.cend(); ++it)
-                merged.insert(it.key(), it.value());
+            const auto keyOf = [&other](int id) -> const QString & { return other.keyOfId(id); };
+            for (int id : other.m_byKey.ids())
+                merged.insert(other.keyOfId(id), id, keyOf);
             other.m_sharedKeys = std::make_shared<const KeyTable>(std::move(merged));
         } else {
             other.m_sharedKeys = std::make_shared<const KeyTable>(std::move(other.m_byKey));
@@ -79,6 +85,7 @@ void KeyedTreeModel::copyNodesFrom(KeyedTreeModel &other)
         other.m_byKey = KeyTable();
     }
     m_nodes = other.m_nodes;
+    m_childLists = other.m_childLists;
     m_byKey.clear();
     m_sharedKeys = other.m_sharedKeys;
     m_tags = other.m_tags;
@@ -100,18 +107,40 @@ void KeyedTreeModel::copyNodesFrom(KeyedTreeModel &other)
     }
 }
 
+const QString &KeyedTreeModel::keyOfId(int id) const
+{
+    static const QString none;
+    return id > 0 && id < int(m_nodes.size()) ? m_nodes[size_t(id)].key : none;
+}
+
 int KeyedTreeModel::find(const QString &key) const
 {
-    const auto own = m_byKey.constFind(key);
-    if (own != m_byKey.cend())
-        return *own;
+    const auto keyOf = [this](int id) -> const QString & { return keyOfId(id); };
+    if (const int own = m_byKey.find(key, keyOf); own >= 0)
+        return own;
     if (m_sharedKeys) {
-        const auto shared = m_sharedKeys->constFind(key);
-        if (shared != m_sharedKeys->cend() && *shared < int(m_nodes.size())
-            && m_nodes[size_t(*shared)].alive)
-            return *shared;
+        const int shared = m_sharedKeys->find(key, keyOf);
+        if (shared >= 0 && m_nodes[size_t(shared)].alive)
+            return shared;
     }
     return -1;
+}
+
+const QList<int> &KeyedTreeModel::kidsOf(int id) const
+{
+    static const QList<int> none;
+    const int kids = m_nodes[size_t(id)].kids;
+    return kids < 0 ? none : m_childLists[size_t(kids)];
+}
+
+QList<int> &KeyedTreeModel::kidsFor(int id)
+{
+    Node &node = m_nodes[size_t(id)];
+    if (node.kids < 0) {
+        node.kids = int(m_childLists.size());
+        m_childLists.emplace_back();
+    }
+    return m_childLists[size_t(node.kids)];
 }
 
 int KeyedTreeModel::tagIndex(const QString &tag)
@@ -142,16 +171,18 @@ int KeyedTreeModel::add(int parentId, const QString &key, const QString &text, i
     node.expanded = expanded;
 
     const int id = int(m_nodes.size());
-    Node &parent = m_nodes[parentId];
+    const auto keyOf = [this](int at) -> const QString & { return keyOfId(at); };
     if (m_bulk) {
-        node.row = int(parent.children.size());
-        if (!parent.children.isEmpty() && !parent.unsorted) {
+        QList<int> &siblings = kidsFor(parentId);
+        Node &parent = m_nodes[parentId];
+        node.row = int(siblings.size());
+        if (!siblings.isEmpty() && !parent.unsorted) {
             parent.unsorted = true;
             m_unsorted.push_back(parentId);
         }
-        parent.children.append(id);
+        siblings.append(id);
         m_nodes.push_back(std::move(node));
-        m_byKey.insert(m_nodes.back().key, id);
+        m_byKey.insert(m_nodes.back().key, id, keyOf);
         m_orderValid = false;
         return id;
     }
@@ -161,9 +192,9 @@ int KeyedTreeModel::add(int parentId, const QString &key, const QString &text, i
     beginInsertRows(indexOfId(parentId), row, row);
     node.row = row;
     m_nodes.push_back(std::move(node));
-    m_nodes[parentId].children.insert(row, id);
+    kidsFor(parentId).insert(row, id);
     renumber(parentId, row + 1);
-    m_byKey.insert(m_nodes.back().key, id);
+    m_byKey.insert(m_nodes.back().key, id, keyOf);
     m_orderValid = false;
     endInsertRows();
     return id;
@@ -178,7 +209,7 @@ void KeyedTreeModel::remove(int id)
     const int row = m_nodes[id].row;
     if (!m_bulk)
         beginRemoveRows(indexOfId(parentId), row, row);
-    m_nodes[parentId].children.removeAt(row);
+    kidsFor(parentId).removeAt(row);
     renumber(parentId, row);
     bury(id);
     m_orderValid = false;
@@ -193,11 +224,14 @@ void KeyedTreeModel::bury(int id)
         const int next = pending.back();
         pending.pop_back();
         Node &node = m_nodes[next];
-        for (int child : node.children)
-            pending.push_back(child);
-        node.children.clear();
+        if (node.kids >= 0) {
+            QList<int> &kids = m_childLists[size_t(node.kids)];
+            for (int child : kids)
+                pending.push_back(child);
+            kids.clear();
+        }
         node.alive = false;
-        m_byKey.remove(node.key);
+        m_byKey.remove(node.key, [this](int at) -> const QString & { return keyOfId(at); });
         ++m_dead;
     }
 }
@@ -219,7 +253,7 @@ int KeyedTreeModel::idAt(int index) const
 const QList<int> &KeyedTreeModel::children(int id) const
 {
     sortChildren(id);
-    return m_nodes[id].children;
+    return kidsOf(id);
 }
 
 void KeyedTreeModel::sortChildren(int id) const
@@ -228,7 +262,8 @@ void KeyedTreeModel::sortChildren(int id) const
     if (!node.unsorted)
         return;
     node.unsorted = false;
-    std::stable_sort(node.children.begin(), node.children.end(), [this](int a, int b) {
+    QList<int> &kids = m_childLists[size_t(node.kids)];
+    std::stable_sort(kids.begin(), kids.end(), [this](int a, int b) {
         return textBefore(m_nodes[a].text, m_nodes[b].text);
     });
     renumber(id, 0);
@@ -236,14 +271,14 @@ void KeyedTreeModel::sortChildren(int id) const
 
 void KeyedTreeModel::renumber(int id, int from) const
 {
-    const QList<int> &kids = m_nodes[id].children;
+    const QList<int> &kids = kidsOf(id);
     for (int row = from; row < kids.size(); ++row)
         m_nodes[kids[row]].row = row;
 }
 
 int KeyedTreeModel::sortedPosition(int parentId, const QString &text) const
 {
-    const QList<int> &kids = m_nodes[parentId].children;
+    const QList<int> &kids = kidsOf(parentId);
     const auto at = std::upper_bound(kids.begin(), kids.end(), text, [this](const QString &t, int id) {
         return textBefore(t, m_nodes[id].text);
     });
@@ -326,7 +361,7 @@ int KeyedTreeModel::rowCount(const QModelIndex &parent) const
     const int id = idOf(parent);
     if (parent.isValid() && id == kTop)
         return 0;
-    return int(m_nodes[id].children.size());
+    return int(kidsOf(id).size());
 }
 
 int KeyedTreeModel::columnCount(const QModelIndex &parent) const

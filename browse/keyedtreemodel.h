@@ -7,8 +7,9 @@
 // to the views with the narrow signals.
 #pragma once
 
+#include "platform/keytable.h"
+
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -76,23 +77,28 @@ public:
 
 private:
     // A tree holds a handful of different tags (one per store), so a node
-    // keeps the index of its tag in m_tags.
+    // keeps the index of its tag in m_tags; and most nodes are leaves, so
+    // a node's children are kept apart, in m_childLists, only once it has
+    // any. Two trees of a hundred thousand nodes each feel every byte here.
     struct Node
     {
         QString key;
         QString text;
-        QList<int> children;
         int parent = -1;
         int row = 0;
         int tag = 0;
+        int kids = -1; // index into m_childLists, -1 while it has no children
         qint16 image = 0;
         bool expanded = false;
         bool alive = true;
         bool unsorted = false;
     };
-    using KeyTable = QHash<QString, int>;
 
     bool valid(int id) const { return id > 0 && id < int(m_nodes.size()) && m_nodes[id].alive; }
+    const QList<int> &kidsOf(int id) const;
+    QList<int> &kidsFor(int id); // made at the first child
+    // The key of a node of this model, for the key tables; empty beyond it.
+    const QString &keyOfId(int id) const;
     void sortChildren(int id) const;
     void renumber(int id, int from) const;
     int sortedPosition(int parentId, const QString &text) const;
@@ -103,6 +109,7 @@ private:
     // Sorting is a matter of display order only, so the lazy sort of a
     // const query may touch these.
     mutable std::vector<Node> m_nodes;
+    mutable std::vector<QList<int>> m_childLists;
     mutable std::vector<int> m_unsorted;
     // Keys of the nodes added here; keys copied from another model are
     // found in the table both share, where a removed node stays behind and

@@ -26,6 +26,8 @@ const QList<HelpTopic> &helpTopics()
         row("frmFolder", "", "quillon.installing"),
         row("frmSchedule", "", "quillon.schedule"),
         row("frmProperties", "", "quillon.properties"),
+        row("frmScriptHistory", "", "quillon.history"),
+        row("frmScriptDiff", "", "quillon.history"),
         row("frmScripts", "", "quillon.installedagents"),
         row("frmMap", "", "quillon.routemap"),
         row("frmMessages", "", "quillon.processinstances"),

@@ -1,5 +1,7 @@
-// Line differences by Myers' algorithm.
+// Line differences: the shared line matcher, then hunks paired up.
 #include "scripts/linediff.h"
+
+#include "textedit/linematch.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,78 +21,27 @@ QString withoutEnd(const QString &line)
     return line;
 }
 
-// The shortest edit script turning a into b. The greedy forward search
-// records, for each number d of edits, the furthest point reached on every
-// diagonal k = x - y; the path is then read back from the end. Only the
-// part between the common first and last lines is searched, so the usual
-// small change to a long script costs little; the recorded rows grow with
-// the square of the number of edits.
+// The shortest edit script turning a into b, lines compared with their
+// ends.
 std::vector<Op> editScript(const QStringList &a, const QStringList &b)
 {
-    const int n = int(a.size()), m = int(b.size());
-    int prefix = 0;
-    while (prefix < n && prefix < m && a[prefix] == b[prefix])
-        ++prefix;
-    int suffix = 0;
-    while (suffix < n - prefix && suffix < m - prefix && a[n - 1 - suffix] == b[m - 1 - suffix])
-        ++suffix;
-    const int N = n - prefix - suffix, M = m - prefix - suffix;
-    const auto A = [&](int i) -> const QString & { return a[prefix + i]; };
-    const auto B = [&](int j) -> const QString & { return b[prefix + j]; };
-
-    const int max = N + M;
-    std::vector<std::vector<int>> trace; // trace[d][k + d]: x reached on diagonal k after d edits
-    std::vector<int> v(size_t(2 * max + 3), 0);
-    const int offset = max + 1;
-    int found = -1;
-    for (int d = 0; d <= max && found < 0; ++d) {
-        for (int k = -d; k <= d; k += 2) {
-            int x;
-            if (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
-                x = v[size_t(offset + k + 1)]; // down: an added line
-            else
-                x = v[size_t(offset + k - 1)] + 1; // right: a removed line
-            int y = x - k;
-            while (x < N && y < M && A(x) == B(y)) {
-                ++x;
-                ++y;
-            }
-            v[size_t(offset + k)] = x;
-            if (x >= N && y >= M)
-                found = d;
-        }
-        trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
+    const auto same = [&](int i, int j) { return a[i] == b[j]; };
+    std::vector<Op> ops;
+    int i = 0, j = 0;
+    const auto gapTo = [&](int oldLine, int newLine) {
+        // Removed lines before added ones, as the hunks below expect.
+        for (; i < oldLine; ++i)
+            ops.push_back(Op::Remove);
+        for (; j < newLine; ++j)
+            ops.push_back(Op::Add);
+    };
+    for (const LinePair &pair : matchLineSequences(int(a.size()), int(b.size()), same)) {
+        gapTo(pair.oldLine, pair.newLine);
+        ops.push_back(Op::Keep);
+        ++i;
+        ++j;
     }
-
-    std::vector<Op> middle;
-    int x = N, y = M;
-    for (int d = found; d > 0; --d) {
-        const std::vector<int> &prev = trace[size_t(d - 1)]; // diagonals -(d-1)..d-1
-        const auto at = [&](int k) { return prev[size_t(k + d - 1)]; };
-        const int k = x - y;
-        const bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
-        const int prevK = down ? k + 1 : k - 1;
-        const int prevX = at(prevK);
-        const int prevY = prevX - prevK;
-        while (x > (down ? prevX : prevX + 1) && y > (down ? prevY + 1 : prevY)) {
-            middle.push_back(Op::Keep);
-            --x;
-            --y;
-        }
-        middle.push_back(down ? Op::Add : Op::Remove);
-        x = prevX;
-        y = prevY;
-    }
-    while (x > 0 && y > 0) {
-        middle.push_back(Op::Keep);
-        --x;
-        --y;
-    }
-    std::reverse(middle.begin(), middle.end());
-
-    std::vector<Op> ops(size_t(prefix), Op::Keep);
-    ops.insert(ops.end(), middle.begin(), middle.end());
-    ops.insert(ops.end(), size_t(suffix), Op::Keep);
+    gapTo(int(a.size()), int(b.size()));
     return ops;
 }
 

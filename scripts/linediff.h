@@ -1,7 +1,6 @@
 // Line differences between two script texts, for the history window: the
-// shortest edit script of E. W. Myers, "An O(ND) Difference Algorithm and
-// Its Variations" (Algorithmica 1, 1986), over whole lines, then each run
-// of removed lines followed by added lines paired up as changed lines.
+// shortest edit script over whole lines (textedit/linematch.h), then each
+// run of removed lines followed by added lines paired up as changed lines.
 //
 // Lines are compared with their line ends: a line that differs only by CR
 // LF against LF is a changed line, flagged as such, since the store keeps

@@ -1,8 +1,8 @@
 // Restoring line ends: split both texts into lines, match the unchanged ones
-// by a Myers shortest edit script, and rejoin with the ends the matches had.
+// by a shortest edit script, and rejoin with the ends the matches had.
 #include "textedit/lineends.h"
 
-#include <algorithm>
+#include "textedit/linematch.h"
 
 namespace quillon {
 
@@ -43,86 +43,15 @@ std::vector<Line> splitLines(QStringView text)
     return lines;
 }
 
-// Fills match[b] = a for the lines of `b` found unchanged in `a`, within the
-// ranges [a0, a1) and [b0, b1).
-void myersMatch(const std::vector<Line> &a, qsizetype a0, qsizetype a1,
-                const std::vector<Line> &b, qsizetype b0, qsizetype b1, std::vector<int> &match)
-{
-    const int n = int(a1 - a0);
-    const int m = int(b1 - b0);
-    const int most = std::min(n + m, kMaxDifferences);
-    const auto same = [&](int x, int y) { return a[a0 + x].text == b[b0 + y].text; };
-
-    // v[k] is the furthest x reached on diagonal k = x - y; trace[d] keeps
-    // the diagonals -d..d after d differences, for walking back.
-    const int offset = most + 1;
-    std::vector<int> v(2 * size_t(most) + 3, 0);
-    std::vector<std::vector<int>> trace;
-    int found = -1;
-    for (int d = 0; d <= most && found < 0; ++d) {
-        for (int k = -d; k <= d; k += 2) {
-            int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]))
-                        ? v[offset + k + 1]
-                        : v[offset + k - 1] + 1;
-            int y = x - k;
-            while (x < n && y < m && same(x, y)) {
-                ++x;
-                ++y;
-            }
-            v[offset + k] = x;
-            if (x >= n && y >= m) {
-                found = d;
-                break;
-            }
-        }
-        if (found < 0)
-            trace.emplace_back(v.begin() + offset - d, v.begin() + offset + d + 1);
-    }
-    if (found < 0)
-        return;
-
-    int x = n;
-    int y = m;
-    for (int d = found; d > 0; --d) {
-        const std::vector<int> &before = trace[d - 1]; // diagonals -(d-1)..d-1
-        const auto at = [&](int k) { return before[k + d - 1]; };
-        const int k = x - y;
-        const int prevK = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? k + 1 : k - 1;
-        const int prevX = at(prevK);
-        const int prevY = prevX - prevK;
-        const int snakeX = prevK == k + 1 ? prevX : prevX + 1;
-        while (x > snakeX) {
-            --x;
-            --y;
-            match[b0 + y] = int(a0 + x);
-        }
-        x = prevX;
-        y = prevY;
-    }
-    while (x > 0 && y > 0) {
-        --x;
-        --y;
-        match[b0 + y] = int(a0 + x);
-    }
-}
-
+// For each line of `b`, the line of `a` it is an unchanged copy of, or -1.
+// Lines are the same when their texts are, whatever their ends.
 std::vector<int> matchSplit(const std::vector<Line> &a, const std::vector<Line> &b)
 {
     std::vector<int> match(b.size(), -1);
-    // Edits are mostly local: the common head and tail need no search.
-    qsizetype head = 0;
-    while (head < qsizetype(a.size()) && head < qsizetype(b.size())
-           && a[head].text == b[head].text) {
-        match[head] = int(head);
-        ++head;
-    }
-    qsizetype tail = 0;
-    while (tail < qsizetype(a.size()) - head && tail < qsizetype(b.size()) - head
-           && a[a.size() - 1 - tail].text == b[b.size() - 1 - tail].text) {
-        match[b.size() - 1 - tail] = int(a.size() - 1 - tail);
-        ++tail;
-    }
-    myersMatch(a, head, qsizetype(a.size()) - tail, b, head, qsizetype(b.size()) - tail, match);
+    const auto same = [&](int i, int j) { return a[size_t(i)].text == b[size_t(j)].text; };
+    for (const LinePair &pair :
+         matchLineSequences(int(a.size()), int(b.size()), same, kMaxDifferences))
+        match[size_t(pair.newLine)] = pair.oldLine;
     return match;
 }
 

@@ -223,6 +223,8 @@ void tst_Help::f1InEachWindowOpensItsTopic_data()
     QTest::newRow("frmFolder") << "frmFolder" << "Installing agents";
     QTest::newRow("frmSchedule") << "frmSchedule" << "Schedules";
     QTest::newRow("frmProperties") << "frmProperties" << "Agent properties";
+    QTest::newRow("frmScriptHistory") << "frmScriptHistory" << "Script history and save conflicts";
+    QTest::newRow("frmScriptDiff") << "frmScriptDiff" << "Script history and save conflicts";
     QTest::newRow("frmScripts") << "frmScripts" << "The installed-agents list and its export";
     QTest::newRow("frmMap") << "frmMap" << "Route maps";
     QTest::newRow("frmMessages") << "frmMessages" << "Process instances";

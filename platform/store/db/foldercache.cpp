@@ -151,11 +151,31 @@ void FolderCache::linkFolders(Cache &c, const std::vector<qint64> &parentRows,
         for (int w : walk)
             state[size_t(w)] = Done;
     }
+    // Children in one array, a run per parent, in the order of their rows.
+    for (const FolderRec &rec : c.folders)
+        if (rec.parent >= 0)
+            ++c.folders[size_t(rec.parent)].childCount;
+    int next = 0;
+    for (FolderRec &rec : c.folders) {
+        rec.firstChild = next;
+        next += rec.childCount;
+        rec.childCount = 0;
+    }
+    c.childIndex.assign(size_t(next), 0);
     for (int i = 0; i < count; ++i) {
         const int parent = c.folders[size_t(i)].parent;
-        if (parent >= 0)
-            c.folders[size_t(parent)].children.push_back(i);
+        if (parent >= 0) {
+            FolderRec &p = c.folders[size_t(parent)];
+            c.childIndex[size_t(p.firstChild + p.childCount++)] = i;
+        }
     }
+}
+
+void FolderCache::BindingList::push_back(BindingMessageRec rec)
+{
+    if (!m_items)
+        m_items = std::make_unique<std::vector<BindingMessageRec>>();
+    m_items->push_back(std::move(rec));
 }
 
 // Columns from `first` on: id, entry_id, subject, version, handler value.
@@ -192,13 +212,22 @@ void FolderCache::loadSummaries()
                            "AND f.tag = ? AND f.name = '' "
                            "WHERE m.class = ? AND m.hidden = 1 ORDER BY m.id"),
             {qint64(PR_EVENT_HANDLER_CLASS), kBindingClass});
+        // A store holds a handful of handler classes over thousands of
+        // bindings: every binding of one class shares one copy of its text.
+        std::vector<QVariant> handlers;
         while (q.next()) {
             const int at = c.indexOfRowid(q.integer(0));
             if (at < 0)
                 continue;
+            QVariant handler;
+            if (!q.isNull(5)) {
+                const QString text = q.text(5);
+                const auto seen = std::find_if(handlers.begin(), handlers.end(),
+                                               [&text](const QVariant &h) { return h.toString() == text; });
+                handler = seen != handlers.end() ? *seen : handlers.emplace_back(text);
+            }
             c.folders[size_t(at)].bindingMessages.push_back(
-                BindingMessageRec{q.integer(1), q.text(2), q.text(3), q.integer(4),
-                                  q.isNull(5) ? QVariant() : QVariant(q.text(5))});
+                BindingMessageRec{q.integer(1), q.text(2), q.text(3), q.integer(4), handler});
         }
     }
     m_summariesLoaded = true;

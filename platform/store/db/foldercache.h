@@ -5,12 +5,15 @@
 // connection committed.
 #pragma once
 
+#include "platform/keytable.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -46,26 +49,52 @@ public:
         qint64 version;
         QVariant handler; // null when the field is missing
     };
+    // A folder's binding messages. Most folders have none, so the list
+    // is made at the first one: an empty list is one null pointer.
+    class BindingList
+    {
+    public:
+        size_t size() const { return m_items ? m_items->size() : 0; }
+        const BindingMessageRec *begin() const { return m_items ? m_items->data() : nullptr; }
+        const BindingMessageRec *end() const { return begin() + size(); }
+        void push_back(BindingMessageRec rec);
+        void clear() { m_items.reset(); }
+
+    private:
+        std::unique_ptr<std::vector<BindingMessageRec>> m_items;
+    };
+    // A hundred thousand of these stay for the session; they are kept
+    // small.
     struct FolderRec
     {
         qint64 rowid;
         QString entryId;
         QString name;
+        BindingList bindingMessages;
         int store;      // index into Cache::stores
         int parent;     // index, -1 for a root
         int rights;
-        std::vector<int> children;
+        int firstChild = 0; // into Cache::childIndex
+        int childCount = 0;
         // Hidden messages: all, and those of the binding class.
-        bool summaryKnown = false;
-        int hiddenCount = 0;
-        std::vector<BindingMessageRec> bindingMessages;
+        unsigned summaryKnown : 1 = false;
+        int hiddenCount : 31 = 0;
     };
     struct Cache
     {
         std::vector<StoreRecord> stores;
         std::vector<FolderRec> folders;
         std::vector<qint64> rowids; // of `folders`, ascending
-        QHash<QString, int> byEntryId; // built at the first look-up by ID
+        // Every folder's children, each folder's in one run.
+        std::vector<int> childIndex;
+        std::span<const int> children(const FolderRec &rec) const
+        {
+            return {childIndex.data() + rec.firstChild, size_t(rec.childCount)};
+        }
+        // Indices into `folders` by entry ID, built at the first look-up by
+        // ID; the IDs themselves stay in the records.
+        KeyTable byEntryId;
+        const QString &entryIdAt(int index) const { return folders[size_t(index)].entryId; }
         // Index into `folders`, -1 for none.
         int indexOfRowid(qint64 rowid) const;
     };

@@ -134,22 +134,23 @@ Folder StoreDb::folderById(const QString &entryId, const QString &storeId)
                         QStringLiteral("\"%1\" is not a store ID.").arg(storeId));
     checkForOutsideChanges();
     Cache &c = m_folders.cache();
+    const auto entryIdAt = [&c](int index) -> const QString & { return c.entryIdAt(index); };
     if (c.byEntryId.isEmpty() && !c.folders.empty()) {
-        c.byEntryId.reserve(qsizetype(c.folders.size()));
+        c.byEntryId.reserve(int(c.folders.size()));
         for (int i = 0; i < int(c.folders.size()); ++i)
-            c.byEntryId.insert(c.folders[i].entryId, i);
+            c.byEntryId.insert(c.folders[size_t(i)].entryId, i, entryIdAt);
     }
-    const auto it = c.byEntryId.constFind(entryId);
-    if (it == c.byEntryId.constEnd())
+    const int at = c.byEntryId.find(entryId, entryIdAt);
+    if (at < 0)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("No folder has the entry ID %1; it may have been deleted. "
                                        "Refresh the folder list.")
                             .arg(entryId));
-    const FolderRec &rec = c.folders[*it];
+    const FolderRec &rec = c.folders[size_t(at)];
     if (!storeId.isEmpty() && c.stores[rec.store].entryId != storeId)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder %1 is not in the store %2.").arg(entryId, storeId));
-    return makeFolder(*it);
+    return makeFolder(at);
 }
 
 Folder StoreDb::folderByRowid(qint64 rowid)
@@ -197,7 +198,8 @@ Folders StoreDb::subFolders(const FolderData &folder)
     auto d = std::make_shared<FoldersData>();
     d->db = shared_from_this();
     d->parentRowid = folder.rowid;
-    d->children = rec->children;
+    const std::span<const int> children = m_folders.cache().children(*rec);
+    d->children.assign(children.begin(), children.end());
     d->generation = m_folders.generation();
     return Folders(std::move(d));
 }
@@ -215,10 +217,10 @@ Folder StoreDb::folderAt(const FoldersData &folders, int index)
     // The cache was re-read since the collection was made: find the same
     // child by position below the same parent.
     const FolderRec *parent = m_folders.byRowid(folders.parentRowid);
-    if (!parent || index > int(parent->children.size()))
+    if (!parent || index > parent->childCount)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
-    return makeFolder(parent->children[index - 1]);
+    return makeFolder(m_folders.cache().children(*parent)[size_t(index - 1)]);
 }
 
 int StoreDb::rights(const FolderData &folder)
