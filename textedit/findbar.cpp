@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,6 +231,27 @@ void FindBar::place()
                      sizeHint().height());
     setGeometry(std::max(kMargin, m_editor.width() - scroll - kMargin - size.width()), kMargin,
                 size.width(), size.height());
+}
+
+// The bar lives inside the script pane, and an editable pane answers Tab
+// by typing a tab rather than moving the focus. Asked first by its fields,
+// the bar moves the focus round its own controls, so that Tab from the find
+// field reaches the next field and never changes the script.
+bool FindBar::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> controls;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            controls << w;
+    }
+    if (controls.isEmpty())
+        return QFrame::focusNextPrevChild(next);
+    const qsizetype at = controls.indexOf(QApplication::focusWidget());
+    const qsizetype count = controls.size();
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

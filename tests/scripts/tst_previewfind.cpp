@@ -166,6 +166,27 @@ private Q_SLOTS:
         QCOMPARE(h.pane().document()->toRawText(), text);
     }
 
+    // The bar sits inside the editable pane, which would take Tab as text.
+    void tabMovesRoundTheBarWithoutTypingIntoTheScript()
+    {
+        ScriptHarness h(kStored);
+        START_HARNESS(h);
+        focusPane(h);
+        QTest::keyClick(&h.pane(), Qt::Key_H, Qt::ControlModifier);
+        FindBar *bar = findBar(h);
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->findField()->hasFocus());
+        const QString text = h.pane().document()->toRawText();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *afterFind = QApplication::focusWidget();
+        QVERIFY(afterFind && afterFind != bar->findField() && bar->isAncestorOf(afterFind));
+        QTest::keyClick(afterFind, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar->findField()));
+        QCOMPARE(h.pane().document()->toRawText(), text);
+        QVERIFY(!h.window().selection().blnPreviewDirty);
+    }
+
     // Replace all is one undo step; what it changed is saved like typing
     // when the focus leaves the bar for another control.
     void replaceAllIsOneUndoAndIsSavedOnLeaving()
