@@ -69,9 +69,7 @@ QList<NodeRow> nodesOf(const QString &path)
 {
     QList<NodeRow> rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nodes"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase db = bench::openRaw(path, QStringLiteral("nodes"));
         if (!db.open())
             return rows;
         QSqlQuery q(db);
@@ -97,9 +95,7 @@ qint64 rawQuery(const QString &path)
 {
     qint64 rows = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase db = bench::openRaw(path, QStringLiteral("raw"));
         if (!db.open())
             return -1;
         QSqlQuery q(db);

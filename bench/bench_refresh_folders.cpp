@@ -399,13 +399,6 @@ qint64 countShownFolders(KeyedTree *tree)
     return shown;
 }
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 struct Figures
 {
     double floorMs = 0, floorPeakMb = 0;
@@ -425,7 +418,7 @@ void measureRaw(int folders, Figures &out)
     out.rawMs = timer.ms();
     out.rawFolders = raw.folders;
     out.rawAgents = raw.agents;
-    out.rawPeakMb = peakKilobytes() / 1024.0;
+    out.rawPeakMb = bench::peakKb() / 1024.0;
 }
 
 void measureFloor(int folders, Figures &out)
@@ -436,7 +429,7 @@ void measureFloor(int folders, Figures &out)
     out.floorMs = timer.ms();
     out.floorFolders = floor.folders;
     out.floorAgents = floor.agents;
-    out.floorPeakMb = peakKilobytes() / 1024.0;
+    out.floorPeakMb = bench::peakKb() / 1024.0;
 }
 
 void useBenchProfile(int folders)
@@ -497,7 +490,7 @@ void measureRefresh(int folders, int argc, char **argv, Figures &out)
     out.mainNodes = view.tree()->count();
     out.pickerNodes = view.pickerTree()->count();
     out.shownFolders = countShownFolders(view.tree());
-    out.refreshPeakMb = peakKilobytes() / 1024.0;
+    out.refreshPeakMb = bench::peakKb() / 1024.0;
 }
 
 // Runs `body` in a child process, so that its peak memory is its own, and

@@ -54,7 +54,6 @@ public:
     // double click does (rowEntered); otherwise it goes on to the window,
     // whose default button takes it.
     void setEnterActsOnRow(bool on) { m_enterActs = on; }
-    bool enterActsOnRow() const { return m_enterActs; }
 
     int twipsToPixels(int twips) const;
 

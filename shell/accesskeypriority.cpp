@@ -9,7 +9,7 @@
 namespace quillon {
 
 AccessKeyPriority::AccessKeyPriority(QMenuBar *menuBar, QObject *parent)
-    : QObject(parent), m_menuBar(menuBar)
+    : QObject(parent)
 {
     if (menuBar)
         menuBar->installEventFilter(this);

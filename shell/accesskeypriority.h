@@ -33,7 +33,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QMenuBar> m_menuBar;
     QList<QPointer<QWidget>> m_pages;
 };
 

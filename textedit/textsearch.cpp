@@ -9,11 +9,6 @@ namespace quillon {
 
 namespace {
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
 Qt::CaseSensitivity sensitivity(const SearchOptions &options)
 {
     return options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;

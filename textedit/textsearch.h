@@ -10,6 +10,13 @@ class QTextDocument;
 
 namespace quillon {
 
+// Letters, digits and the underscore: what a whole-word search and the
+// highlighter's identifiers both take to be part of a word.
+inline bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
 struct SearchOptions
 {
     bool matchCase = false;

@@ -1,6 +1,7 @@
 // A small hand-written scanner: VBScript has no constructs spanning lines
 // that matter for colouring, so each line is scanned on its own.
 #include "textedit/vbscriptspans.h"
+#include "textedit/textsearch.h"
 
 #include <QSet>
 #include <QString>
@@ -31,11 +32,6 @@ const QSet<QString> &keywords()
         return set;
     }();
     return words;
-}
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
 bool isHexDigit(QChar c)
