@@ -96,7 +96,8 @@ int StoreDb::collectionCount(MessagesData &c)
     }
     QSqlQuery &q = run(sql, values);
     FinishQuery done{q};
-    return q.next() ? q.value(0).toInt() : 0;
+    // A failed step is an error, not an empty collection.
+    return next(q) ? q.value(0).toInt() : 0;
 }
 
 std::shared_ptr<MessageData> StoreDb::readMessage(QSqlQuery &q)
@@ -227,7 +228,7 @@ void StoreDb::prefetchField(MessagesData &c, const FieldKey &key)
     }
     QSqlQuery &q = run(sql, values);
     FinishQuery done{q};
-    while (q.next()) {
+    while (next(q)) {
         const auto it = unread.find(q.value(0).toLongLong());
         if (it != unread.end() && !it->second->fields.contains(key))
             it->second->fields.insert(key, fromStoreValue(q.value(2), q.value(1).toInt()));
