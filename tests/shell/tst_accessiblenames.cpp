@@ -411,7 +411,9 @@ void tst_AccessibleNames::keyboardOpensTheTreesPopupMenu()
     QVERIFY(byTheNode);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(m_window->menuItem(QStringLiteral("mnuFileExit"))->isVisible());
-    QTRY_VERIFY(tree->hasFocus());
+    // The focus comes back through the event loop; a loaded, sanitized run
+    // can take longer than the default five seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), 20000);
 }
 
 QTEST_MAIN(tst_AccessibleNames)
