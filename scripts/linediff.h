@@ -2,9 +2,10 @@
 // shortest edit script over whole lines (textedit/linematch.h), then each
 // run of removed lines followed by added lines paired up as changed lines.
 //
-// Lines are compared with their line ends: a line that differs only by CR
-// LF against LF is a changed line, flagged as such, since the store keeps
-// the text byte for byte.
+// Lines end where the save's line-end matching says (textedit/lineends.h):
+// at CR LF, LF or a lone CR. They are compared with their line ends: a line
+// that differs only by its end (CR LF against LF, say) is a changed line,
+// flagged as such, since the store keeps the text byte for byte.
 #pragma once
 
 #include <QList>
@@ -44,7 +45,7 @@ public:
     QString unified() const;
 
     // The text split into lines, each keeping its line end ("\r\n", "\n",
-    // or none for the last); an empty text has no lines.
+    // "\r", or none for the last); an empty text has no lines.
     static QStringList splitKeepingEnds(const QString &text);
 
 private:

@@ -194,6 +194,21 @@ private Q_SLOTS:
         QCOMPARE(shown(4), (QStringList{" a", "~B", "+c"}));
     }
 
+    // A script with old Mac line ends is compared line by line, and a line
+    // whose end alone changed says so.
+    void diffViewLabelsLineEndOnlyChangesOfLoneCrLines()
+    {
+        ScriptDiffView view;
+        view.setTexts(QStringLiteral("Old"), QStringLiteral("Sub A\r  Beep\rEnd Sub\r"),
+                      QStringLiteral("New"), QStringLiteral("Sub A\n  Beep 2\rEnd Sub\r"));
+        QTreeWidget *rows = view.rowsView();
+        QStringList shown;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            shown << rows->topLevelItem(i)->text(0) + rows->topLevelItem(i)->text(4);
+        QCOMPARE(view.summaryText(), QStringLiteral("Old against New: 2 changed"));
+        QCOMPARE(shown, (QStringList{"~Sub A   (line end)", "~  Beep 2", " End Sub"}));
+    }
+
     // A restored version comes back byte for byte, its mixed line ends too,
     // whatever line ends the script it replaces uses.
     void restoreKeepsTheVersionsOwnLineEnds()
