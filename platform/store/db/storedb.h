@@ -61,6 +61,8 @@
 
 namespace quillon {
 
+class RowReader;
+
 
 // The six access rights that make up kAllRights.
 constexpr int kRightModify = 0x01;
@@ -278,7 +280,7 @@ private:
     int readRightsFromFile(qint64 folderRowid);
     // Every store open() gave out that is still in use, oldest first.
     static std::vector<std::weak_ptr<StoreDb>> &openedStores();
-    std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
+    std::shared_ptr<MessageData> readMessage(const RowReader &q);
 
     FolderCache m_folders{*this};
     int m_walks = 0;           // FolderWalks open on this store
