@@ -5,6 +5,7 @@
 #include "textedit/linematch.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -24,8 +25,9 @@ std::vector<TextLine> linesOf(QStringView text)
 }
 
 // The shortest edit script turning a into b, lines compared with their
-// ends.
-std::vector<Op> editScript(const std::vector<TextLine> &a, const std::vector<TextLine> &b)
+// ends; nothing when it needs more than maxDifferences.
+std::optional<std::vector<Op>> editScript(const std::vector<TextLine> &a,
+                                          const std::vector<TextLine> &b, int maxDifferences)
 {
     const auto same = [&](int i, int j) {
         const TextLine &x = a[size_t(i)], &y = b[size_t(j)];
@@ -40,7 +42,12 @@ std::vector<Op> editScript(const std::vector<TextLine> &a, const std::vector<Tex
         for (; j < newLine; ++j)
             ops.push_back(Op::Add);
     };
-    for (const LinePair &pair : matchLineSequences(int(a.size()), int(b.size()), same)) {
+    bool shortest = true;
+    const std::vector<LinePair> kept =
+        matchLineSequences(int(a.size()), int(b.size()), same, maxDifferences, &shortest);
+    if (!shortest)
+        return std::nullopt;
+    for (const LinePair &pair : kept) {
         gapTo(pair.oldLine, pair.newLine);
         ops.push_back(Op::Keep);
         ++i;
@@ -61,13 +68,29 @@ QStringList LineDiff::splitKeepingEnds(const QString &text)
 }
 
 LineDiff::LineDiff(const QString &oldText, const QString &newText)
+    : LineDiff(oldText, newText, kUnlimitedDifferences)
+{
+}
+
+QString LineDiff::summaryWithin(const QString &oldText, const QString &newText,
+                                int maxDifferences)
+{
+    return LineDiff(oldText, newText, maxDifferences).summary();
+}
+
+LineDiff::LineDiff(const QString &oldText, const QString &newText, int maxDifferences)
 {
     const std::vector<TextLine> a = linesOf(oldText);
     const std::vector<TextLine> b = linesOf(newText);
     const auto text = [](const std::vector<TextLine> &lines, int line) {
         return lines[size_t(line)].text.toString();
     };
-    const std::vector<Op> ops = editScript(a, b);
+    const std::optional<std::vector<Op>> script = editScript(a, b, maxDifferences);
+    if (!script) {
+        m_pastCap = maxDifferences;
+        return;
+    }
+    const std::vector<Op> &ops = *script;
 
     int i = 0, j = 0;
     size_t at = 0;
@@ -119,6 +142,8 @@ int LineDiff::changed() const { return count(DiffRow::Kind::Changed); }
 
 QString LineDiff::summary() const
 {
+    if (m_pastCap >= 0)
+        return kSummaryPastCap.arg(m_pastCap / 2);
     if (identical())
         return QStringLiteral("identical");
     QStringList parts;

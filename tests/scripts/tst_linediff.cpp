@@ -14,6 +14,15 @@ using namespace quillon;
 
 namespace {
 
+// n lines "<prefix>0" .. "<prefix>n-1", each ended by a line feed.
+QString numberedLines(const QString &prefix, int n)
+{
+    QString text;
+    for (int i = 0; i < n; ++i)
+        text += prefix + QString::number(i) + QLatin1Char('\n');
+    return text;
+}
+
 int lcsLength(const QStringList &a, const QStringList &b)
 {
     std::vector<std::vector<int>> t(size_t(a.size() + 1), std::vector<int>(size_t(b.size() + 1), 0));
@@ -122,6 +131,64 @@ private Q_SLOTS:
         for (const DiffRow &r : diff.rows())
             shown << diffSign(r.kind) + r.newText + (r.lineEndOnly ? QStringLiteral("*") : QString());
         QCOMPARE(shown.join(QLatin1Char('|')), rows);
+    }
+
+    void summaryWithinACap_data()
+    {
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<int>("maxDifferences");
+        QTest::addColumn<QString>("summary");
+
+        const QString six = numberedLines("a", 6), sixOthers = numberedLines("b", 6);
+        QTest::newRow("a change that needs the whole cap is counted")
+            << six << sixOthers << 12 << "6 changed";
+        QTest::newRow("one past the cap gives the lower bound")
+            << six << sixOthers << 11 << "more than 5 lines differ";
+        QTest::newRow("an odd cap rounds the bound down")
+            << six << sixOthers << 9 << "more than 4 lines differ";
+        QTest::newRow("lines added past the cap")
+            << six << six + numberedLines("c", 5) << 4 << "more than 2 lines differ";
+        QTest::newRow("the common head and tail cost nothing")
+            << numberedLines("h", 500) + "x\n" + numberedLines("t", 500)
+            << numberedLines("h", 500) + "y\n" + numberedLines("t", 500) << 2 << "1 changed";
+        QTest::newRow("identical texts under a cap of nothing") << six << six << 0 << "identical";
+        QTest::newRow("the created script") << QString() << "a\rb\r" << 2 << "2 added";
+    }
+
+    void summaryWithinACap()
+    {
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(int, maxDifferences);
+        QFETCH(QString, summary);
+        QCOMPARE(LineDiff::summaryWithin(oldText, newText, maxDifferences), summary);
+    }
+
+    // A capped summary is the exact one or a lower bound the exact
+    // differences bear out: never a wrong count.
+    void aCappedSummaryIsNeverWrong()
+    {
+        QRandomGenerator random(23);
+        const QStringList alphabet{"x\n", "y\n", "z\r", "x\r\n"};
+        for (int round = 0; round < 2000; ++round) {
+            QString a, b;
+            for (int i = int(random.bounded(12)); i > 0; --i)
+                a += alphabet[random.bounded(int(alphabet.size()))];
+            for (int i = int(random.bounded(12)); i > 0; --i)
+                b += alphabet[random.bounded(int(alphabet.size()))];
+            const int cap = int(random.bounded(10));
+            const LineDiff exact(a, b);
+            const int edits = exact.added() + exact.removed() + 2 * exact.changed();
+            const int differing = exact.added() + exact.removed() + exact.changed();
+            const QString capped = LineDiff::summaryWithin(a, b, cap);
+            if (edits <= cap) {
+                QCOMPARE(capped, exact.summary());
+            } else {
+                QCOMPARE(capped, kSummaryPastCap.arg(cap / 2));
+                QVERIFY2(differing > cap / 2, qPrintable(capped));
+            }
+        }
     }
 
     void randomPairsGiveBackBothTextsInFewestEdits_data()
