@@ -170,6 +170,8 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
                                      toStoreTimeOrNull(b.startTime),   toStoreTimeOrNull(b.endTime)};
     QString newEntryIdText;
     qint64 newRowid = 0;
+    const bool customIsNew = custom && custom->rowid == 0;
+    qint64 customStamp = 0;
     {
         Transaction t(*this);
         requireRights(b.folderRowid, kAllRights, err::PermissionDenied, kEventsSource,
@@ -187,7 +189,7 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
         }
         // The caller's message first: its version is the one it read.
         if (custom)
-            writeMessage(*custom, kEventsSource);
+            customStamp = writeMessage(*custom, kEventsSource);
         if (writeBinding) {
             const QString entryId = b.rowid == 0 ? newEntryId() : b.entryId;
             // A new binding's ID was drawn just now: a message with it would
@@ -235,10 +237,16 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
         b.dirty = false;
     }
     if (custom) {
-        custom->pending.clear();
-        custom->pendingAttachments.clear();
-        custom->fieldsLoaded = false;
-        custom->fields.clear();
+        if (writeBinding) {
+            // The binding's write changed the message once more: the caller
+            // reads it anew.
+            custom->pending.clear();
+            custom->pendingAttachments.clear();
+            custom->fieldsLoaded = false;
+            custom->fields.clear();
+        } else {
+            settleWritten(*custom, customIsNew, customStamp);
+        }
     }
     folderChanged(b.folderRowid);
 }
@@ -255,8 +263,11 @@ void StoreDb::saveCustomChanges(BindingData &b, Message &message)
                         QStringLiteral("The message handed over is not the binding message of the "
                                        "agent \"%1\".")
                             .arg(b.name));
+    // A binding with unsaved changes of its own writes its message again.
+    const bool rewritesMessage = b.dirty;
     saveBinding(b, message.m_d.get());
-    message = messageById(b.entryId, QString());
+    if (rewritesMessage)
+        message = messageById(b.entryId, QString());
 }
 
 void StoreDb::removeBinding(BindingData &b)

@@ -416,7 +416,13 @@ void StoreDb::updateMessage(MessageData &m)
             throw;
         }
     }
-    // Committed: the object now shows what the store holds.
+    settleWritten(m, isNew, stamp);
+    if (m.hidden)
+        folderChanged(m.folderRowid);
+}
+
+void StoreDb::settleWritten(MessageData &m, bool isNew, qint64 stamp)
+{
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         if (it->isNull())
             m.fields.remove(it.key());
@@ -443,8 +449,6 @@ void StoreDb::updateMessage(MessageData &m)
             m.modified = fromStoreTime(stamp);
         m.modifier = m_user;
     }
-    if (m.hidden)
-        folderChanged(m.folderRowid);
 }
 
 void StoreDb::deleteMessage(MessageData &m)

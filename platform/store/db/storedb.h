@@ -246,6 +246,9 @@ public:
     // the time stamped on the row.
     qint64 writeMessage(MessageData &message, const QString &source,
                       const QString &faultName = QString());
+    // After the commit of writeMessage(): the object shows what the store
+    // holds (`isNew`: the row was inserted; `stamp`: writeMessage's).
+    void settleWritten(MessageData &message, bool isNew, qint64 stamp);
     static Message wrap(std::shared_ptr<MessageData> d) { return Message(std::move(d)); }
 
     // --- bindings ----------------------------------------------------------
