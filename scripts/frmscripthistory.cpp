@@ -23,6 +23,8 @@ namespace quillon {
 namespace {
 
 const QString kRestoreCaption = QStringLiteral("&Restore");
+const QString kHint = QStringLiteral(
+    "Choose a version to see what changed since, or two rows to compare them.");
 constexpr int kChangeColumn = 4;
 
 // Each row's summary is a search for the change between two versions, and a
@@ -33,8 +35,6 @@ constexpr int kChangeColumn = 4;
 constexpr int kSummaryMaxDifferences = 400;
 constexpr size_t kSummariesAtOnce = 20;
 constexpr int kSummarySliceMs = 20;
-const QString kHint = QStringLiteral(
-    "Choose a version to see what changed since, or two rows to compare them.");
 
 struct BusyCursor
 {
@@ -64,6 +64,8 @@ frmScriptHistory::frmScriptHistory(QWidget *parent)
 {
     m_summaryTimer->setInterval(0);
     connect(m_summaryTimer, &QTimer::timeout, this, &frmScriptHistory::summarizeSlice);
+    // Closed, the window may live on while a restore saves: no more work.
+    connect(this, &QDialog::finished, m_summaryTimer, &QTimer::stop);
     setObjectName(QStringLiteral("frmScriptHistory"));
     m_list->setObjectName(QStringLiteral("lvwVersions"));
     m_list->setAccessibleName(QStringLiteral("Versions"));

@@ -254,6 +254,18 @@ private Q_SLOTS:
                                              .arg(LineDiff::splitKeepingEnds(kFirst).size())}));
     }
 
+    void aClosedWindowSumsUpNoMore()
+    {
+        std::vector<ScriptVersion> versions;
+        for (int k = 300; k >= 1; --k)
+            versions.push_back(version(k, numberedLines("line ", k)));
+        frmScriptHistory window;
+        window.setHistory(QStringLiteral("Auto Reply"), numberedLines("line ", 301), versions);
+        window.reject();
+        QTest::qWait(100);
+        QCOMPARE(window.versionsView()->topLevelItem(300)->text(4), kSummaryPending);
+    }
+
     // Between very different versions the Change column gives a lower
     // bound, cheaply; the differences of that row are still exact.
     void aLargeChangeIsSummedUpCheaplyAndShownExactly()
