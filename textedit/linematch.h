@@ -20,6 +20,9 @@ struct LinePair
 
 // No cap on the differences searched.
 constexpr int kUnlimitedDifferences = -1;
+// How many differences the search keeps its trace for (memory growing with
+// their square) before it cuts the texts in two instead.
+constexpr int kTracedDifferences = 2000;
 
 // The lines of an old sequence (oldCount lines) and a new one (newCount
 // lines) that a shortest edit script keeps, as pairs ascending in both.
@@ -27,12 +30,15 @@ constexpr int kUnlimitedDifferences = -1;
 // tail are matched without searching, since most edits are local. The search
 // keeps a row per difference, so memory grows with the square of the
 // differences: given a maxDifferences of 0 or more, a middle that needs more
-// is left wholly unmatched (every line in it removed or added). `shortest`,
+// is left wholly unmatched (every line in it removed or added). Without a
+// cap, a middle that needs more than `tracedDifferences` is cut in two at
+// the middle of a shortest path first, so memory stays bounded. `shortest`,
 // when given, says whether the pairs are those of a shortest edit script,
 // which they are unless the cap left the middle unmatched.
 std::vector<LinePair> matchLineSequences(int oldCount, int newCount,
                                          const std::function<bool(int, int)> &same,
                                          int maxDifferences = kUnlimitedDifferences,
-                                         bool *shortest = nullptr);
+                                         bool *shortest = nullptr,
+                                         int tracedDifferences = kTracedDifferences);
 
 } // namespace quillon

@@ -2,6 +2,7 @@
 // caller's equality, and what its cap on differences leaves matched.
 #include "textedit/linematch.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTest>
 
@@ -16,6 +17,29 @@ QString pairsText(const std::vector<LinePair> &pairs)
     for (const LinePair &pair : pairs)
         parts << QStringLiteral("%1-%2").arg(pair.oldLine).arg(pair.newLine);
     return parts.join(QLatin1Char(' '));
+}
+
+// The length of a longest common subsequence, by the textbook table.
+int lcsLength(const QStringList &a, const QStringList &b)
+{
+    std::vector<int> row(size_t(b.size()) + 1, 0);
+    for (const QString &line : a) {
+        int diagonal = 0;
+        for (qsizetype j = 0; j < b.size(); ++j) {
+            const int above = row[size_t(j) + 1];
+            row[size_t(j) + 1] = line == b[j] ? diagonal + 1 : std::max(above, row[size_t(j)]);
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+QStringList randomLines(QRandomGenerator &random, int count, int alphabet)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QString(QChar(u'a' + random.bounded(alphabet)));
+    return lines;
 }
 
 } // namespace
@@ -82,6 +106,53 @@ private Q_SLOTS:
                                               maxDifferences, &found)),
                  expected);
         QCOMPARE(found, shortest);
+    }
+
+    // Texts too different for the search's trace are cut in two first; the
+    // pairs kept are still a longest common subsequence, in order, of equal
+    // lines. A trace of 0 or a few differences forces the cutting on small
+    // texts, at every depth.
+    void cuttingTheSearchStillKeepsTheLongestCommonLines()
+    {
+        QRandomGenerator random(20261218);
+        for (int round = 0; round < 1500; ++round) {
+            const int alphabet = 2 + random.bounded(5);
+            const QStringList a = randomLines(random, random.bounded(40), alphabet);
+            const QStringList b = randomLines(random, random.bounded(40), alphabet);
+            const auto same = [&](int i, int j) { return a[i] == b[j]; };
+            const int traced = random.bounded(4);
+            bool found = false;
+            const std::vector<LinePair> pairs =
+                matchLineSequences(int(a.size()), int(b.size()), same, kUnlimitedDifferences,
+                                   &found, traced);
+            QVERIFY(found);
+            QCOMPARE(int(pairs.size()), lcsLength(a, b));
+            for (size_t p = 0; p < pairs.size(); ++p) {
+                QCOMPARE(a[pairs[p].oldLine], b[pairs[p].newLine]);
+                if (p > 0) {
+                    QVERIFY(pairs[p].oldLine > pairs[p - 1].oldLine);
+                    QVERIFY(pairs[p].newLine > pairs[p - 1].newLine);
+                }
+            }
+        }
+    }
+
+    // Two long texts with nothing in common but a few scattered lines: far
+    // more differences than the trace holds, matched in bounded memory.
+    void longTextsWithLittleInCommon()
+    {
+        QStringList a, b;
+        for (int i = 0; i < 6000; ++i) {
+            a << QStringLiteral("old %1").arg(i);
+            b << QStringLiteral("new %1").arg(i);
+        }
+        for (int i = 0; i < 6000; i += 1000)
+            b[i + 500] = a[i + 499];
+        const auto same = [&](int i, int j) { return a[i] == b[j]; };
+        const std::vector<LinePair> pairs = matchLineSequences(int(a.size()), int(b.size()), same);
+        QCOMPARE(int(pairs.size()), 6);
+        for (const LinePair &pair : pairs)
+            QCOMPARE(a[pair.oldLine], b[pair.newLine]);
     }
 };
 
