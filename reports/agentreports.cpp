@@ -110,15 +110,23 @@ void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
     if (m_printer)
         target.printer = m_printer();
     else
-        target = defaultPrintTarget(dialogs, systemHasPrinter(), m_globals.options.gLocationPath,
-                                    kInstalledAgentsCaption);
+        target = choosePrintTarget(dialogs, systemHasPrinter(), m_globals.options.gLocationPath,
+                                   kInstalledAgentsCaption);
     if (!target.printer)
         return;
     // Thirteen columns fit across the page only when it lies on its side;
     // the page-setup dialog, when shown, may still change it.
     target.printer->setPageOrientation(QPageLayout::Landscape);
-    const bool printed = printGridCommand(*grid.rows(), job, *target.printer, dialogs);
-    if (printed && !target.pdfPath.isEmpty())
+    switch (printGridCommand(*grid.rows(), job, *target.printer, dialogs)) {
+    case PrintOutcome::Cancelled:
+        return;
+    case PrintOutcome::Failed:
+        prompter().inform(printFailedText(target), PromptIcon::Exclamation);
+        return;
+    case PrintOutcome::Printed:
+        break;
+    }
+    if (deliverPrintout(target) && !target.pdfPath.isEmpty())
         m_view.StatBar(printedToFileText(target.pdfPath));
 }
 

@@ -35,7 +35,7 @@ public:
     AgentReports(MainView &view, AppGlobals &globals, Browser &browser, QObject *parent = nullptr);
 
     // Seams: the printer Print prints on (by default the system's, or a PDF
-    // file when it has none), and the Help button.
+    // file the user names when it has none), and the Help button.
     void setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory);
     void setHelp(std::function<void(QWidget *)> help);
 
