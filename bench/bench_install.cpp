@@ -257,7 +257,9 @@ int main(int argc, char **argv)
         QList<qint64> installNs;
         int failures = 0;
         QElapsedTimer timer, one;
+        bench::CpuTimer cpu;
         timer.start();
+        cpu.start();
         for (const Target &t : targets) {
             one.start();
             if (installer.InstallScript(scriptPath, kAgentName, t.entryId, t.storeId, t.path, choice) != 0)
@@ -265,16 +267,21 @@ int main(int argc, char **argv)
             installNs.append(one.nsecsElapsed());
         }
         const qint64 installMs = timer.elapsed();
+        const double installCpu = cpu.ms();
 
         QList<qint64> rawNs;
         timer.restart();
+        cpu.restart();
         const bool rawOk = rawInserts(rawPath, targets, QString::fromUtf8(scriptBytes), rawNs, false);
         const qint64 rawMs = timer.elapsed();
+        const double rawCpu = cpu.ms();
         QList<qint64> versionNs;
         timer.restart();
+        cpu.restart();
         const bool versionOk =
             rawInserts(versionPath, targets, QString::fromUtf8(scriptBytes), versionNs, true);
         const qint64 versionMs = timer.elapsed();
+        const double versionCpu = cpu.ms();
 
         const double n = double(qMax<qsizetype>(targets.size(), 1));
         std::printf("InstallScript       %8lld ms   %.3f ms a folder, %d failed\n",
@@ -287,6 +294,10 @@ int main(int argc, char **argv)
                     "%.2fx\n",
                     double(installMs) / double(qMax<qint64>(rawMs, 1)),
                     double(installMs) / double(qMax<qint64>(versionMs, 1)));
+        std::printf("CPU time: install %.0f ms, raw %.0f ms, raw with the version %.0f ms; "
+                    "ratios %.2fx and %.2fx\n",
+                    installCpu, rawCpu, versionCpu, installCpu / qMax(rawCpu, 1.0),
+                    installCpu / qMax(versionCpu, 1.0));
         std::printf("InstallScript a folder: first hundred %.3f ms, last hundred %.3f ms\n",
                     perFolderMs(installNs, 0, 100),
                     perFolderMs(installNs, int(installNs.size()) - 100, 100));

@@ -63,25 +63,6 @@ namespace {
 
 const QString kUser = QStringLiteral("Bench User");
 
-// The process's CPU time: the machine may be busy with other work, which
-// would blur wall-clock figures, and every step measured runs on this one
-// thread.
-class CpuTimer
-{
-public:
-    void start() { m_start = now(); }
-    void restart() { start(); }
-    double ms() const { return now() - m_start; }
-
-private:
-    static double now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-    }
-    double m_start = 0;
-};
 const QString kOtherHandler = QStringLiteral("{0F0E0D0C-0B0A-0908-0706-050403020100}");
 constexpr int kFanOut = 10;
 
@@ -412,7 +393,7 @@ struct Figures
 
 void measureRaw(int folders, Figures &out)
 {
-    CpuTimer timer;
+    bench::CpuTimer timer;
     timer.start();
     const RawCounts raw = rawRead(storeFor(folders));
     out.rawMs = timer.ms();
@@ -423,7 +404,7 @@ void measureRaw(int folders, Figures &out)
 
 void measureFloor(int folders, Figures &out)
 {
-    CpuTimer timer;
+    bench::CpuTimer timer;
     timer.start();
     const RawCounts floor = floorRead(storePathFor(folders));
     out.floorMs = timer.ms();
@@ -445,7 +426,7 @@ void useBenchProfile(int folders)
 // main window (the first run builds the tree), then an F5 in the tree.
 void measureStartUp(int folders, int argc, char **argv, Figures &out)
 {
-    CpuTimer timer;
+    bench::CpuTimer timer;
     timer.start();
     QApplication app(argc, argv);
     useBenchProfile(folders);
@@ -477,7 +458,7 @@ void measureRefresh(int folders, int argc, char **argv, Figures &out)
     view.show();
     Browser browser(view, globals);
 
-    CpuTimer timer;
+    bench::CpuTimer timer;
     timer.start();
     browser.RefreshFolders();
     out.refreshMs = timer.ms();

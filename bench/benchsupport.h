@@ -17,12 +17,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace quillon::bench {
+
+// The process's CPU time: the machine may be busy with other work, which
+// would blur wall-clock figures, and every step measured runs on this one
+// thread.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    double ms() const { return now() - m_start; }
+
+private:
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    double m_start = 0;
+};
 
 // Kilobytes on Linux.
 inline long peakKb(int who = RUSAGE_SELF)

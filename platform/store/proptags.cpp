@@ -3,21 +3,7 @@
 // plain byte runs.
 #include "platform/store/proptags.h"
 
-#include <QRegularExpression>
-
 namespace quillon {
-
-namespace {
-
-QString byteSwapped(const QString &hex)
-{
-    QString out;
-    for (qsizetype i = hex.size() - 2; i >= 0; i -= 2)
-        out += hex.mid(i, 2);
-    return out;
-}
-
-} // namespace
 
 QString tagText(PropTag tag)
 {
@@ -26,15 +12,32 @@ QString tagText(PropTag tag)
 
 QString classIdToMemoryHex(const QString &classId)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\{([0-9A-Fa-f]{8})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-"
-                       "([0-9A-Fa-f]{4})-([0-9A-Fa-f]{12})\\}$"));
-    const QRegularExpressionMatch m = form.match(classId);
-    if (!m.hasMatch())
+    // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}; read by hand, as every binding
+    // save converts its class ID.
+    if (classId.size() != 38 || classId.front() != u'{' || classId.back() != u'}')
         return QString();
-    return (byteSwapped(m.captured(1)) + byteSwapped(m.captured(2)) + byteSwapped(m.captured(3))
-            + m.captured(4) + m.captured(5))
-        .toUpper();
+    for (const qsizetype dash : {9, 14, 19, 24})
+        if (classId.at(dash) != u'-')
+            return QString();
+    // Where each output pair of digits comes from: the first three groups
+    // byte by byte from their end, the last two as they stand.
+    static constexpr int kPairs[16] = {7, 5, 3, 1, 12, 10, 17, 15, 20, 22, 25, 27, 29, 31, 33, 35};
+    QString out(32, Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const int from : kPairs) {
+        for (int i = 0; i < 2; ++i) {
+            const char16_t c = classId.at(from + i).unicode();
+            if (c >= u'0' && c <= u'9')
+                *to++ = QChar(c);
+            else if (c >= u'a' && c <= u'f')
+                *to++ = QChar(char16_t(c - u'a' + u'A'));
+            else if (c >= u'A' && c <= u'F')
+                *to++ = QChar(c);
+            else
+                return QString();
+        }
+    }
+    return out;
 }
 
 } // namespace quillon

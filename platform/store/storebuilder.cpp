@@ -149,14 +149,14 @@ QString StoreBuilder::addStore(const QString &name, const QString &provider, QSt
     begin();
     const QString storeId = m_db->newEntryId();
     const qint64 storeRow = m_db->insert(
-        QStringLiteral("INSERT INTO stores (entry_id, name, provider) VALUES (?, ?, ?) RETURNING id"),
+        QStringLiteral("INSERT INTO stores (entry_id, name, provider) VALUES (?, ?, ?)"),
         {storeId, sqlText(name), sqlText(provider)});
     const QString rootId = m_db->newEntryId();
     const qint64 rootRow = m_db->insert(
         QStringLiteral("INSERT INTO folders (entry_id, store, parent, name, creator) "
-                       "VALUES (?, ?, NULL, ?, ?) RETURNING id"),
+                       "VALUES (?, ?, NULL, ?, ?)"),
         {rootId, storeRow, kRootFolderName, sqlText(m_creator)});
-    m_db->run(QStringLiteral("UPDATE stores SET root_folder = ? WHERE id = ?"), {rootRow, storeRow});
+    m_db->write(QStringLiteral("UPDATE stores SET root_folder = ? WHERE id = ?"), {rootRow, storeRow});
     m_folderRows.insert(rootId, FolderRow{rootRow, storeRow});
     if (rootFolderId)
         *rootFolderId = rootId;
@@ -170,7 +170,7 @@ QString StoreBuilder::addFolder(const QString &parentId, const QString &name)
     const QString id = m_db->newEntryId();
     const qint64 rowid = m_db->insert(
         QStringLiteral("INSERT INTO folders (entry_id, store, parent, name, creator) "
-                       "VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                       "VALUES (?, ?, ?, ?, ?)"),
         {id, parent.store, parent.rowid, sqlText(name), sqlText(m_creator)});
     m_folderRows.insert(id, FolderRow{rowid, parent.store});
     return id;
@@ -179,7 +179,7 @@ QString StoreBuilder::addFolder(const QString &parentId, const QString &name)
 void StoreBuilder::setAccess(const QString &folderId, const QString &user, int rights)
 {
     begin();
-    m_db->run(QStringLiteral("INSERT INTO access (folder, \"user\", rights) VALUES (?, ?, ?) "
+    m_db->write(QStringLiteral("INSERT INTO access (folder, \"user\", rights) VALUES (?, ?, ?) "
                              "ON CONFLICT (folder, \"user\") DO UPDATE SET rights = excluded.rights"),
               {folderRow(folderId).rowid, sqlText(user), rights});
 }
@@ -265,7 +265,7 @@ QString StoreBuilder::addBinding(const QString &folderId, const BindingDef &def,
         companionId = insertMessage(folder, kCompanionClass, def.name, true, creator, &companionRow);
         insertField(companionRow, PR_EVENT_LOG, QString(), def.log);
     }
-    m_db->run(QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, event_mask, "
+    m_db->write(QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, event_mask, "
                              "handler_class, companion_id, schedule_type, schedule_interval, "
                              "schedule_days, schedule_at, schedule_start, schedule_end, version) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
@@ -279,7 +279,7 @@ QString StoreBuilder::addBinding(const QString &folderId, const BindingDef &def,
 void StoreBuilder::addEventHandler(const QString &name, const QString &classId)
 {
     begin();
-    m_db->run(QStringLiteral("INSERT INTO handlers (name, class_id) VALUES (?, ?) "
+    m_db->write(QStringLiteral("INSERT INTO handlers (name, class_id) VALUES (?, ?) "
                              "ON CONFLICT (class_id) DO UPDATE SET name = excluded.name"),
               {sqlText(name), sqlText(classId)});
 }

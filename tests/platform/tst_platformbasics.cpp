@@ -53,6 +53,9 @@ void TestPlatformBasics::classIdToMemoryHex_data()
     QTest::newRow("short group") << "{69E5415-B371-11D0-BCD9-00AA00C1AB1C}" << "";
     QTest::newRow("not hex") << "{69E5415G-B371-11D0-BCD9-00AA00C1AB1C}" << "";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("dash misplaced") << "{69E54151B-371-11D0-BCD9-00AA00C1AB1C}" << "";
+    QTest::newRow("not hex in the last group") << "{69E54151-B371-11D0-BCD9-00AA00C1AB1Z}" << "";
+    QTest::newRow("a line end after") << "{69E54151-B371-11D0-BCD9-00AA00C1AB1C}\n" << "";
 }
 
 void TestPlatformBasics::classIdToMemoryHex()

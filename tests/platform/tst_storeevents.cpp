@@ -41,6 +41,7 @@ private Q_SLOTS:
     void savedBindingMessage_data();
     void savedBindingMessage();
     void saveCustomChangesWritesTheScript();
+    void saveCustomChangesWithTheBindingChangedToo();
     void saveCustomChangesRefusesAnotherMessage();
     void renameReachesTheSubject();
     void changeKeepsWhatWasNotSet();
@@ -235,6 +236,29 @@ void TestStoreEvents::saveCustomChangesWritesTheScript()
     m.Update();
     QCOMPARE(other.GetMessage(m_setup.agentId).fields().Item(PR_EVENT_SCRIPT).Value().toString(),
              kScript);
+}
+
+void TestStoreEvents::saveCustomChangesWithTheBindingChangedToo()
+{
+    StoreFixture f;
+    build(f);
+    Binding b = findBinding(m_events->OpenBoundFolder(sales(), true).bindings(), m_setup.agentId);
+    QVERIFY(!b.isNull());
+    Message m = m_session.GetMessage(m_setup.agentId);
+    const QString edited = StoreFixture::script("Sub Folder_OnMessageCreated\r\n' both\r\nEnd Sub");
+    m.fields().Item(PR_EVENT_SCRIPT).SetValue(edited);
+    // The binding's own change writes its message a second time.
+    b.SetName(QStringLiteral("Renamed Agent"));
+    b.SaveCustomChanges(m);
+    QCOMPARE(m.Subject(), QStringLiteral("Renamed Agent"));
+    QCOMPARE(m.fields().Item(PR_EVENT_SCRIPT).Value().toString(), edited);
+    m.fields().Item(PR_EVENT_SCRIPT).SetValue(kScript);
+    m.Update();
+    Session other;
+    other.Logon();
+    const Message stored = other.GetMessage(m_setup.agentId);
+    QCOMPARE(stored.Subject(), QStringLiteral("Renamed Agent"));
+    QCOMPARE(stored.fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
 }
 
 void TestStoreEvents::saveCustomChangesRefusesAnotherMessage()

@@ -843,7 +843,7 @@ void TestStoreTool::copyThereAndBackListsAlike()
         auto db = StoreDb::open(copy, QString());
         StoreConnection::Transaction t(*db);
         const qint64 rowid = db->insert(
-            QStringLiteral("INSERT INTO handlers (name, class_id) VALUES (?, ?) RETURNING id"),
+            QStringLiteral("INSERT INTO handlers (name, class_id) VALUES (?, ?)"),
             {QStringLiteral("Another"), QStringLiteral("{00000000-0000-0000-0000-000000000001}")});
         QSqlQuery &q = db->run(QStringLiteral("SELECT count(*) FROM handlers WHERE id < ?"), {rowid});
         QVERIFY(db->next(q));

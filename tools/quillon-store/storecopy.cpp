@@ -117,12 +117,12 @@ CopyResult copyStore(const QString &source, const QString &target)
         for (const QVariantList &row :
              readAll(*from, QStringLiteral("SELECT id, parent FROM folders WHERE parent IS NOT "
                                            "NULL ORDER BY id")))
-            to->run(QStringLiteral("UPDATE folders SET parent = ? WHERE id = ?"),
+            to->write(QStringLiteral("UPDATE folders SET parent = ? WHERE id = ?"),
                     {row.at(1), row.at(0)});
         for (const QVariantList &row :
              readAll(*from, QStringLiteral("SELECT id, root_folder FROM stores WHERE root_folder "
                                            "IS NOT NULL ORDER BY id")))
-            to->run(QStringLiteral("UPDATE stores SET root_folder = ? WHERE id = ?"),
+            to->write(QStringLiteral("UPDATE stores SET root_folder = ? WHERE id = ?"),
                     {row.at(1), row.at(0)});
         to->rowsCopied();
         t.commit();

@@ -2,6 +2,7 @@
 // the store file next to their binding messages, every write re-checking
 // the user's rights on the folder inside its own transaction.
 #include "platform/store/db/messagerows.h"
+#include "platform/store/db/rowreader.h"
 #include "platform/store/db/storedb.h"
 
 #include <algorithm>
@@ -169,16 +170,17 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
                                      toStoreTimeOrNull(b.startTime),   toStoreTimeOrNull(b.endTime)};
     QString newEntryIdText;
     qint64 newRowid = 0;
+    const bool customIsNew = custom && custom->rowid == 0;
+    qint64 customStamp = 0;
     {
         Transaction t(*this);
         requireRights(b.folderRowid, kAllRights, err::PermissionDenied, kEventsSource,
                       permissionDenied(b.folderName).description());
         if (b.rowid != 0) {
-            QSqlQuery &q = run(QStringLiteral("SELECT version FROM bindings WHERE id = ?"), {b.rowid});
-            FinishQuery done{q};
-            if (!next(q))
+            RowReader q(*this, QStringLiteral("SELECT version FROM bindings WHERE id = ?"), {b.rowid});
+            if (!q.nextOrThrow())
                 throw bindingGone(b);
-            if (writeBinding && q.value(0).toLongLong() != b.version)
+            if (writeBinding && q.integer(0) != b.version)
                 throw MapiError(err::ObjectChanged, kEventsSource,
                                 QStringLiteral("The agent \"%1\" was changed by someone else "
                                                "since it was opened. Refresh the folder list and "
@@ -187,7 +189,7 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
         }
         // The caller's message first: its version is the one it read.
         if (custom)
-            writeMessage(*custom, kEventsSource);
+            customStamp = writeMessage(*custom, kEventsSource);
         if (writeBinding) {
             const QString entryId = b.rowid == 0 ? newEntryId() : b.entryId;
             // A new binding's ID was drawn just now: a message with it would
@@ -198,22 +200,24 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
                 // message is (re)made with an empty script.
                 messageRow = messagerow::insert(
                     *this, {entryId, b.folderRowid, true, kBindingClass, b.name, stamp, m_user});
-                messagerow::setField(*this, messageRow, PR_EVENT_SCRIPT, QString(), QString());
+                messagerow::insertFields(*this, messageRow,
+                                         {{PR_EVENT_SCRIPT, QString()},
+                                          {PR_EVENT_HANDLER_CLASS, handlerHex}});
             } else {
                 messagerow::touch(*this, messageRow, b.name, stamp, m_user);
+                messagerow::setField(*this, messageRow, PR_EVENT_HANDLER_CLASS, QString(),
+                                     handlerHex);
             }
-            messagerow::setField(*this, messageRow, PR_EVENT_HANDLER_CLASS, QString(), handlerHex);
             if (b.rowid == 0) {
                 newRowid = insert(
                     QStringLiteral("INSERT INTO bindings (folder, entry_id, name, active, "
                                    "event_mask, handler_class, schedule_type, schedule_interval, "
                                    "schedule_days, schedule_at, schedule_start, schedule_end, "
-                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
-                                   "RETURNING id"),
+                                   "version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                     QVariantList{b.folderRowid, entryId} + bindingValues);
                 newEntryIdText = entryId;
             } else {
-                run(QStringLiteral("UPDATE bindings SET name = ?, active = ?, event_mask = ?, "
+                write(QStringLiteral("UPDATE bindings SET name = ?, active = ?, event_mask = ?, "
                                    "handler_class = ?, schedule_type = ?, schedule_interval = ?, "
                                    "schedule_days = ?, schedule_at = ?, schedule_start = ?, "
                                    "schedule_end = ?, version = version + 1 WHERE id = ?"),
@@ -233,10 +237,16 @@ void StoreDb::saveBinding(BindingData &b, MessageData *custom)
         b.dirty = false;
     }
     if (custom) {
-        custom->pending.clear();
-        custom->pendingAttachments.clear();
-        custom->fieldsLoaded = false;
-        custom->fields.clear();
+        if (writeBinding) {
+            // The binding's write changed the message once more: the caller
+            // reads it anew.
+            custom->pending.clear();
+            custom->pendingAttachments.clear();
+            custom->fieldsLoaded = false;
+            custom->fields.clear();
+        } else {
+            settleWritten(*custom, customIsNew, customStamp);
+        }
     }
     folderChanged(b.folderRowid);
 }
@@ -253,8 +263,11 @@ void StoreDb::saveCustomChanges(BindingData &b, Message &message)
                         QStringLiteral("The message handed over is not the binding message of the "
                                        "agent \"%1\".")
                             .arg(b.name));
+    // A binding with unsaved changes of its own writes its message again.
+    const bool rewritesMessage = b.dirty;
     saveBinding(b, message.m_d.get());
-    message = messageById(b.entryId, QString());
+    if (rewritesMessage)
+        message = messageById(b.entryId, QString());
 }
 
 void StoreDb::removeBinding(BindingData &b)
@@ -265,8 +278,7 @@ void StoreDb::removeBinding(BindingData &b)
         Transaction t(*this);
         requireRights(b.folderRowid, kAllRights, err::PermissionDenied, kEventsSource,
                       permissionDenied(b.folderName).description());
-        QSqlQuery &q = run(QStringLiteral("DELETE FROM bindings WHERE id = ?"), {b.rowid});
-        if (q.numRowsAffected() < 1)
+        if (write(QStringLiteral("DELETE FROM bindings WHERE id = ?"), {b.rowid}) < 1)
             throw MapiError(err::NotFound, kEventsSource,
                             QStringLiteral("The agent \"%1\" was already removed, perhaps by "
                                            "someone else. Refresh the folder list.")

@@ -5,6 +5,7 @@
 
 #include "platform/faults.h"
 #include "platform/store/db/itemrights.h"
+#include "platform/store/db/rowreader.h"
 #include "platform/store/db/scriptversions.h"
 #include "platform/store/db/storedb.h"
 
@@ -39,15 +40,14 @@ qint64 insert(StoreDb &db, const NewRow &row)
 {
     return db.insert(
         QStringLiteral("INSERT INTO messages (entry_id, folder, hidden, class, subject, created, "
-                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
-                       "RETURNING id"),
+                       "modified, creator, modifier, version) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
         {row.entryId, row.folderRowid, row.hidden ? 1 : 0, row.messageClass, sqlText(row.subject),
          row.stamp, row.stamp, sqlText(row.user), sqlText(row.user)});
 }
 
 void touch(StoreDb &db, qint64 rowid, const QString &subject, qint64 stamp, const QString &user)
 {
-    db.run(QStringLiteral("UPDATE messages SET subject = ?, modified = ?, modifier = ?, "
+    db.write(QStringLiteral("UPDATE messages SET subject = ?, modified = ?, modifier = ?, "
                           "version = version + 1 WHERE id = ?"),
            {sqlText(subject), stamp, sqlText(user), rowid});
 }
@@ -55,10 +55,27 @@ void touch(StoreDb &db, qint64 rowid, const QString &subject, qint64 stamp, cons
 void setField(StoreDb &db, qint64 rowid, quint32 tag, const QString &name, const QVariant &value)
 {
     const int type = tag ? int(propType(tag)) : valueType(value);
-    db.run(QStringLiteral("INSERT INTO fields (message, tag, name, type, value) "
+    db.write(QStringLiteral("INSERT INTO fields (message, tag, name, type, value) "
                           "VALUES (?, ?, ?, ?, ?) ON CONFLICT (message, tag, name) "
                           "DO UPDATE SET type = excluded.type, value = excluded.value"),
            {rowid, qint64(tag), sqlText(name), type, toStoreValue(value, type)});
+}
+
+void insertFields(StoreDb &db, qint64 rowid, const QList<std::pair<quint32, QVariant>> &fields)
+{
+    if (fields.isEmpty())
+        return;
+    QString sql = QStringLiteral("INSERT INTO fields (message, tag, name, type, value) VALUES ");
+    QVariantList values;
+    values.reserve(fields.size() * 4);
+    for (const auto &[tag, value] : fields) {
+        if (!values.isEmpty())
+            sql += QStringLiteral(", ");
+        sql += QStringLiteral("(?, ?, '', ?, ?)");
+        const int type = int(propType(tag));
+        values << rowid << qint64(tag) << type << toStoreValue(value, type);
+    }
+    db.write(sql, values);
 }
 
 } // namespace messagerow
@@ -100,22 +117,25 @@ int StoreDb::collectionCount(MessagesData &c)
     return next(q) ? q.value(0).toInt() : 0;
 }
 
-std::shared_ptr<MessageData> StoreDb::readMessage(QSqlQuery &q)
+std::shared_ptr<MessageData> StoreDb::readMessage(const RowReader &q)
 {
+    const auto time = [&q](int column) {
+        return q.isNull(column) ? QVariant() : QVariant(q.integer(column));
+    };
     auto d = std::make_shared<MessageData>();
     d->db = shared_from_this();
-    d->rowid = q.value(0).toLongLong();
-    d->entryId = q.value(1).toString();
-    d->folderRowid = q.value(2).toLongLong();
-    d->hidden = q.value(3).toInt() != 0;
-    d->messageClass = q.value(4).toString();
-    d->subject = q.value(5).toString();
-    d->createdStored = q.value(6);
-    d->modifiedStored = q.value(7);
+    d->rowid = q.integer(0);
+    d->entryId = q.text(1);
+    d->folderRowid = q.integer(2);
+    d->hidden = q.integer(3) != 0;
+    d->messageClass = q.text(4);
+    d->subject = q.text(5);
+    d->createdStored = time(6);
+    d->modifiedStored = time(7);
     d->timesStored = true;
-    d->creator = q.value(8).toString();
-    d->modifier = q.value(9).toString();
-    d->version = q.value(10).toLongLong();
+    d->creator = q.text(8);
+    d->modifier = q.text(9);
+    d->version = q.integer(10);
     d->rowLoaded = true;
     return d;
 }
@@ -196,9 +216,8 @@ void StoreDb::loadCollection(MessagesData &c)
         sql += QStringLiteral(" ORDER BY ") + keys.join(order + QStringLiteral(", ")) + order
             + QStringLiteral(", m.id");
     }
-    QSqlQuery &q = run(sql, values);
-    FinishQuery done{q};
-    while (next(q)) {
+    RowReader q(*this, sql, values);
+    while (q.nextOrThrow()) {
         auto d = readMessage(q);
         d->folderId = c.folderId;
         d->storeId = c.storeId;
@@ -243,21 +262,21 @@ Message StoreDb::messageById(const QString &entryId, const QString &storeId)
     if (!storeId.isEmpty() && !isEntryId(storeId))
         throw MapiError(err::InvalidEntryId, kStoreSource,
                         QStringLiteral("\"%1\" is not a store ID.").arg(storeId));
-    QSqlQuery &q = run(
-        QStringLiteral("SELECT m.id, m.entry_id, m.folder, m.hidden, m.class, m.subject, "
-                       "m.created, m.modified, m.creator, m.modifier, m.version, f.entry_id, "
-                       "s.entry_id FROM messages m JOIN folders f ON f.id = m.folder "
-                       "JOIN stores s ON s.id = f.store WHERE m.entry_id = ?"),
-        {entryId});
-    FinishQuery done{q};
-    if (!next(q))
+    RowReader q(*this,
+                QStringLiteral("SELECT m.id, m.entry_id, m.folder, m.hidden, m.class, m.subject, "
+                               "m.created, m.modified, m.creator, m.modifier, m.version, "
+                               "f.entry_id, s.entry_id FROM messages m JOIN folders f "
+                               "ON f.id = m.folder JOIN stores s ON s.id = f.store "
+                               "WHERE m.entry_id = ?"),
+                {entryId});
+    if (!q.nextOrThrow())
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("No message has the entry ID %1; it may have been deleted. "
                                        "Refresh the folder list.")
                             .arg(entryId));
     auto d = readMessage(q);
-    d->folderId = q.value(11).toString();
-    d->storeId = q.value(12).toString();
+    d->folderId = q.text(11);
+    d->storeId = q.text(12);
     if (!storeId.isEmpty() && d->storeId != storeId)
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The message %1 is not in the store %2.").arg(entryId, storeId));
@@ -316,28 +335,36 @@ qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QStrin
     const qint64 stamp = now();
     QString messageClass = m.messageClass;
     bool hidden = m.hidden;
+    // What a binding message's script replaces, read with the row's version.
+    scriptversion::ScriptBeingReplaced replaced{m.folderRowid, m.entryId, m.subject, QString()};
     if (m.rowid == 0) {
         requireItemRights(*this, m.folderRowid, messageClass, hidden, ItemChange::Create, source);
         if (m.entryId.isEmpty())
             m.entryId = newEntryId();
+        replaced.agentEntryId = m.entryId;
         m.rowid = messagerow::insert(
             *this, {m.entryId, m.folderRowid, hidden, messageClass, m.subject, stamp, m_user});
     } else {
         {
-            QSqlQuery &q = run(QStringLiteral("SELECT version, class, hidden FROM messages "
-                                              "WHERE id = ?"),
-                               {m.rowid});
-            FinishQuery done{q};
-            if (!next(q))
+            RowReader q(*this,
+                        QStringLiteral("SELECT m.version, m.class, m.hidden, m.entry_id, m.folder, "
+                                       "f.value FROM messages m LEFT JOIN fields f "
+                                       "ON f.message = m.id AND f.tag = ? AND f.name = '' "
+                                       "WHERE m.id = ?"),
+                        {qint64(PR_EVENT_SCRIPT), m.rowid});
+            if (!q.nextOrThrow())
                 throw messageGone(m);
-            if (q.value(0).toLongLong() != m.version)
+            if (q.integer(0) != m.version)
                 throw MapiError(err::ObjectChanged, source,
                                 QStringLiteral("The message \"%1\" was changed by someone else "
                                                "since it was opened. Open it again and repeat "
                                                "the change.")
                                     .arg(m.subject));
-            messageClass = q.value(1).toString();
-            hidden = q.value(2).toInt() != 0;
+            messageClass = q.text(1);
+            hidden = q.integer(2) != 0;
+            replaced.agentEntryId = q.text(3);
+            replaced.folderRowid = q.integer(4);
+            replaced.oldText = q.text(5);
         }
         requireItemRights(*this, m.folderRowid, messageClass, hidden, ItemChange::Change, source);
         messagerow::touch(*this, m.rowid, m.subject, stamp, m_user);
@@ -346,23 +373,23 @@ qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QStrin
     // of it stays.
     if (!faultName.isEmpty())
         Faults::check(faultName);
-    if (m.rowid != 0 && messageClass == kBindingClass) {
+    if (messageClass == kBindingClass) {
         const auto script = m.pending.constFind(FieldKey{PR_EVENT_SCRIPT, QString()});
         if (script != m.pending.constEnd())
-            scriptversion::keepReplaced(*this, m.rowid, script->toString(), stamp,
+            scriptversion::keepReplaced(*this, replaced, script->toString(), stamp,
                                         m_scriptVersionLimit);
     }
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         const FieldKey &key = it.key();
         if (it->isNull()) {
-            run(QStringLiteral("DELETE FROM fields WHERE message = ? AND tag = ? AND name = ?"),
+            write(QStringLiteral("DELETE FROM fields WHERE message = ? AND tag = ? AND name = ?"),
                 {m.rowid, qint64(key.first), sqlText(key.second)});
             continue;
         }
         messagerow::setField(*this, m.rowid, key.first, key.second, *it);
     }
     for (const auto &a : std::as_const(m.pendingAttachments)) {
-        run(QStringLiteral("INSERT INTO attachments (message, position, name, data) "
+        write(QStringLiteral("INSERT INTO attachments (message, position, name, data) "
                            "VALUES (?, (SELECT coalesce(max(position), 0) + 1 FROM attachments "
                            "WHERE message = ?), ?, ?)"),
             {m.rowid, m.rowid, sqlText(a.first), a.second.isNull() ? QByteArray("") : a.second});
@@ -389,7 +416,13 @@ void StoreDb::updateMessage(MessageData &m)
             throw;
         }
     }
-    // Committed: the object now shows what the store holds.
+    settleWritten(m, isNew, stamp);
+    if (m.hidden)
+        folderChanged(m.folderRowid);
+}
+
+void StoreDb::settleWritten(MessageData &m, bool isNew, qint64 stamp)
+{
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         if (it->isNull())
             m.fields.remove(it.key());
@@ -416,8 +449,6 @@ void StoreDb::updateMessage(MessageData &m)
             m.modified = fromStoreTime(stamp);
         m.modifier = m_user;
     }
-    if (m.hidden)
-        folderChanged(m.folderRowid);
 }
 
 void StoreDb::deleteMessage(MessageData &m)
@@ -448,15 +479,15 @@ void StoreDb::deleteMessage(MessageData &m)
         // message and a companion ID names a message: deleting either kind
         // (also when RemoveBinding failed first) takes what refers to it along.
         if (messageClass == kBindingClass) {
-            run(QStringLiteral("DELETE FROM bindings WHERE entry_id = ? AND folder = ?"),
+            write(QStringLiteral("DELETE FROM bindings WHERE entry_id = ? AND folder = ?"),
                 {m.entryId, m.folderRowid});
             scriptversion::removeAll(*this, m.entryId, m.folderRowid);
         }
         else if (messageClass == kCompanionClass)
-            run(QStringLiteral("UPDATE bindings SET companion_id = '' WHERE companion_id = ? "
+            write(QStringLiteral("UPDATE bindings SET companion_id = '' WHERE companion_id = ? "
                                "AND folder = ?"),
                 {m.entryId, m.folderRowid});
-        run(QStringLiteral("DELETE FROM messages WHERE id = ?"), {m.rowid});
+        write(QStringLiteral("DELETE FROM messages WHERE id = ?"), {m.rowid});
         t.commit();
     }
     m.deleted = true;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QVariant>
+
+#include <utility>
 
 namespace quillon {
 
@@ -37,6 +40,9 @@ qint64 insert(StoreDb &db, const NewRow &row);
 void touch(StoreDb &db, qint64 rowid, const QString &subject, qint64 stamp, const QString &user);
 // Writes a field (tag, or 0 and a name) of the type the tag or value asks for.
 void setField(StoreDb &db, qint64 rowid, quint32 tag, const QString &name, const QVariant &value);
+// The tagged fields of a row inserted just now, in one statement; a row
+// that has fields already takes them one by one with setField.
+void insertFields(StoreDb &db, qint64 rowid, const QList<std::pair<quint32, QVariant>> &fields);
 
 } // namespace messagerow
 

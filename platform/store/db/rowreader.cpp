@@ -4,72 +4,19 @@
 
 #include "platform/store/db/storeconnection.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
 
 namespace quillon {
 
-namespace {
-
-sqlite3 *nativeHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-// Null when SQLite's API does not prepare or bind the statement; the
-// plain path then meets the same fault and reports it as it always has.
-sqlite3_stmt *prepareNative(sqlite3 *db, const QString &sql, const QVariantList &values)
-{
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        return nullptr;
-    bool bound = statement != nullptr;
-    for (int i = 0; bound && i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        int rc = SQLITE_OK;
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-            break;
-        case QMetaType::QString: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            // Anything else goes the way Qt's driver binds it.
-            rc = SQLITE_MISUSE;
-        }
-        bound = rc == SQLITE_OK;
-    }
-    if (!bound) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return statement;
-}
-
-} // namespace
 
 RowReader::RowReader(StoreConnection &store, const QString &sql, const QVariantList &values,
                      Route route)
     : m_store(store)
 {
-    if (route == Route::Fastest)
-        if (sqlite3 *db = nativeHandle(store.connection()))
-            m_native = prepareNative(db, sql, values);
+    if (route == Route::Fastest && store.native())
+        m_native = store.native()->acquire(sql, values, m_oneOff);
     if (!m_native)
         m_query = &store.run(sql, values);
 }
@@ -77,7 +24,7 @@ RowReader::RowReader(StoreConnection &store, const QString &sql, const QVariantL
 RowReader::~RowReader()
 {
     if (m_native)
-        sqlite3_finalize(m_native);
+        NativeStatements::release(m_native, m_oneOff);
     if (m_query)
         m_query->finish();
 }
@@ -93,6 +40,19 @@ bool RowReader::next()
         m_store.noteDamage(QStringLiteral("Reading the store file failed: %1 (store file \"%2\").")
                                .arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_native))),
                                     m_store.path()));
+    return false;
+}
+
+bool RowReader::nextOrThrow()
+{
+    if (m_query)
+        return m_store.next(*m_query);
+    const int rc = sqlite3_step(m_native);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        m_store.fail(m_store.native()->error(rc, QStringLiteral("Unable to fetch row")),
+                     QStringLiteral("Reading the store file failed"));
     return false;
 }
 

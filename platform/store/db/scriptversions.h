@@ -17,12 +17,23 @@ namespace scriptversion {
 // SHA-256 of the text's UTF-8 bytes, as 64 lower-case hex digits.
 QString hashText(const QString &text);
 
-// Before the binding message `messageRowid` takes `newText` as its script:
-// when the stored script differs (a missing one counts as empty), keeps it
-// as a version stamped with the connection's user and `stamp`, then drops
-// the agent's oldest versions beyond `limit` (below 1 keeps none).
-void keepReplaced(StoreDb &db, qint64 messageRowid, const QString &newText, qint64 stamp,
-                  int limit);
+// The binding message whose script is being replaced, as the writer read
+// it inside its transaction: the script it holds until then (null when it
+// has none) and the subject the message is written with.
+struct ScriptBeingReplaced
+{
+    qint64 folderRowid = 0;
+    QString agentEntryId;
+    QString subject;
+    QString oldText;
+};
+
+// Before the binding message takes `newText` as its script: when the
+// stored script differs (a missing one counts as empty), keeps it as a
+// version stamped with the connection's user and `stamp`, then drops the
+// agent's oldest versions beyond `limit` (below 1 keeps none).
+void keepReplaced(StoreDb &db, const ScriptBeingReplaced &replaced, const QString &newText,
+                  qint64 stamp, int limit);
 // Removes every version kept for the agent whose binding message is
 // `agentEntryId` in the folder `folderRowid`.
 void removeAll(StoreDb &db, const QString &agentEntryId, qint64 folderRowid);

@@ -155,7 +155,7 @@ public:
             m_counting = false;
             return;
         }
-        db.run(QStringLiteral("UPDATE store_changes SET n = n + 1"));
+        db.write(QStringLiteral("UPDATE store_changes SET n = n + 1"));
         m_counting = true;
     }
 

@@ -5,6 +5,7 @@
 
 #include "platform/faults.h"
 #include "platform/os/safefile.h"
+#include "platform/store/db/rowreader.h"
 #include "platform/store/db/storeconnection.h"
 
 #include <QFileInfo>
@@ -169,18 +170,16 @@ public:
     {
         // IMMEDIATE takes the write lock now, so the busy timeout covers the
         // whole wait instead of failing later when a read turns into a write.
-        QSqlQuery &q = db.statement(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!q.exec())
-            db.fail(q, QStringLiteral("The store could not start a change"));
+        db.control(QStringLiteral("BEGIN IMMEDIATE"),
+                   QStringLiteral("The store could not start a change"));
     }
 
     QString beginRead() const override { return QStringLiteral("BEGIN"); }
 
     qint64 outsideChanges(StoreConnection &db) override
     {
-        QSqlQuery &q = db.run(QStringLiteral("PRAGMA data_version"));
-        FinishQuery done{q};
-        return db.next(q) ? q.value(0).toLongLong() : -1;
+        RowReader q(db, QStringLiteral("PRAGMA data_version"));
+        return q.nextOrThrow() ? q.integer(0) : -1;
     }
 
     void checkpoint(StoreConnection &db) override

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <utility>
 
@@ -35,6 +37,7 @@ StoreConnection::~StoreConnection()
 {
     qDeleteAll(m_statements);
     m_statements.clear();
+    m_native.reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -82,6 +85,7 @@ void StoreConnection::checkpoint()
 void StoreConnection::openConnection(bool mustExist, bool readOnly)
 {
     m_db = m_backend->connect(m_connectionName, mustExist, readOnly);
+    m_native = NativeStatements::attach(m_db);
 }
 
 void StoreConnection::prepareForWriting()
@@ -196,19 +200,65 @@ QSqlQuery &StoreConnection::run(const QString &sql, const QVariantList &values)
     return q;
 }
 
+bool StoreConnection::finishNative(sqlite3_stmt *statement, bool oneOff, const QString &what)
+{
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    // The error is read before the reset, which would clear its words.
+    const QSqlError error = rc == SQLITE_DONE
+                                ? QSqlError()
+                                : m_native->error(rc, QStringLiteral("Unable to fetch row"));
+    NativeStatements::release(statement, oneOff);
+    if (rc == SQLITE_DONE)
+        return true;
+    if (!what.isEmpty())
+        fail(error, what);
+    return false;
+}
+
+int StoreConnection::write(const QString &sql, const QVariantList &values)
+{
+    const QString what = QStringLiteral("The store could not carry out the request");
+    bool oneOff = false;
+    if (sqlite3_stmt *statement = m_native ? m_native->acquire(sql, values, oneOff) : nullptr) {
+        finishNative(statement, oneOff, what);
+        return sqlite3_changes(m_native->handle());
+    }
+    QSqlQuery &q = run(sql, values);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
+}
+
 qint64 StoreConnection::insert(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery &q = run(sql, values);
+    const auto noRow = [this] {
+        return MapiError(err::DiskError, kStoreSource,
+                         QStringLiteral("The %1 did not hand back the new row.")
+                             .arg(m_backend->subject()));
+    };
+    // SQLite knows the new row's ID without a RETURNING clause, which costs
+    // it a good part of a small insert.
+    bool oneOff = false;
+    if (sqlite3_stmt *statement = m_native ? m_native->acquire(sql, values, oneOff) : nullptr) {
+        finishNative(statement, oneOff, QStringLiteral("The store could not carry out the request"));
+        if (sqlite3_changes(m_native->handle()) != 1)
+            throw noRow();
+        return sqlite3_last_insert_rowid(m_native->handle());
+    }
+    QSqlQuery &q = run(sql + QStringLiteral(" RETURNING id"), values);
     FinishQuery done{q};
     if (!next(q))
-        throw MapiError(err::DiskError, kStoreSource,
-                        QStringLiteral("The %1 did not hand back the new row.")
-                            .arg(m_backend->subject()));
+        throw noRow();
     return q.value(0).toLongLong();
 }
 
 bool StoreConnection::control(const QString &sql, const QString &what)
 {
+    bool oneOff = false;
+    if (sqlite3_stmt *statement = m_native ? m_native->acquire(sql, {}, oneOff) : nullptr)
+        return finishNative(statement, oneOff, what);
     if (m_backend->preparesControl()) {
         QSqlQuery &q = statement(sql);
         if (q.exec())
@@ -254,7 +304,11 @@ bool StoreConnection::nextOrNote(QSqlQuery &q)
 
 void StoreConnection::fail(const QSqlQuery &query, const QString &what) const
 {
-    const QSqlError error = query.lastError();
+    fail(query.lastError(), what);
+}
+
+void StoreConnection::fail(const QSqlError &error, const QString &what) const
+{
     const StoreBackend::Failure kind = m_backend->classify(error);
     const QString text = m_backend->describe(kind, what, error, m_readOnly);
     switch (kind) {

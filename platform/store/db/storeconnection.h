@@ -4,6 +4,7 @@
 // store's objects on top of it.
 #pragma once
 
+#include "platform/store/db/nativestatements.h"
 #include "platform/store/db/storebackend.h"
 
 #include <QDateTime>
@@ -17,6 +18,8 @@
 
 #include <memory>
 #include <optional>
+
+struct sqlite3_stmt;
 
 namespace quillon {
 
@@ -89,11 +92,17 @@ public:
     QSqlQuery &statement(const QString &sql);
     // Runs a prepared statement with bound values; throws on failure.
     QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // Runs a statement that hands back no rows (an INSERT, UPDATE or
+    // DELETE) and returns how many rows it changed; throws on failure.
+    int write(const QString &sql, const QVariantList &values = {});
+    // The SQLite connection's own statements; null on other backends.
+    NativeStatements *native() const { return m_native.get(); }
     // A write transaction with the backend's write lock, and its end; a
     // failed COMMIT rolls back and throws.
     void beginWrite();
     void endWrite(bool commit);
-    // Runs an INSERT ... RETURNING id and hands back the new row's ID.
+    // Runs an INSERT of one row into a table with an `id` key and hands
+    // back the new row's ID.
     qint64 insert(const QString &sql, const QVariantList &values);
     // Runs a transaction's BEGIN, COMMIT or ROLLBACK; a failure throws with
     // `what`, or returns false when `what` is empty.
@@ -108,6 +117,7 @@ public:
     // for the folder cache, which keeps what it could read.
     bool nextOrNote(QSqlQuery &q);
     [[noreturn]] void fail(const QSqlQuery &query, const QString &what) const;
+    [[noreturn]] void fail(const QSqlError &error, const QString &what) const;
 
     // One call's change, all or nothing. Inside a CommitGroup it is a
     // savepoint of the group's transaction: a failed call still leaves
@@ -190,9 +200,14 @@ protected:
     std::unique_ptr<StoreBackend> m_backend;
 
 private:
+    // Steps a statement from native() to its end and releases it; a failure
+    // throws with `what`, or returns false when `what` is empty.
+    bool finishNative(sqlite3_stmt *statement, bool oneOff, const QString &what);
+
     QString m_connectionName;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery *> m_statements;
+    std::unique_ptr<NativeStatements> m_native;
     bool m_inTransaction = false; // a Transaction or ReadSnapshot is open
     bool m_inGroup = false;       // a CommitGroup is open...
     bool m_groupOpen = false;     // ... and holds the write lock

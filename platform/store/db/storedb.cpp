@@ -2,6 +2,8 @@
 // and folder look-ups, the user's rights, and the consistency check. Every
 // SQL text here is fixed; data only ever travels as bound values.
 #include "platform/store/db/storedb.h"
+
+#include "platform/store/db/rowreader.h"
 #include "platform/store/db/scriptversions.h"
 
 #include "platform/faults.h"
@@ -252,13 +254,12 @@ int StoreDb::rightsFromFile(qint64 folderRowid)
 int StoreDb::readRightsFromFile(qint64 folderRowid)
 {
     const QString user = sqlText(m_user);
-    QSqlQuery &q = run(QStringLiteral("SELECT ") + kRightsOfFolder + QStringLiteral(" WHERE f.id = ?"),
-                       {user, kAllRights, user, folderRowid});
-    FinishQuery done{q};
-    if (!next(q))
+    RowReader q(*this, QStringLiteral("SELECT ") + kRightsOfFolder + QStringLiteral(" WHERE f.id = ?"),
+                {user, kAllRights, user, folderRowid});
+    if (!q.nextOrThrow())
         throw MapiError(err::NotFound, kStoreSource,
                         QStringLiteral("The folder no longer exists. Refresh the folder list."));
-    return q.value(0).toInt();
+    return int(q.integer(0));
 }
 
 void StoreDb::requireRights(qint64 folderRowid, int needed, qint32 error, const QString &source,
@@ -271,16 +272,14 @@ void StoreDb::requireRights(qint64 folderRowid, int needed, qint32 error, const 
 
 qint64 StoreDb::folderRowid(const QString &entryId)
 {
-    QSqlQuery &q = run(QStringLiteral("SELECT id FROM folders WHERE entry_id = ?"), {entryId});
-    FinishQuery done{q};
-    return next(q) ? q.value(0).toLongLong() : 0;
+    RowReader q(*this, QStringLiteral("SELECT id FROM folders WHERE entry_id = ?"), {entryId});
+    return q.nextOrThrow() ? q.integer(0) : 0;
 }
 
 qint64 StoreDb::messageRowid(const QString &entryId)
 {
-    QSqlQuery &q = run(QStringLiteral("SELECT id FROM messages WHERE entry_id = ?"), {entryId});
-    FinishQuery done{q};
-    return next(q) ? q.value(0).toLongLong() : 0;
+    RowReader q(*this, QStringLiteral("SELECT id FROM messages WHERE entry_id = ?"), {entryId});
+    return q.nextOrThrow() ? q.integer(0) : 0;
 }
 
 // --- consistency -------------------------------------------------------------

@@ -61,6 +61,8 @@
 
 namespace quillon {
 
+class RowReader;
+
 
 // The six access rights that make up kAllRights.
 constexpr int kRightModify = 0x01;
@@ -244,6 +246,9 @@ public:
     // the time stamped on the row.
     qint64 writeMessage(MessageData &message, const QString &source,
                       const QString &faultName = QString());
+    // After the commit of writeMessage(): the object shows what the store
+    // holds (`isNew`: the row was inserted; `stamp`: writeMessage's).
+    void settleWritten(MessageData &message, bool isNew, qint64 stamp);
     static Message wrap(std::shared_ptr<MessageData> d) { return Message(std::move(d)); }
 
     // --- bindings ----------------------------------------------------------
@@ -278,7 +283,7 @@ private:
     int readRightsFromFile(qint64 folderRowid);
     // Every store open() gave out that is still in use, oldest first.
     static std::vector<std::weak_ptr<StoreDb>> &openedStores();
-    std::shared_ptr<MessageData> readMessage(QSqlQuery &q);
+    std::shared_ptr<MessageData> readMessage(const RowReader &q);
 
     FolderCache m_folders{*this};
     int m_walks = 0;           // FolderWalks open on this store
