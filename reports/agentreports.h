@@ -23,7 +23,6 @@ class Browser;
 class MainView;
 class frmScripts;
 struct AppGlobals;
-struct AgentSources;
 
 inline const QString kRetrievingInstalledAgents = QStringLiteral("Retrieving installed agents");
 inline const QString kInstalledAgentsCaptionPrefix = QStringLiteral("Installed Agents - ");
@@ -47,7 +46,6 @@ public:
     frmScripts *scriptsWindow() const;
 
 private:
-    AgentSources sources() const;
     void printList(const class Grid &grid, const struct GridPrintJob &job);
 
     MainView &m_view;
