@@ -5,6 +5,7 @@
 #include "grids/gridmodel.h"
 #include "grids/gridprint.h"
 #include "grids/gridtext.h"
+#include "grids/gridwindowchildren.h"
 #include "grids/modalform.h"
 #include "grids/printtarget.h"
 #include "grids/saveas.h"
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void saveAs_data();
     void saveAs();
     void modalFormLoadsOnceShowsModallyAndUnloads();
+    void windowGridInItsDesignFont_data();
+    void windowGridInItsDesignFont();
 
 private:
     ScriptedPrompter m_prompter;
@@ -902,6 +905,36 @@ void tst_Grid::modalFormLoadsOnceShowsModallyAndUnloads()
     QDialog *again = form.load(&opener);
     QCOMPARE(created, 2);
     QCOMPARE(again->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->rowCount(), 0);
+}
+
+void tst_Grid::windowGridInItsDesignFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("fontKeys");
+    QTest::addColumn<double>("afterF7");
+    QTest::newRow("with font keys: F7 from 7.8 adds 2") << "Arial" << true << 9.8;
+    QTest::newRow("without font keys: F7 does nothing") << "MS Sans Serif" << false << 7.8;
+}
+
+void tst_Grid::windowGridInItsDesignFont()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, fontKeys);
+    QFETCH(double, afterF7);
+    QWidget window;
+    Grid *grid = addWindowGrid(&window, family, agentColumns(), fontKeys, QStringLiteral("Agents"));
+    QCOMPARE(grid->parentWidget(), &window);
+    QCOMPARE(window.findChild<Grid *>(QStringLiteral("SSDBGrid1")), grid);
+    QCOMPARE(grid->accessibleName(), QStringLiteral("Agents"));
+    QCOMPARE(grid->rows()->columns(), agentColumns());
+    for (const QFont &font : {grid->cellFont(), grid->headingFont()}) {
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), 7.8);
+    }
+    QKeyEvent f7(QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &f7);
+    QCOMPARE(grid->cellFont().pointSizeF(), afterF7);
+    QCOMPARE(grid->headingFont().pointSizeF(), afterF7);
 }
 
 QTEST_MAIN(tst_Grid)

@@ -45,6 +45,9 @@ struct Seen
     QStringList buttons;
     QList<GridColumn> columns;
     bool hiddenEntryId = false;
+    // The grid's name, its cell and heading fonts, its font keys and what a
+    // screen reader calls it.
+    QStringList grid;
 };
 
 // Reads the window when it shows, then runs `act` on it.
@@ -58,6 +61,13 @@ void whenListShows(Seen &seen, std::function<void(frmScripts *)> act)
         seen.rows = gridRows(*window);
         seen.columns = window->grid()->rows()->columns();
         seen.hiddenEntryId = window->grid()->isColumnHidden(agentcol::EntryId);
+        const Grid *grid = window->grid();
+        const auto font = [](const QFont &f) {
+            return f.family() + QLatin1Char(' ') + QString::number(f.pointSizeF());
+        };
+        seen.grid = QStringList{grid->objectName(), font(grid->cellFont()), font(grid->headingFont()),
+                                grid->fontKeysEnabled() ? QStringLiteral("font keys") : QString(),
+                                grid->accessibleName()};
         QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
         std::sort(buttons.begin(), buttons.end(),
                   [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
@@ -142,6 +152,8 @@ void tst_InstalledAgents::emptyTreeGivesEmptyGrid()
     const int d = GridColumn::kDefaultWidth;
     QCOMPARE(widths, (QList<int>{d, 1488, 1000, 1200, 1700, d, 1700, d, 900, 900, 900, 900, 0}));
     QVERIFY(seen.hiddenEntryId);
+    QCOMPARE(seen.grid, (QStringList{"SSDBGrid1", "Arial 7.8", "Arial 7.8", "font keys",
+                                     "Installed agents"}));
     QCOMPARE(seen.buttons, (QStringList{"cmdPrint=&Print", "cmdGoTo=&Go To", "cmdClose=Cl&ose",
                                         "cmdHelp=&Help"}));
     QVERIFY(!c.reports().scriptsWindow()); // unloaded when it closed
