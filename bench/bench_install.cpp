@@ -7,10 +7,12 @@
 // new agent's replaced script, which InstallScript also writes, and prints
 // the ratio to it.
 //
-//   bench_install [--folders N]
+//   bench_install [--folders N] [--runs N]
 //
-// Each side gets its own copy of the generated store, so neither writes
-// into rows the other left.
+// Each side of each run gets its own copy of the generated store, so none
+// writes into rows another left. Of several runs (3 unless told) each side
+// keeps its least wall-clock and its least CPU time: on a shared machine
+// single runs scatter.
 #include "bench/benchsupport.h"
 #include "agents/installer.h"
 #include "platform/store/events.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
@@ -87,7 +90,8 @@ double perFolderMs(const QList<qint64> &ns, int from, int count)
 // `keepVersion` also the version that keeps the new agent's replaced (empty)
 // script, which InstallScript writes too since agents keep their scripts'
 // history.
-bool rawInserts(const QString &storePath, const QList<Target> &targets, const QString &script,
+// Kept out of line so that a profiler tells the sides apart.
+[[gnu::noinline]] bool rawInserts(const QString &storePath, const QList<Target> &targets, const QString &script,
                 QList<qint64> &perFolder, bool keepVersion)
 {
     bool ok = true;
@@ -182,9 +186,44 @@ bool rawInserts(const QString &storePath, const QList<Target> &targets, const QS
 
 } // namespace
 
+// One side's figures in one run.
+struct Side
+{
+    qint64 wallMs = 0;
+    double cpuMs = 0;
+    QList<qint64> perFolder;
+    bool ok = true;
+};
+
+// The best of the runs of one side: the least wall-clock time (with its
+// per-folder times) and, on its own, the least CPU time, which the
+// machine's other work disturbs least.
+void keepBest(std::optional<Side> &best, Side run)
+{
+    if (!best) {
+        best = std::move(run);
+        return;
+    }
+    best->ok = best->ok && run.ok;
+    const double cpu = qMin(best->cpuMs, run.cpuMs);
+    if (run.wallMs < best->wallMs) {
+        best->wallMs = run.wallMs;
+        best->perFolder = std::move(run.perFolder);
+    }
+    best->cpuMs = cpu;
+}
+
+bool freshCopy(const QString &from, const QString &to)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(to + suffix);
+    return QFile::copy(from, to);
+}
+
 int main(int argc, char **argv)
 {
     const int wanted = argValue(argc, argv, "--folders", 1000);
+    const int runs = qMax(1, argValue(argc, argv, "--runs", 3));
     SyntheticShape shape;
     // Some generated folders deny the user rights; make enough with them.
     shape.folders = wanted * 3 / 2 + 50;
@@ -213,11 +252,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the store could not be generated\n");
         return 1;
     }
-    if (!QFile::copy(generated, installPath) || !QFile::copy(generated, rawPath)
-        || !QFile::copy(generated, versionPath)) {
-        std::fprintf(stderr, "the store could not be copied\n");
-        return 1;
-    }
 
     QCoreApplication app(argc, argv);
     Profile profile;
@@ -237,79 +271,101 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(scriptBytes) != scriptBytes.size())
             return 1;
     }
+    const QString script = QString::fromUtf8(scriptBytes);
 
+    std::optional<Side> install, raw, version;
+    qsizetype targetCount = 0;
+    int failures = 0;
     try {
-        Session session;
-        session.Logon(kProfile);
-        auto events = EventsConfig::create();
-        events->AttachSession(session);
-        QList<Target> targets;
-        for (const InfoStore &store : session.InfoStores())
-            collect(store.RootFolder(), QLatin1Char('\\') + store.Name, targets, wanted);
-        std::printf("store: %d folders generated, %lld with full rights used as targets\n",
-                    shape.folders, (long long)targets.size());
+        for (int run = 0; run < runs; ++run) {
+            // Each side of each run starts from the generated store, so that
+            // none writes into rows another left.
+            if (!freshCopy(generated, installPath) || !freshCopy(generated, rawPath)
+                || !freshCopy(generated, versionPath)) {
+                std::fprintf(stderr, "the store could not be copied\n");
+                return 1;
+            }
+            QList<Target> targets;
+            Side side;
+            {
+                Session session;
+                session.Logon(kProfile);
+                auto events = EventsConfig::create();
+                events->AttachSession(session);
+                for (const InfoStore &store : session.InfoStores())
+                    collect(store.RootFolder(), QLatin1Char('\\') + store.Name, targets, wanted);
+                if (run == 0)
+                    std::printf("store: %d folders generated, %lld with full rights used as "
+                                "targets; best of %d runs\n",
+                                shape.folders, (long long)targets.size(), runs);
+                targetCount = targets.size();
 
-        ScheduleSpec schedule;
-        AgentInstaller installer(session, *events, schedule);
-        InstallChoice choice;
-        choice.onNew = true;
-        choice.agentNameText = kAgentName;
-        QList<qint64> installNs;
-        int failures = 0;
-        QElapsedTimer timer, one;
-        bench::CpuTimer cpu;
-        timer.start();
-        cpu.start();
-        for (const Target &t : targets) {
-            one.start();
-            if (installer.InstallScript(scriptPath, kAgentName, t.entryId, t.storeId, t.path, choice) != 0)
-                ++failures;
-            installNs.append(one.nsecsElapsed());
+                ScheduleSpec schedule;
+                AgentInstaller installer(session, *events, schedule);
+                InstallChoice choice;
+                choice.onNew = true;
+                choice.agentNameText = kAgentName;
+                QElapsedTimer timer, one;
+                bench::CpuTimer cpu;
+                timer.start();
+                cpu.start();
+                for (const Target &t : targets) {
+                    one.start();
+                    if (installer.InstallScript(scriptPath, kAgentName, t.entryId, t.storeId,
+                                                t.path, choice)
+                        != 0) {
+                        ++failures;
+                        side.ok = false;
+                    }
+                    side.perFolder.append(one.nsecsElapsed());
+                }
+                side.wallMs = timer.elapsed();
+                side.cpuMs = cpu.ms();
+            }
+            keepBest(install, std::move(side));
+
+            for (const bool withVersion : {false, true}) {
+                Side rawSide;
+                QElapsedTimer timer;
+                bench::CpuTimer cpu;
+                timer.start();
+                cpu.start();
+                rawSide.ok = rawInserts(withVersion ? versionPath : rawPath, targets, script,
+                                        rawSide.perFolder, withVersion);
+                rawSide.wallMs = timer.elapsed();
+                rawSide.cpuMs = cpu.ms();
+                keepBest(withVersion ? version : raw, std::move(rawSide));
+            }
         }
-        const qint64 installMs = timer.elapsed();
-        const double installCpu = cpu.ms();
-
-        QList<qint64> rawNs;
-        timer.restart();
-        cpu.restart();
-        const bool rawOk = rawInserts(rawPath, targets, QString::fromUtf8(scriptBytes), rawNs, false);
-        const qint64 rawMs = timer.elapsed();
-        const double rawCpu = cpu.ms();
-        QList<qint64> versionNs;
-        timer.restart();
-        cpu.restart();
-        const bool versionOk =
-            rawInserts(versionPath, targets, QString::fromUtf8(scriptBytes), versionNs, true);
-        const qint64 versionMs = timer.elapsed();
-        const double versionCpu = cpu.ms();
-
-        const double n = double(qMax<qsizetype>(targets.size(), 1));
-        std::printf("InstallScript       %8lld ms   %.3f ms a folder, %d failed\n",
-                    (long long)installMs, installMs / n, failures);
-        std::printf("raw SQL inserts     %8lld ms   %.3f ms a folder%s\n", (long long)rawMs,
-                    rawMs / n, rawOk ? "" : " (some failed)");
-        std::printf("raw with the version%8lld ms   %.3f ms a folder%s\n", (long long)versionMs,
-                    versionMs / n, versionOk ? "" : " (some failed)");
-        std::printf("ratio install/raw: %.2fx (goal 1.5x or less); install/raw with the version: "
-                    "%.2fx\n",
-                    double(installMs) / double(qMax<qint64>(rawMs, 1)),
-                    double(installMs) / double(qMax<qint64>(versionMs, 1)));
-        std::printf("CPU time: install %.0f ms, raw %.0f ms, raw with the version %.0f ms; "
-                    "ratios %.2fx and %.2fx\n",
-                    installCpu, rawCpu, versionCpu, installCpu / qMax(rawCpu, 1.0),
-                    installCpu / qMax(versionCpu, 1.0));
-        std::printf("InstallScript a folder: first hundred %.3f ms, last hundred %.3f ms\n",
-                    perFolderMs(installNs, 0, 100),
-                    perFolderMs(installNs, int(installNs.size()) - 100, 100));
-        std::printf("raw inserts a folder:   first hundred %.3f ms, last hundred %.3f ms\n",
-                    perFolderMs(rawNs, 0, 100), perFolderMs(rawNs, int(rawNs.size()) - 100, 100));
-        std::printf("peak memory: %ld MB\n", peakKb() / 1024);
-#ifndef __OPTIMIZE__
-        std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
-#endif
-        return failures == 0 && rawOk && versionOk ? 0 : 1;
     } catch (const MapiError &e) {
         std::fprintf(stderr, "install: %s (%d)\n", qPrintable(e.description()), e.number());
         return 1;
     }
+
+    const double n = double(qMax<qsizetype>(targetCount, 1));
+    const auto line = [n](const char *what, const Side &side) {
+        std::printf("%-20s%8lld ms   %.3f ms a folder, CPU %.0f ms%s\n", what,
+                    (long long)side.wallMs, side.wallMs / n, side.cpuMs,
+                    side.ok ? "" : " (some failed)");
+    };
+    line("InstallScript", *install);
+    line("raw SQL inserts", *raw);
+    line("raw with the version", *version);
+    const auto ratio = [](double a, double b) { return a / qMax(b, 1.0); };
+    std::printf("ratio install/raw: %.2fx (goal 1.5x or less); install/raw with the version: "
+                "%.2fx\n",
+                ratio(install->wallMs, raw->wallMs), ratio(install->wallMs, version->wallMs));
+    std::printf("CPU ratio install/raw: %.2fx; install/raw with the version: %.2fx\n",
+                ratio(install->cpuMs, raw->cpuMs), ratio(install->cpuMs, version->cpuMs));
+    const auto hundreds = [](const char *what, const QList<qint64> &ns) {
+        std::printf("%s first hundred %.3f ms, last hundred %.3f ms\n", what,
+                    perFolderMs(ns, 0, 100), perFolderMs(ns, int(ns.size()) - 100, 100));
+    };
+    hundreds("InstallScript a folder:", install->perFolder);
+    hundreds("raw inserts a folder:  ", raw->perFolder);
+    std::printf("peak memory: %ld MB\n", peakKb() / 1024);
+#ifndef __OPTIMIZE__
+    std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
+#endif
+    return failures == 0 && raw->ok && version->ok ? 0 : 1;
 }

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void removedBySecondSessionIsNotFound();
     void findReadsOneBindingByItsKey();
     void commitGroupKeepsEveryCallWhole();
+    void commitGroupWhoseFirstCallFails();
     void commitGroupIsSeenByOthersOnlyWhenCommitted();
     void changedBySecondSessionLosesTheRace();
     void ownWritesAreSeenAtOnce();
@@ -555,6 +556,45 @@ void TestStoreEvents::commitGroupKeepsEveryCallWhole()
     const Message untouched = other.GetMessage(s.agentId);
     QCOMPARE(untouched.Subject(), QStringLiteral("Auto Reply"));
     QCOMPARE(untouched.fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
+    QVERIFY(other.takeStoreDamage() == std::nullopt);
+}
+
+void TestStoreEvents::commitGroupWhoseFirstCallFails()
+{
+    StoreFixture f;
+    const Setup s = build(f);
+    QString added;
+    {
+        StoreCommitGroup group(m_session);
+        // The first call fails half-way through its write...
+        Faults::set("Message.Update", MapiError(err::CallFailed, "Test", "refused"));
+        Message m = m_session.GetMessage(s.agentId);
+        m.SetSubject("Half written");
+        m.fields().Item(PR_EVENT_SCRIPT).SetValue("changed");
+        QCOMPARE(errorOf([&] { m.Update(); }), err::CallFailed);
+        Faults::clearAll();
+        // ... the next ones succeed and are committed with the group, the
+        // last of them as one failing half-way would be, on its own.
+        Binding b = m_events->OpenBoundFolder(sales(), true).bindings().Add();
+        b.SetName("Grouped");
+        b.SetHandlerClassID(kScriptHandlerClassId);
+        b.SaveChanges();
+        added = b.EntryID();
+        Message mine = m_session.GetMessage(added);
+        mine.SetSubject("Renamed");
+        mine.Update();
+        Faults::set("Message.Update", MapiError(err::CallFailed, "Test", "refused"));
+        mine.SetSubject("Half written again");
+        QCOMPARE(errorOf([&] { mine.Update(); }), err::CallFailed);
+        Faults::clearAll();
+        group.commit();
+    }
+    Session other;
+    other.Logon();
+    QCOMPARE(other.GetMessage(added).Subject(), QStringLiteral("Renamed"));
+    const Message agent = other.GetMessage(s.agentId);
+    QCOMPARE(agent.Subject(), QStringLiteral("Auto Reply"));
+    QCOMPARE(agent.fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
     QVERIFY(other.takeStoreDamage() == std::nullopt);
 }
 

@@ -205,13 +205,13 @@ bool StoreConnection::finishNative(sqlite3_stmt *statement, bool oneOff, const Q
     int rc = sqlite3_step(statement);
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(statement);
-    // The error is read before the reset, which would clear its words.
-    const QSqlError error = rc == SQLITE_DONE
-                                ? QSqlError()
-                                : m_native->error(rc, QStringLiteral("Unable to fetch row"));
-    NativeStatements::release(statement, oneOff);
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        NativeStatements::release(statement, oneOff);
         return true;
+    }
+    // The error is read before the reset, which would clear its words.
+    const QSqlError error = m_native->error(rc, QStringLiteral("Unable to fetch row"));
+    NativeStatements::release(statement, oneOff);
     if (!what.isEmpty())
         fail(error, what);
     return false;
