@@ -31,28 +31,28 @@ RowReader::~RowReader()
 
 bool RowReader::next()
 {
-    if (m_query)
-        return m_store.nextOrNote(*m_query);
-    const int rc = sqlite3_step(m_native);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        m_store.noteDamage(QStringLiteral("Reading the store file failed: %1 (store file \"%2\").")
-                               .arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_native))),
-                                    m_store.path()));
-    return false;
+    return step(false);
 }
 
 bool RowReader::nextOrThrow()
 {
+    return step(true);
+}
+
+bool RowReader::step(bool throwing)
+{
     if (m_query)
-        return m_store.next(*m_query);
+        return throwing ? m_store.next(*m_query) : m_store.nextOrNote(*m_query);
     const int rc = sqlite3_step(m_native);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE)
-        m_store.fail(m_store.native()->error(rc, QStringLiteral("Unable to fetch row")),
-                     QStringLiteral("Reading the store file failed"));
+    if (rc != SQLITE_DONE) {
+        const QSqlError error = m_store.native()->error(rc, QStringLiteral("Unable to fetch row"));
+        const QString what = QStringLiteral("Reading the store file failed");
+        if (throwing)
+            m_store.fail(error, what);
+        m_store.noteDamage(error, what);
+    }
     return false;
 }
 

@@ -42,6 +42,8 @@ public:
     bool native() const { return m_native != nullptr; }
 
 private:
+    bool step(bool throwing);
+
     StoreConnection &m_store;
     sqlite3_stmt *m_native = nullptr;
     bool m_oneOff = false;

@@ -296,10 +296,13 @@ bool StoreConnection::nextOrNote(QSqlQuery &q)
     if (q.next())
         return true;
     if (q.lastError().isValid())
-        noteDamage(m_backend->describe(StoreBackend::Failure::Damage,
-                                       QStringLiteral("Reading the store file failed"),
-                                       q.lastError(), m_readOnly));
+        noteDamage(q.lastError(), QStringLiteral("Reading the store file failed"));
     return false;
+}
+
+void StoreConnection::noteDamage(const QSqlError &error, const QString &what) const
+{
+    noteDamage(m_backend->describe(StoreBackend::Failure::Damage, what, error, m_readOnly));
 }
 
 void StoreConnection::fail(const QSqlQuery &query, const QString &what) const

@@ -83,6 +83,8 @@ public:
     // with what they could read, so the tree shows what is left and the
     // caller says once what is wrong.
     void noteDamage(const QString &description) const;
+    // The same for a failed reading step, in the words every read uses.
+    void noteDamage(const QSqlError &error, const QString &what) const;
     std::optional<QString> takeDamage();
 
     // For tools: the open connection. Read-only use only.
