@@ -10,7 +10,6 @@
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/prompter.h"
-#include "platform/store/proptags.h"
 
 #include <QCoreApplication>
 
