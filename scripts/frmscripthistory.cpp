@@ -6,10 +6,13 @@
 #include "scripts/scriptdiffdialog.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +25,24 @@ namespace {
 const QString kRestoreCaption = QStringLiteral("&Restore");
 const QString kHint = QStringLiteral(
     "Choose a version to see what changed since, or two rows to compare them.");
+constexpr int kChangeColumn = 4;
+
+// Each row's summary is a search for the change between two versions, and a
+// history may keep thousands of big scripts: the cap bounds one summary,
+// and only the rows the list first shows are worked out before the window
+// opens. The others follow a slice at a time between events, so that the
+// window answers all along.
+constexpr int kSummaryMaxDifferences = 400;
+constexpr size_t kSummariesAtOnce = 20;
+constexpr int kSummarySliceMs = 20;
+
+struct BusyCursor
+{
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
 
 QString sizeText(int bytes)
 {
@@ -34,13 +55,17 @@ QString versionChangeSummary(const QString &older, const QString &newer)
 {
     if (older.isEmpty())
         return QStringLiteral("created, %1 lines").arg(LineDiff::splitKeepingEnds(newer).size());
-    return LineDiff(older, newer).summary();
+    return LineDiff::summaryWithin(older, newer, kSummaryMaxDifferences);
 }
 
 frmScriptHistory::frmScriptHistory(QWidget *parent)
     : QDialog(parent), m_list(new QTreeWidget(this)), m_diff(new ScriptDiffView(this)),
-      m_restoreButton(new QPushButton(kRestoreCaption, this))
+      m_restoreButton(new QPushButton(kRestoreCaption, this)), m_summaryTimer(new QTimer(this))
 {
+    m_summaryTimer->setInterval(0);
+    connect(m_summaryTimer, &QTimer::timeout, this, &frmScriptHistory::summarizeSlice);
+    // Closed, the window may live on while a restore saves: no more work.
+    connect(this, &QDialog::finished, m_summaryTimer, &QTimer::stop);
     setObjectName(QStringLiteral("frmScriptHistory"));
     m_list->setObjectName(QStringLiteral("lvwVersions"));
     m_list->setAccessibleName(QStringLiteral("Versions"));
@@ -94,19 +119,43 @@ void frmScriptHistory::setHistory(const QString &agentName, const QString &curre
     QList<QTreeWidgetItem *> items;
     items << new QTreeWidgetItem(QStringList{kCurrentScriptRow, QString(), QString(),
                                              sizeText(int(current.toUtf8().size())), QString()});
-    for (size_t i = 0; i < versions.size(); ++i) {
-        const ScriptVersion &v = versions[i];
-        // What the change that replaced this version did: towards the next
-        // newer version, or towards the stored script for the newest.
-        const QString newer = i == 0 ? current : versions[i - 1].text;
+    for (const ScriptVersion &v : versions)
         items << new QTreeWidgetItem(QStringList{QString::number(v.number), generalDateText(v.when),
-                                                 v.user, sizeText(v.size),
-                                                 versionChangeSummary(v.text, newer)});
-    }
+                                                 v.user, sizeText(v.size), kSummaryPending});
     m_list->addTopLevelItems(items);
+    m_nextSummary = 0;
+    while (m_nextSummary < std::min(m_versions.size(), kSummariesAtOnce))
+        summarizeNext();
+    if (m_nextSummary < m_versions.size())
+        m_summaryTimer->start();
+    else
+        m_summaryTimer->stop();
     for (int c = 0; c + 1 < m_list->columnCount(); ++c)
         m_list->resizeColumnToContents(c);
     selectRows(versions.empty() ? QList<int>{} : QList<int>{1});
+}
+
+// What the change that replaced the next version did: towards the next
+// newer version, or towards the stored script for the newest.
+void frmScriptHistory::summarizeNext()
+{
+    const size_t i = m_nextSummary++;
+    const QString &newer = i == 0 ? m_current : m_versions[i - 1].text;
+    m_list->topLevelItem(int(i) + 1)
+        ->setText(kChangeColumn, versionChangeSummary(m_versions[i].text, newer));
+}
+
+void frmScriptHistory::summarizeSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (m_nextSummary < m_versions.size()) {
+        summarizeNext();
+        if (slice.elapsed() >= kSummarySliceMs)
+            break;
+    }
+    if (m_nextSummary >= m_versions.size())
+        m_summaryTimer->stop();
 }
 
 void frmScriptHistory::selectRows(const QList<int> &rows)
@@ -142,6 +191,8 @@ QString frmScriptHistory::rowTitle(int row) const
 
 void frmScriptHistory::selectionChanged()
 {
+    // The differences shown are exact, however long the search.
+    const BusyCursor busy;
     const QList<int> rows = selectedRows();
     m_restoreButton->setEnabled(rows.size() == 1 && rows.front() != 0);
     if (rows.size() == 1 && rows.front() != 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace quillon {
@@ -21,8 +22,12 @@ class ScriptDiffView;
 inline const QString kHistoryWindowTitle = QStringLiteral("Script History - %1");
 inline const QString kCurrentScriptRow = QStringLiteral("Stored now");
 inline const QString kVersionTitle = QStringLiteral("Version %1");
+// The Change column of a row whose summary is still to come.
+inline const QString kSummaryPending = QStringLiteral("...");
 
-// One line saying what the change that replaced `older` by `newer` did.
+// One line saying what the change that replaced `older` by `newer` did, at
+// a cost bounded whatever the texts: past a few hundred differing lines it
+// says "more than N lines differ" rather than count them.
 QString versionChangeSummary(const QString &older, const QString &newer);
 
 class frmScriptHistory : public QDialog
@@ -32,7 +37,9 @@ class frmScriptHistory : public QDialog
 public:
     explicit frmScriptHistory(QWidget *parent = nullptr);
 
-    // `versions` newest first, as readScriptVersions gives them.
+    // `versions` newest first, as readScriptVersions gives them. The
+    // newest rows have their Change summary at once, the others show
+    // kSummaryPending until the event loop has had time to fill them in.
     void setHistory(const QString &agentName, const QString &current,
                     const std::vector<ScriptVersion> &versions);
     // Row 0 is the stored script, row i the version versions[i - 1].
@@ -46,6 +53,8 @@ public:
 
 private:
     void selectionChanged();
+    void summarizeSlice();
+    void summarizeNext();
     QList<int> selectedRows() const;
     QString rowText(int row) const;
     QString rowTitle(int row) const;
@@ -56,6 +65,8 @@ private:
     QString m_current;
     std::vector<ScriptVersion> m_versions;
     std::optional<ScriptVersion> m_restore;
+    QTimer *m_summaryTimer;
+    size_t m_nextSummary = 0; // the first version without its summary yet
 };
 
 } // namespace quillon

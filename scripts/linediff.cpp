@@ -1,9 +1,11 @@
 // Line differences: the shared line matcher, then hunks paired up.
 #include "scripts/linediff.h"
 
+#include "textedit/lineends.h"
 #include "textedit/linematch.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -12,20 +14,25 @@ namespace {
 
 enum class Op { Keep, Remove, Add };
 
-QString withoutEnd(const QString &line)
+// The lines as the save splits them, less the empty line after a final
+// line end: "a\n" is one line, and an empty text has none.
+std::vector<TextLine> linesOf(QStringView text)
 {
-    if (line.endsWith(QLatin1String("\r\n")))
-        return line.chopped(2);
-    if (line.endsWith(QLatin1Char('\n')))
-        return line.chopped(1);
-    return line;
+    std::vector<TextLine> lines = splitLines(text);
+    if (lines.back().text.isEmpty())
+        lines.pop_back();
+    return lines;
 }
 
 // The shortest edit script turning a into b, lines compared with their
-// ends.
-std::vector<Op> editScript(const QStringList &a, const QStringList &b)
+// ends; nothing when it needs more than maxDifferences.
+std::optional<std::vector<Op>> editScript(const std::vector<TextLine> &a,
+                                          const std::vector<TextLine> &b, int maxDifferences)
 {
-    const auto same = [&](int i, int j) { return a[i] == b[j]; };
+    const auto same = [&](int i, int j) {
+        const TextLine &x = a[size_t(i)], &y = b[size_t(j)];
+        return x.text == y.text && x.end == y.end;
+    };
     std::vector<Op> ops;
     int i = 0, j = 0;
     const auto gapTo = [&](int oldLine, int newLine) {
@@ -35,7 +42,12 @@ std::vector<Op> editScript(const QStringList &a, const QStringList &b)
         for (; j < newLine; ++j)
             ops.push_back(Op::Add);
     };
-    for (const LinePair &pair : matchLineSequences(int(a.size()), int(b.size()), same)) {
+    bool shortest = true;
+    const std::vector<LinePair> kept =
+        matchLineSequences(int(a.size()), int(b.size()), same, maxDifferences, &shortest);
+    if (!shortest)
+        return std::nullopt;
+    for (const LinePair &pair : kept) {
         gapTo(pair.oldLine, pair.newLine);
         ops.push_back(Op::Keep);
         ++i;
@@ -50,27 +62,41 @@ std::vector<Op> editScript(const QStringList &a, const QStringList &b)
 QStringList LineDiff::splitKeepingEnds(const QString &text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype end = lf < 0 ? text.size() : lf + 1;
-        lines << text.mid(start, end - start);
-        start = end;
-    }
+    for (const TextLine &line : linesOf(text))
+        lines << line.text.toString().append(line.end);
     return lines;
 }
 
 LineDiff::LineDiff(const QString &oldText, const QString &newText)
+    : LineDiff(oldText, newText, kUnlimitedDifferences)
 {
-    const QStringList a = splitKeepingEnds(oldText);
-    const QStringList b = splitKeepingEnds(newText);
-    const std::vector<Op> ops = editScript(a, b);
+}
+
+QString LineDiff::summaryWithin(const QString &oldText, const QString &newText,
+                                int maxDifferences)
+{
+    return LineDiff(oldText, newText, maxDifferences).summary();
+}
+
+LineDiff::LineDiff(const QString &oldText, const QString &newText, int maxDifferences)
+{
+    const std::vector<TextLine> a = linesOf(oldText);
+    const std::vector<TextLine> b = linesOf(newText);
+    const auto text = [](const std::vector<TextLine> &lines, int line) {
+        return lines[size_t(line)].text.toString();
+    };
+    const std::optional<std::vector<Op>> script = editScript(a, b, maxDifferences);
+    if (!script) {
+        m_pastCap = maxDifferences;
+        return;
+    }
+    const std::vector<Op> &ops = *script;
 
     int i = 0, j = 0;
     size_t at = 0;
     while (at < ops.size()) {
         if (ops[at] == Op::Keep) {
-            m_rows.append({DiffRow::Kind::Same, i, j, withoutEnd(a[i]), withoutEnd(b[j]), false});
+            m_rows.append({DiffRow::Kind::Same, i, j, text(a, i), text(b, j), false});
             ++i;
             ++j;
             ++at;
@@ -87,15 +113,15 @@ LineDiff::LineDiff(const QString &oldText, const QString &newText)
         const qsizetype pairs = std::min(removedLines.size(), addedLines.size());
         for (qsizetype p = 0; p < pairs; ++p) {
             const int o = removedLines[p], n = addedLines[p];
-            const QString oldLine = withoutEnd(a[o]), newLine = withoutEnd(b[n]);
+            const QString oldLine = text(a, o), newLine = text(b, n);
             m_rows.append({DiffRow::Kind::Changed, o, n, oldLine, newLine, oldLine == newLine});
         }
         for (qsizetype p = pairs; p < removedLines.size(); ++p)
             m_rows.append({DiffRow::Kind::Removed, removedLines[p], -1,
-                           withoutEnd(a[removedLines[p]]), QString(), false});
+                           text(a, removedLines[p]), QString(), false});
         for (qsizetype p = pairs; p < addedLines.size(); ++p)
             m_rows.append({DiffRow::Kind::Added, -1, addedLines[p], QString(),
-                           withoutEnd(b[addedLines[p]]), false});
+                           text(b, addedLines[p]), false});
     }
 }
 
@@ -116,6 +142,8 @@ int LineDiff::changed() const { return count(DiffRow::Kind::Changed); }
 
 QString LineDiff::summary() const
 {
+    if (m_pastCap >= 0)
+        return kSummaryPastCap.arg(m_pastCap / 2);
     if (identical())
         return QStringLiteral("identical");
     QStringList parts;

@@ -31,9 +31,10 @@ void ScriptHistoryCommand::mnuFileScriptHistory_Click()
         return;
     const SelectionState &selection = m_view.selection();
 
-    QString current;
-    std::vector<ScriptVersion> versions;
+    frmScriptHistory window(m_view.window());
     {
+        QString current;
+        std::vector<ScriptVersion> versions;
         WaitCursor wait(m_view);
         wait.on();
         try {
@@ -48,10 +49,10 @@ void ScriptHistoryCommand::mnuFileScriptHistory_Click()
             showErrorBox(error.number(), error.description());
             return;
         }
+        // The newest rows' summaries and the first differences are worked
+        // out before the window shows.
+        window.setHistory(tree->text(key), current, versions);
     }
-
-    frmScriptHistory window(m_view.window());
-    window.setHistory(tree->text(key), current, versions);
     window.exec();
     const std::optional<ScriptVersion> chosen = window.restoreChoice();
     if (!chosen)

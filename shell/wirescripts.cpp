@@ -1,10 +1,11 @@
 // Connects the script-editing commands of the main window: the menu items
-// run the procedures, every change of the preview marks it unsaved, and the
+// run the procedures, every edit of the preview marks it unsaved, and the
 // preview's own events go to its editor.
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "scripts/scriptcommands.h"
 #include "shell/wiring.h"
+#include "textedit/textedits.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
@@ -88,8 +89,9 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
     }
 
     if (QPlainTextEdit *pane = view.preview()) {
-        QObject::connect(pane, &QPlainTextEdit::textChanged, commands,
-                         [&view] { view.selection().blnPreviewDirty = true; });
+        // Edits of the characters only: colouring the script changes its
+        // formats, and must not make a loaded script count as edited.
+        connectTextEdits(pane, commands, [&view] { view.selection().blnPreviewDirty = true; });
         editor.install();
     }
 }

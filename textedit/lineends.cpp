@@ -17,15 +17,23 @@ const QString kCr = QStringLiteral("\r");
 // search's memory grows with the square of the differences.
 constexpr int kMaxDifferences = 2000;
 
-struct Line
+// For each line of `b`, the line of `a` it is an unchanged copy of, or -1.
+// Lines are the same when their texts are, whatever their ends.
+std::vector<int> matchSplit(const std::vector<TextLine> &a, const std::vector<TextLine> &b)
 {
-    QStringView text;
-    QStringView end; // empty for the last line
-};
+    std::vector<int> match(b.size(), -1);
+    const auto same = [&](int i, int j) { return a[size_t(i)].text == b[size_t(j)].text; };
+    for (const LinePair &pair :
+         matchLineSequences(int(a.size()), int(b.size()), same, kMaxDifferences))
+        match[size_t(pair.newLine)] = pair.oldLine;
+    return match;
+}
 
-std::vector<Line> splitLines(QStringView text)
+} // namespace
+
+std::vector<TextLine> splitLines(QStringView text)
 {
-    std::vector<Line> lines;
+    std::vector<TextLine> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -43,26 +51,12 @@ std::vector<Line> splitLines(QStringView text)
     return lines;
 }
 
-// For each line of `b`, the line of `a` it is an unchanged copy of, or -1.
-// Lines are the same when their texts are, whatever their ends.
-std::vector<int> matchSplit(const std::vector<Line> &a, const std::vector<Line> &b)
-{
-    std::vector<int> match(b.size(), -1);
-    const auto same = [&](int i, int j) { return a[size_t(i)].text == b[size_t(j)].text; };
-    for (const LinePair &pair :
-         matchLineSequences(int(a.size()), int(b.size()), same, kMaxDifferences))
-        match[size_t(pair.newLine)] = pair.oldLine;
-    return match;
-}
-
-} // namespace
-
 QString dominantLineEnd(QStringView text)
 {
     qsizetype crLf = 0;
     qsizetype lf = 0;
     qsizetype cr = 0;
-    for (const Line &line : splitLines(text)) {
+    for (const TextLine &line : splitLines(text)) {
         if (line.end == kCrLf)
             ++crLf;
         else if (line.end == kLf)
@@ -84,8 +78,8 @@ std::vector<int> matchLines(QStringView loaded, QStringView edited)
 
 QString restoreLineEnds(QStringView loaded, QStringView edited)
 {
-    const std::vector<Line> before = splitLines(loaded);
-    const std::vector<Line> after = splitLines(edited);
+    const std::vector<TextLine> before = splitLines(loaded);
+    const std::vector<TextLine> after = splitLines(edited);
     const std::vector<int> match = matchSplit(before, after);
     const QString dominant = dominantLineEnd(loaded);
 

@@ -72,7 +72,7 @@ bool matchMiddle(int a0, int n, int b0, int m, const std::function<bool(int, int
 
 std::vector<LinePair> matchLineSequences(int oldCount, int newCount,
                                          const std::function<bool(int, int)> &same,
-                                         int maxDifferences)
+                                         int maxDifferences, bool *shortest)
 {
     int head = 0;
     while (head < oldCount && head < newCount && same(head, head))
@@ -91,7 +91,9 @@ std::vector<LinePair> matchLineSequences(int oldCount, int newCount,
     pairs.reserve(size_t(std::min(oldCount, newCount)));
     for (int t = 0; t < tail; ++t)
         pairs.push_back({oldCount - 1 - t, newCount - 1 - t});
-    matchMiddle(head, n, head, m, same, most, pairs);
+    const bool found = matchMiddle(head, n, head, m, same, most, pairs);
+    if (shortest)
+        *shortest = found;
     for (int h = head - 1; h >= 0; --h)
         pairs.push_back({h, h});
     std::reverse(pairs.begin(), pairs.end());

@@ -27,9 +27,12 @@ constexpr int kUnlimitedDifferences = -1;
 // tail are matched without searching, since most edits are local. The search
 // keeps a row per difference, so memory grows with the square of the
 // differences: given a maxDifferences of 0 or more, a middle that needs more
-// is left wholly unmatched (every line in it removed or added).
+// is left wholly unmatched (every line in it removed or added). `shortest`,
+// when given, says whether the pairs are those of a shortest edit script,
+// which they are unless the cap left the middle unmatched.
 std::vector<LinePair> matchLineSequences(int oldCount, int newCount,
                                          const std::function<bool(int, int)> &same,
-                                         int maxDifferences = kUnlimitedDifferences);
+                                         int maxDifferences = kUnlimitedDifferences,
+                                         bool *shortest = nullptr);
 
 } // namespace quillon

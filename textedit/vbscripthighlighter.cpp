@@ -89,10 +89,12 @@ void VbScriptHighlighter::takeColours()
 
 // QSyntaxHighlighter colours a whole document inside an edit block, and the
 // document reports the end of that block as a change of its contents: the
-// editor's textChanged fires as if the user had typed, and the preview
-// would count its script as edited. Nothing but formats changes then, so
-// the document stays silent. Colouring after a real edit runs inside that
-// edit's own notification and needs no such care.
+// editor's textChanged fires as if the user had typed. Nothing but formats
+// changes then, so the document stays silent, and a listener to textChanged
+// hears of edits only. (The preview's changed flag does not rely on this:
+// it follows changes of the characters, textedit/textedits.h.) Colouring
+// after a real edit runs inside that edit's own notification and needs no
+// such care.
 void VbScriptHighlighter::rehighlight()
 {
     const QSignalBlocker quiet(document());

@@ -5,6 +5,7 @@
 #include "browse/keyedtree.h"
 #include "shell/commandtable.h"
 #include "shell/wiring.h"
+#include "textedit/textedits.h"
 
 #include <QAction>
 #include <QMenu>
@@ -55,9 +56,9 @@ BrowseTestView::BrowseTestView()
             &QWidget::setVisible);
     connect(m_menuItems.value(QStringLiteral("mnuViewPreview")), &QAction::toggled, m_preview,
             &QWidget::setVisible);
-    // Every change of the pane's text marks it changed, as the script
+    // Every edit of the pane's text marks it changed, as the script
     // editing code does in the real window.
-    connect(m_preview, &QPlainTextEdit::textChanged, this, [this] { m_selection.blnPreviewDirty = true; });
+    connectTextEdits(m_preview, this, [this] { m_selection.blnPreviewDirty = true; });
 }
 
 BrowseTestView::~BrowseTestView()

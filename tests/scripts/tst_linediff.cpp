@@ -3,6 +3,7 @@
 // give back both texts and are as few edits as a longest common
 // subsequence allows.
 #include "scripts/linediff.h"
+#include "scripts/scriptdiffdialog.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,6 +13,15 @@
 using namespace quillon;
 
 namespace {
+
+// n lines "<prefix>0" .. "<prefix>n-1", each ended by a line feed.
+QString numberedLines(const QString &prefix, int n)
+{
+    QString text;
+    for (int i = 0; i < n; ++i)
+        text += prefix + QString::number(i) + QLatin1Char('\n');
+    return text;
+}
 
 int lcsLength(const QStringList &a, const QStringList &b)
 {
@@ -57,6 +67,18 @@ private Q_SLOTS:
                                           << "2 changed";
         QTest::newRow("last line end added") << "a\nb" << "a\nb\n" << "  a\n- b\n+ b"
                                              << "1 changed";
+        QTest::newRow("lone CR ends, one line changed") << "a\rb\rc\r" << "a\rB\rc\r"
+                                                        << "  a\n- b\n+ B\n  c" << "1 changed";
+        QTest::newRow("lone CR against LF") << "a\rb\r" << "a\nb\n" << "- a\n+ a\n- b\n+ b"
+                                            << "2 changed";
+        QTest::newRow("lone CR, last line end added") << "a\rb" << "a\rb\r" << "  a\n- b\n+ b"
+                                                      << "1 changed";
+        QTest::newRow("mixed ends, one line changed") << "a\r\nb\rc\n" << "a\r\nB\rc\n"
+                                                      << "  a\n- b\n+ B\n  c" << "1 changed";
+        QTest::newRow("mixed ends, a line added") << "a\rb\nc\r\n" << "a\rb\nx\rc\r\n"
+                                                  << "  a\n  b\n+ x\n  c" << "1 added";
+        QTest::newRow("a CR before a CR LF ends a line of its own")
+            << "a\r\nb" << "a\r\r\nb" << "- a\n+ a\n+ \n  b" << "1 changed, 1 added";
     }
 
     void marksLines()
@@ -82,10 +104,104 @@ private Q_SLOTS:
         QCOMPARE(diff.rows(), expected);
     }
 
+    // Whatever ends the lines have, only the text before the end is shown
+    // and the end alone makes a changed line flagged as such.
+    void flagsChangesOfTheLineEndAlone_data()
+    {
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<QString>("rows"); // sign and text; "*" for a line end change
+
+        QTest::newRow("lone CR against CR LF") << "a\rb\r" << "a\r\nb\r" << "~a*| b";
+        QTest::newRow("lone CR against LF, text changed too") << "a\rb\rc\r" << "a\nB\nc\r"
+                                                              << "~a*|~B| c";
+        QTest::newRow("one lone CR in a CR LF text") << "x\r\ny\rz\r\n" << "x\r\ny\r\nz\r\n"
+                                                     << " x|~y*| z";
+        QTest::newRow("a line added between lone CR lines") << "p\rq\r" << "p\rn\rq\n"
+                                                            << " p|~n|+q";
+    }
+
+    void flagsChangesOfTheLineEndAlone()
+    {
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(QString, rows);
+        QStringList shown;
+        const LineDiff diff(oldText, newText);
+        for (const DiffRow &r : diff.rows())
+            shown << diffSign(r.kind) + r.newText + (r.lineEndOnly ? QStringLiteral("*") : QString());
+        QCOMPARE(shown.join(QLatin1Char('|')), rows);
+    }
+
+    void summaryWithinACap_data()
+    {
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<int>("maxDifferences");
+        QTest::addColumn<QString>("summary");
+
+        const QString six = numberedLines("a", 6), sixOthers = numberedLines("b", 6);
+        QTest::newRow("a change that needs the whole cap is counted")
+            << six << sixOthers << 12 << "6 changed";
+        QTest::newRow("one past the cap gives the lower bound")
+            << six << sixOthers << 11 << "more than 5 lines differ";
+        QTest::newRow("an odd cap rounds the bound down")
+            << six << sixOthers << 9 << "more than 4 lines differ";
+        QTest::newRow("lines added past the cap")
+            << six << six + numberedLines("c", 5) << 4 << "more than 2 lines differ";
+        QTest::newRow("the common head and tail cost nothing")
+            << numberedLines("h", 500) + "x\n" + numberedLines("t", 500)
+            << numberedLines("h", 500) + "y\n" + numberedLines("t", 500) << 2 << "1 changed";
+        QTest::newRow("identical texts under a cap of nothing") << six << six << 0 << "identical";
+        QTest::newRow("the created script") << QString() << "a\rb\r" << 2 << "2 added";
+    }
+
+    void summaryWithinACap()
+    {
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(int, maxDifferences);
+        QFETCH(QString, summary);
+        QCOMPARE(LineDiff::summaryWithin(oldText, newText, maxDifferences), summary);
+    }
+
+    // A capped summary is the exact one or a lower bound the exact
+    // differences bear out: never a wrong count.
+    void aCappedSummaryIsNeverWrong()
+    {
+        QRandomGenerator random(23);
+        const QStringList alphabet{"x\n", "y\n", "z\r", "x\r\n"};
+        for (int round = 0; round < 2000; ++round) {
+            QString a, b;
+            for (int i = int(random.bounded(12)); i > 0; --i)
+                a += alphabet[random.bounded(int(alphabet.size()))];
+            for (int i = int(random.bounded(12)); i > 0; --i)
+                b += alphabet[random.bounded(int(alphabet.size()))];
+            const int cap = int(random.bounded(10));
+            const LineDiff exact(a, b);
+            const int edits = exact.added() + exact.removed() + 2 * exact.changed();
+            const int differing = exact.added() + exact.removed() + exact.changed();
+            const QString capped = LineDiff::summaryWithin(a, b, cap);
+            if (edits <= cap) {
+                QCOMPARE(capped, exact.summary());
+            } else {
+                QCOMPARE(capped, kSummaryPastCap.arg(cap / 2));
+                QVERIFY2(differing > cap / 2, qPrintable(capped));
+            }
+        }
+    }
+
+    void randomPairsGiveBackBothTextsInFewestEdits_data()
+    {
+        QTest::addColumn<QStringList>("alphabet");
+        QTest::newRow("LF and CR LF") << QStringList{"x\n", "y\n", "z\n", "x\r\n"};
+        QTest::newRow("lone CR too") << QStringList{"x\n", "y\r", "z\n", "x\r\n", "x\r"};
+    }
+
     void randomPairsGiveBackBothTextsInFewestEdits()
     {
+        QFETCH(QStringList, alphabet);
         QRandomGenerator random(19);
-        const QStringList alphabet{"x\n", "y\n", "z\n", "x\r\n"};
         for (int round = 0; round < 2000; ++round) {
             QStringList a, b;
             for (int i = int(random.bounded(9)); i > 0; --i)

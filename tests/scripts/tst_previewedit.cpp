@@ -7,6 +7,7 @@
 #include "platform/generaldate.h"
 #include "scripts/scriptcommands.h"
 #include "shell/frmmain.h"
+#include "textedit/vbscripthighlighter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +57,41 @@ class TestPreviewEdit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The pane counts as changed after edits of its script, never after the
+    // script is only coloured again, however the colouring reaches it; an
+    // edit undone leaves it changed, as any edit does until the next save.
+    void onlyEditsMarkThePaneChanged_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("the whole script coloured again") << "colour all" << false;
+        QTest::newRow("one line coloured again") << "colour line" << false;
+        QTest::newRow("a typed character") << "type" << true;
+        QTest::newRow("a typed character undone") << "type and undo" << true;
+    }
+
+    void onlyEditsMarkThePaneChanged()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, changed);
+        ScriptHarness h;
+        START_HARNESS(h);
+        h.focusIn();
+        QSyntaxHighlighter *colours = h.pane().findChild<VbScriptHighlighter *>();
+        QVERIFY(colours);
+        if (action == QLatin1String("colour all")) {
+            colours->rehighlight();
+        } else if (action == QLatin1String("colour line")) {
+            colours->rehighlightBlock(h.pane().document()->firstBlock());
+        } else {
+            QTest::keyClicks(&h.pane(), QStringLiteral("x"));
+            if (action == QLatin1String("type and undo"))
+                trigger(h, "mnuEditUndo");
+        }
+        QCOMPARE(h.window().selection().blnPreviewDirty, changed);
+        QCOMPARE(h.pane().toPlainText() == kStored, action != QLatin1String("type"));
+    }
+
     void editMenuEnablesUndoWhenThePaneCan()
     {
         ScriptHarness h;

@@ -28,6 +28,25 @@ const QString kFirst = StoreFixture::script(QStringLiteral("Sub Hello\nEnd Sub")
 const QString kSecond = StoreFixture::script(QStringLiteral("Sub Hello\n  Beep\nEnd Sub"));
 const QString kThird = StoreFixture::script(QStringLiteral("Sub Goodbye\n  Beep\nEnd Sub"));
 
+// n numbered lines, each ended by a line feed.
+QString numberedLines(const QString &prefix, int n)
+{
+    QString text;
+    for (int i = 0; i < n; ++i)
+        text += prefix + QString::number(i) + QLatin1Char('\n');
+    return text;
+}
+
+ScriptVersion version(int number, const QString &text)
+{
+    ScriptVersion v;
+    v.number = number;
+    v.text = text;
+    v.user = StoreFixture::kDefaultUser;
+    v.size = int(text.toUtf8().size());
+    return v;
+}
+
 QStringList rowTexts(const QTreeWidget *view, int column)
 {
     QStringList out;
@@ -192,6 +211,74 @@ private Q_SLOTS:
         view.setUnified(false);
         QCOMPARE(rows->columnCount(), 5);
         QCOMPARE(shown(4), (QStringList{" a", "~B", "+c"}));
+    }
+
+    // A script with old Mac line ends is compared line by line, and a line
+    // whose end alone changed says so.
+    void diffViewLabelsLineEndOnlyChangesOfLoneCrLines()
+    {
+        ScriptDiffView view;
+        view.setTexts(QStringLiteral("Old"), QStringLiteral("Sub A\r  Beep\rEnd Sub\r"),
+                      QStringLiteral("New"), QStringLiteral("Sub A\n  Beep 2\rEnd Sub\r"));
+        QTreeWidget *rows = view.rowsView();
+        QStringList shown;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            shown << rows->topLevelItem(i)->text(0) + rows->topLevelItem(i)->text(4);
+        QCOMPARE(view.summaryText(), QStringLiteral("Old against New: 2 changed"));
+        QCOMPARE(shown, (QStringList{"~Sub A   (line end)", "~  Beep 2", " End Sub"}));
+    }
+
+    // A long history opens at once with its newest rows summed up; the
+    // others fill in while the window waits for the user.
+    void longHistoriesAreSummedUpInTheBackground()
+    {
+        // Each save added one line: version k had k lines.
+        const int kept = 300;
+        std::vector<ScriptVersion> versions;
+        for (int k = kept; k >= 1; --k)
+            versions.push_back(version(k, numberedLines("line ", k)));
+        frmScriptHistory window;
+        window.setHistory(QStringLiteral("Auto Reply"), numberedLines("line ", kept + 1), versions);
+
+        const QStringList atOnce = rowTexts(window.versionsView(), 4);
+        QCOMPARE(atOnce.size(), kept + 1);
+        QCOMPARE(atOnce.mid(1, 10), QStringList(10, QStringLiteral("1 added")));
+        QCOMPARE(atOnce.last(), kSummaryPending);
+        QStringList all(kept, QStringLiteral("1 added"));
+        all.prepend(QString());
+        QTRY_COMPARE(rowTexts(window.versionsView(), 4), all);
+        // Set again to a shorter history, the rows start over.
+        window.setHistory(QStringLiteral("Other"), kFirst, {version(1, QString())});
+        QCOMPARE(rowTexts(window.versionsView(), 4),
+                 (QStringList{QString(), QStringLiteral("created, %1 lines")
+                                             .arg(LineDiff::splitKeepingEnds(kFirst).size())}));
+    }
+
+    void aClosedWindowSumsUpNoMore()
+    {
+        std::vector<ScriptVersion> versions;
+        for (int k = 300; k >= 1; --k)
+            versions.push_back(version(k, numberedLines("line ", k)));
+        frmScriptHistory window;
+        window.setHistory(QStringLiteral("Auto Reply"), numberedLines("line ", 301), versions);
+        window.reject();
+        QTest::qWait(100);
+        QCOMPARE(window.versionsView()->topLevelItem(300)->text(4), kSummaryPending);
+    }
+
+    // Between very different versions the Change column gives a lower
+    // bound, cheaply; the differences of that row are still exact.
+    void aLargeChangeIsSummedUpCheaplyAndShownExactly()
+    {
+        const QString before = numberedLines("old ", 1000);
+        const QString after = numberedLines("new ", 1000);
+        frmScriptHistory window;
+        window.setHistory(QStringLiteral("Auto Reply"), after, {version(1, before)});
+        QCOMPARE(window.versionsView()->topLevelItem(1)->text(4),
+                 QStringLiteral("more than 200 lines differ"));
+        QCOMPARE(window.diffView()->summaryText(),
+                 QStringLiteral("Version 1 against Stored now: 1000 changed"));
+        QCOMPARE(window.diffView()->rowsView()->topLevelItemCount(), 1000);
     }
 
     // A restored version comes back byte for byte, its mixed line ends too,
