@@ -10,7 +10,6 @@
 #include "ui/nodekinds.h"
 #include "platform/attempt.h"
 #include "platform/prompter.h"
-#include "platform/store/proptags.h"
 
 #include <QCoreApplication>
 
@@ -20,32 +19,6 @@ namespace {
 
 const QString kDeleteQuestionStart = QStringLiteral("Are you sure you want to delete '");
 const QString kDeleteQuestionEnd = QStringLiteral("'?");
-
-// The companion message of `binding` among the folder's hidden messages:
-// only the one whose entry ID is the binding's CompanionMessageID, never
-// another message of the class.
-Message findCompanion(const Folder &folder, const Binding &binding)
-{
-    Message found;
-    attempt([&] {
-        const QString companionId = binding.CompanionMessageID();
-        if (companionId.isEmpty())
-            return;
-        Messages hidden = folder.HiddenMessages();
-        if (hidden.Count() == 0)
-            return;
-        hidden.Filter(kCompanionClass);
-        const int count = hidden.Count();
-        for (int i = 1; i <= count; ++i) {
-            const Message message = hidden.Item(i);
-            if (message.ID() == companionId) {
-                found = message;
-                return;
-            }
-        }
-    });
-    return found;
-}
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // Finding an agent's binding.
 #include "agents/bindinglookup.h"
 
+#include "platform/attempt.h"
+#include "platform/store/proptags.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -19,6 +22,29 @@ Binding findBinding(const Bindings &bindings, const QString &entryId)
             return binding;
     }
     return {};
+}
+
+Message findCompanion(const Folder &folder, const Binding &binding)
+{
+    Message found;
+    attempt([&] {
+        const QString companionId = binding.CompanionMessageID();
+        if (companionId.isEmpty())
+            return;
+        Messages hidden = folder.HiddenMessages();
+        if (hidden.Count() == 0)
+            return;
+        hidden.Filter(kCompanionClass);
+        const int count = hidden.Count();
+        for (int i = 1; i <= count; ++i) {
+            const Message message = hidden.Item(i);
+            if (message.ID() == companionId) {
+                found = message;
+                return;
+            }
+        }
+    });
+    return found;
 }
 
 } // namespace quillon

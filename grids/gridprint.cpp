@@ -197,19 +197,19 @@ bool printDialogsWanted(const QString &gPrintDialogs)
     return gPrintDialogs == QStringLiteral("yes");
 }
 
-bool printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
-                      bool showDialogs)
+PrintOutcome printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
+                              bool showDialogs)
 {
     if (showDialogs) {
         if (!prompter().pageSetup(printer))
-            return false;
+            return PrintOutcome::Cancelled;
         if (!prompter().printDialog(printer))
-            return false;
+            return PrintOutcome::Cancelled;
     }
     // The window's page setup comes last, over whatever the dialogs left.
     const double margin = job.setup.marginInches;
     printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
-    return printGrid(model, job, printer);
+    return printGrid(model, job, printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 } // namespace quillon

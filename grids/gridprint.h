@@ -60,11 +60,14 @@ bool printGrid(const GridModel &model, const GridPrintJob &job, QPrinter &printe
 // Whether Print shows its dialogs: gPrintDialogs is "yes", exactly.
 bool printDialogsWanted(const QString &gPrintDialogs);
 
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
 // The Print command of the grid windows: with `showDialogs` the page-setup
 // and print dialogs through the prompter first (a cancelled one prints
-// nothing), then the job's page setup, then the printout. Reports nothing;
-// false when nothing was printed.
-bool printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
-                      bool showDialogs);
+// nothing), then the job's page setup, then the printout. Reports nothing
+// itself; Failed when the printer would not start or gave up part-way, so
+// that the caller can say so instead of passing it off as printed.
+PrintOutcome printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
+                              bool showDialogs);
 
 } // namespace quillon

@@ -5,9 +5,32 @@
 #include "grids/gridwindowlayout.h"
 #include "grids/twips.h"
 
+#include <QFont>
 #include <QPushButton>
 
 namespace quillon {
+
+namespace {
+
+constexpr double kDesignFontSize = 7.8;
+
+} // namespace
+
+Grid *addWindowGrid(QWidget *window, const QString &designFontFamily,
+                    const QList<GridColumn> &columns, bool fontKeys,
+                    const QString &accessibleName)
+{
+    auto *grid = new Grid(window);
+    grid->setObjectName(kGridObjectName);
+    grid->setAccessibleName(accessibleName);
+    QFont design(designFontFamily);
+    design.setPointSizeF(kDesignFontSize);
+    grid->setCellFont(design);
+    grid->setHeadingFont(design);
+    grid->setColumns(columns);
+    grid->setFontKeysEnabled(fontKeys);
+    return grid;
+}
 
 QPushButton *addGridButton(QWidget *window, const QString &name, const QString &caption)
 {

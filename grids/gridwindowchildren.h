@@ -1,7 +1,10 @@
-// The children every grid window builds alike: its push buttons, and the
-// grid with four buttons under it placed by the resize rule whenever the
-// window changes size (frmScripts, frmMap).
+// The children every grid window builds alike: the grid in the window's
+// design font, its push buttons, and the grid with four buttons under it
+// placed by the resize rule whenever the window changes size (frmScripts,
+// frmMap).
 #pragma once
+
+#include "grids/gridmodel.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +17,15 @@ namespace quillon {
 class Grid;
 
 constexpr int kGridButtonWidth = 1215; // twips
+inline const QString kGridObjectName = QStringLiteral("SSDBGrid1");
+
+// The grid of a grid window, `SSDBGrid1`: its cells and headings in the
+// window's design font family at 7.8 points, its columns, whether F6 and F7
+// step its font, and `accessibleName`, what a screen reader calls it, as no
+// label stands beside it.
+Grid *addWindowGrid(QWidget *window, const QString &designFontFamily,
+                    const QList<GridColumn> &columns, bool fontKeys,
+                    const QString &accessibleName);
 
 // A button of a grid window. None of them takes Enter just for having the
 // focus: Enter means what each window gives it.

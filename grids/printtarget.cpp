@@ -1,24 +1,55 @@
 // The printer a grid window prints on.
 #include "grids/printtarget.h"
 
+#include "grids/saveas.h"
+
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 namespace quillon {
 
-PrintTarget defaultPrintTarget(bool showDialogs, bool havePrinter, const QString &directory,
-                               const QString &documentName)
+namespace {
+
+const QString kPdfSuffix = QStringLiteral(".pdf");
+const QString kScratchName = QStringLiteral("printout.pdf");
+
+} // namespace
+
+PrintTarget::PrintTarget() = default;
+PrintTarget::~PrintTarget() = default;
+PrintTarget::PrintTarget(PrintTarget &&) noexcept = default;
+PrintTarget &PrintTarget::operator=(PrintTarget &&) noexcept = default;
+
+PrintTarget choosePrintTarget(bool showDialogs, bool havePrinter, const QString &directory,
+                              const QString &documentName)
 {
     PrintTarget target;
+    if (!showDialogs && !havePrinter) {
+        FileDialogSetup setup;
+        setup.title = kNoPrinterSaveTitle;
+        setup.filter = kPdfFilter;
+        setup.filterIndex = 1;
+        setup.initialDir = directory;
+        setup.fileName = documentName + kPdfSuffix;
+        const std::optional<QString> path = chooseSaveTarget(setup);
+        if (!path)
+            return target;
+        target.pdfPath = *path;
+        target.scratch = std::make_unique<QTemporaryDir>();
+    }
     target.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     target.printer->setDocName(documentName);
-    if (showDialogs || havePrinter)
-        return target;
-    const QString dir = directory.isEmpty() ? QDir::homePath() : directory;
-    target.pdfPath = QDir(dir).absoluteFilePath(documentName + QStringLiteral(".pdf"));
-    target.printer->setOutputFormat(QPrinter::PdfFormat);
-    target.printer->setOutputFileName(target.pdfPath);
+    if (target.scratch) {
+        target.printer->setOutputFormat(QPrinter::PdfFormat);
+        // An invalid scratch directory gives an empty name, on which the
+        // printer will not start: the caller reports that.
+        target.printer->setOutputFileName(target.scratch->isValid()
+                                              ? target.scratch->filePath(kScratchName)
+                                              : QString());
+    }
     return target;
 }
 
@@ -27,9 +58,33 @@ bool systemHasPrinter()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+bool deliverPrintout(const PrintTarget &target)
+{
+    if (target.pdfPath.isEmpty() || !target.printer)
+        return true;
+    QFile drawn(target.printer->outputFileName());
+    QByteArray pdf;
+    if (drawn.open(QIODevice::ReadOnly))
+        pdf = drawn.readAll();
+    return writeOrReport(target.pdfPath, pdf);
+}
+
 QString printedToFileText(const QString &path)
 {
     return QStringLiteral("No printer: printed to ") + QDir::toNativeSeparators(path);
+}
+
+QString printFailedText(const PrintTarget &target)
+{
+    if (!target.pdfPath.isEmpty())
+        return kPrintFileFailed.arg(QDir::toNativeSeparators(target.pdfPath));
+    if (!target.printer)
+        return kNoPrinterStarted;
+    if (target.printer->outputFormat() == QPrinter::PdfFormat)
+        return kPrintFileFailed.arg(QDir::toNativeSeparators(target.printer->outputFileName()));
+    if (target.printer->printerName().isEmpty())
+        return kNoPrinterStarted;
+    return kPrinterFailed.arg(target.printer->printerName());
 }
 
 } // namespace quillon

@@ -31,18 +31,11 @@ void exportAgentList(MainView &view, AppGlobals &globals)
     WaitCursor wait(view);
     wait.on();
     view.StatBar(kExportingAgentList, true);
-    AgentSources from{globals.gSession.get(), globals.gOutlookNS, globals.gEvents.get(), {}};
     QByteArray contents = agentCsvHeader();
-    std::optional<MapiError> walkError;
-    try {
-        if (from.events)
-            from.hosts = from.events->EventHosts();
-        walkError = walkAgents(from, agentNodes(*tree), [&contents](const AgentFacts &facts) {
+    const std::optional<MapiError> walkError =
+        walkTreeAgents(globals, *tree, [&contents](const AgentFacts &facts) {
             contents += agentCsvLine(facts);
         });
-    } catch (const MapiError &e) {
-        walkError = e;
-    }
     // The lines gathered before a failure are kept, as a streamed file
     // would have kept them; a file that cannot be written is the first
     // error the user would have met.

@@ -9,6 +9,7 @@
 #include "platform/outlook/outlook.h"
 #include "platform/store/proptags.h"
 #include "platform/store/session.h"
+#include "ui/appglobals.h"
 #include "ui/nodekinds.h"
 
 #include <QStringList>
@@ -92,6 +93,19 @@ std::optional<MapiError> walkAgents(const AgentSources &sources, const QList<Age
         return e;
     }
     return std::nullopt;
+}
+
+std::optional<MapiError> walkTreeAgents(const AppGlobals &globals, const KeyedTree &tree,
+                                        const std::function<void(const AgentFacts &)> &onAgent)
+{
+    AgentSources from{globals.gSession.get(), globals.gOutlookNS, globals.gEvents.get(), {}};
+    try {
+        if (from.events)
+            from.hosts = from.events->EventHosts();
+    } catch (const MapiError &e) {
+        return e;
+    }
+    return walkAgents(from, agentNodes(tree), onAgent);
 }
 
 QString agentGridLine(const AgentFacts &f)

@@ -20,6 +20,7 @@ class EventsConfig;
 class KeyedTree;
 class OutlookNamespace;
 class Session;
+struct AppGlobals;
 
 struct AgentNode
 {
@@ -66,6 +67,13 @@ AgentFacts gatherAgentFacts(const AgentSources &sources, const AgentNode &node);
 // error that ended the walk early, after the agents before it were handed.
 std::optional<MapiError> walkAgents(const AgentSources &sources, const QList<AgentNode> &nodes,
                                     const std::function<void(const AgentFacts &)> &onAgent);
+
+// The walk the installed-agents list and the export share: the program's
+// session, mail-client namespace and events object, their event hosts read
+// once, and every agent node of `tree` in order. The error that ended it
+// early, reading the event hosts included.
+std::optional<MapiError> walkTreeAgents(const AppGlobals &globals, const KeyedTree &tree,
+                                        const std::function<void(const AgentFacts &)> &onAgent);
 
 // The thirteen grid fields joined by tabs; the event cells "-1" or "0".
 QString agentGridLine(const AgentFacts &facts);

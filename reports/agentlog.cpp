@@ -35,18 +35,13 @@ QString readAgentLog(const AppGlobals &globals, const QString &entryId, const QS
         const Folder folder = globals.gSession->GetFolder(message.FolderID(), message.StoreID());
         const Binding binding =
             findBinding(globals.gEvents->OpenBoundFolder(folder, true).bindings(), entryId);
-        if (binding.isNull() || binding.CompanionMessageID().isEmpty())
+        if (binding.isNull())
             return {};
-        Messages hidden = folder.HiddenMessages();
-        hidden.Filter(kCompanionClass);
-        const int count = hidden.Count();
-        for (int i = 1; i <= count; ++i) {
-            const Message companion = hidden.Item(i);
-            if (companion.ID() != binding.CompanionMessageID())
-                continue;
-            const Field log = companion.fields().Item(PR_EVENT_LOG);
-            return log.exists() ? log.Value().toString() : QString();
-        }
+        const Message companion = findCompanion(folder, binding);
+        if (companion.isNull())
+            return {};
+        const Field log = companion.fields().Item(PR_EVENT_LOG);
+        return log.exists() ? log.Value().toString() : QString();
     } catch (const MapiError &) {
     }
     return {};

@@ -50,15 +50,6 @@ frmScripts *AgentReports::scriptsWindow() const
     return m_scripts.window<frmScripts>();
 }
 
-AgentSources AgentReports::sources() const
-{
-    AgentSources out;
-    out.session = m_globals.gSession.get();
-    out.outlook = m_globals.gOutlookNS;
-    out.events = m_globals.gEvents.get();
-    return out;
-}
-
 void AgentReports::mnuFileInstalledAgents_Click()
 {
     KeyedTree *tree = m_view.tree();
@@ -71,16 +62,8 @@ void AgentReports::mnuFileInstalledAgents_Click()
     auto *window = static_cast<frmScripts *>(m_scripts.load(m_view.window()));
     window->grid()->clear();
     QStringList lines;
-    AgentSources from = sources();
-    std::optional<MapiError> error;
-    try {
-        if (from.events)
-            from.hosts = from.events->EventHosts();
-        error = walkAgents(from, agentNodes(*tree),
-                           [&lines](const AgentFacts &facts) { lines << agentGridLine(facts); });
-    } catch (const MapiError &e) {
-        error = e;
-    }
+    const std::optional<MapiError> error = walkTreeAgents(
+        m_globals, *tree, [&lines](const AgentFacts &facts) { lines << agentGridLine(facts); });
     window->grid()->rows()->addLines(lines);
     if (error)
         showErrorBox(error->number(), error->description());
@@ -110,15 +93,23 @@ void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
     if (m_printer)
         target.printer = m_printer();
     else
-        target = defaultPrintTarget(dialogs, systemHasPrinter(), m_globals.options.gLocationPath,
-                                    kInstalledAgentsCaption);
+        target = choosePrintTarget(dialogs, systemHasPrinter(), m_globals.options.gLocationPath,
+                                   kInstalledAgentsCaption);
     if (!target.printer)
         return;
     // Thirteen columns fit across the page only when it lies on its side;
     // the page-setup dialog, when shown, may still change it.
     target.printer->setPageOrientation(QPageLayout::Landscape);
-    const bool printed = printGridCommand(*grid.rows(), job, *target.printer, dialogs);
-    if (printed && !target.pdfPath.isEmpty())
+    switch (printGridCommand(*grid.rows(), job, *target.printer, dialogs)) {
+    case PrintOutcome::Cancelled:
+        return;
+    case PrintOutcome::Failed:
+        prompter().inform(printFailedText(target), PromptIcon::Exclamation);
+        return;
+    case PrintOutcome::Printed:
+        break;
+    }
+    if (deliverPrintout(target) && !target.pdfPath.isEmpty())
         m_view.StatBar(printedToFileText(target.pdfPath));
 }
 

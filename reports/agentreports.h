@@ -23,7 +23,6 @@ class Browser;
 class MainView;
 class frmScripts;
 struct AppGlobals;
-struct AgentSources;
 
 inline const QString kRetrievingInstalledAgents = QStringLiteral("Retrieving installed agents");
 inline const QString kInstalledAgentsCaptionPrefix = QStringLiteral("Installed Agents - ");
@@ -35,7 +34,7 @@ public:
     AgentReports(MainView &view, AppGlobals &globals, Browser &browser, QObject *parent = nullptr);
 
     // Seams: the printer Print prints on (by default the system's, or a PDF
-    // file when it has none), and the Help button.
+    // file the user names when it has none), and the Help button.
     void setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory);
     void setHelp(std::function<void(QWidget *)> help);
 
@@ -47,7 +46,6 @@ public:
     frmScripts *scriptsWindow() const;
 
 private:
-    AgentSources sources() const;
     void printList(const class Grid &grid, const struct GridPrintJob &job);
 
     MainView &m_view;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kDesignWidth = 7212;
 constexpr int kDesignHeight = 4344;
-constexpr double kDesignFontSize = 7.8;
+const QString kDesignFontFamily = QStringLiteral("Arial");
 constexpr double kMarginInches = 0.5;
 const QChar kTab = QLatin1Char('\t');
 const QChar kBackslash = QLatin1Char('\\');
@@ -80,15 +80,7 @@ frmScripts::frmScripts(PrintHandler print, std::function<void(QWidget *)> help, 
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setSizeGripEnabled(true);
 
-    m_grid = new Grid(this);
-    m_grid->setObjectName(QStringLiteral("SSDBGrid1"));
-    QFont design(QStringLiteral("Arial"));
-    design.setPointSizeF(kDesignFontSize);
-    m_grid->setCellFont(design);
-    m_grid->setHeadingFont(design);
-    m_grid->setColumns(installedAgentsColumns());
-    m_grid->setFontKeysEnabled(true);
-    m_grid->setAccessibleName(kAgentsGridName);
+    m_grid = addWindowGrid(this, kDesignFontFamily, installedAgentsColumns(), true, kAgentsGridName);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { SSDBGrid1_DblClick(); });
     // Enter on a row chooses it as a double click does.
     m_grid->setEnterActsOnRow(true);

@@ -15,7 +15,6 @@ namespace quillon {
 namespace {
 
 const QString kDesignFontFamily = QStringLiteral("MS Sans Serif");
-constexpr double kDesignFontSize = 7.8;
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kMargin = 120;
 constexpr int kButtonPitch = 1332;
@@ -27,16 +26,7 @@ constexpr int kButtonGap = 120;
 Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fontKeys,
                      const QString &accessibleName)
 {
-    auto *grid = new Grid(window);
-    grid->setObjectName(kGridObjectName);
-    grid->setAccessibleName(accessibleName);
-    QFont design(kDesignFontFamily);
-    design.setPointSizeF(kDesignFontSize);
-    grid->setCellFont(design);
-    grid->setHeadingFont(design);
-    grid->setColumns(columns);
-    grid->setFontKeysEnabled(fontKeys);
-    return grid;
+    return addWindowGrid(window, kDesignFontFamily, columns, fontKeys, accessibleName);
 }
 
 void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup)

@@ -31,8 +31,6 @@ struct RoutingContext
     std::function<void(QWidget *)> help;
 };
 
-inline const QString kGridObjectName = QStringLiteral("SSDBGrid1");
-
 // The grid of a routing window in the design font, its caption strip
 // showing whatever caption the window gives it; `accessibleName` is what a
 // screen reader calls it, as no label stands beside it.

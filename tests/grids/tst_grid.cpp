@@ -5,7 +5,9 @@
 #include "grids/gridmodel.h"
 #include "grids/gridprint.h"
 #include "grids/gridtext.h"
+#include "grids/gridwindowchildren.h"
 #include "grids/modalform.h"
+#include "grids/printtarget.h"
 #include "grids/saveas.h"
 #include "platform/faults.h"
 #include "platform/os/safefile.h"
@@ -145,9 +147,14 @@ private Q_SLOTS:
     void printMarginsFollowThePageSetup();
     void printDialogsFollowTheFlag_data();
     void printDialogsFollowTheFlag();
+    void printerThatWillNotStartIsAFailure();
+    void noPrinterAsksWhereThePdfGoes_data();
+    void noPrinterAsksWhereThePdfGoes();
     void saveAs_data();
     void saveAs();
     void modalFormLoadsOnceShowsModallyAndUnloads();
+    void windowGridInItsDesignFont_data();
+    void windowGridInItsDesignFont();
 
 private:
     ScriptedPrompter m_prompter;
@@ -539,7 +546,7 @@ void tst_Grid::printShowsHeaderFooterCaptionsAndRewrittenRows()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::Letter));
-    QVERIFY(printGridCommand(model, job, printer, false));
+    QCOMPARE(printGridCommand(model, job, printer, false), PrintOutcome::Printed);
     QVERIFY(m_prompter.prompts().isEmpty());
 
     const QList<PdfPage> pages = readPdf(pdf);
@@ -596,7 +603,7 @@ void tst_Grid::printMarginsFollowThePageSetup()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    QVERIFY(printGridCommand(model, job, printer, false));
+    QCOMPARE(printGridCommand(model, job, printer, false), PrintOutcome::Printed);
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);
     QVERIFY(qAbs(pages[0].lineOf(QStringLiteral("Left")).first().xMin - 108) < 3);
@@ -636,11 +643,135 @@ void tst_Grid::printDialogsFollowTheFlag()
     printer.setOutputFileName(pdf);
     GridPrintJob job;
     job.setup.header = QStringLiteral("\tTitle");
-    QCOMPARE(printGridCommand(model, job, printer, showDialogs), printed);
+    QCOMPARE(printGridCommand(model, job, printer, showDialogs),
+             printed ? PrintOutcome::Printed : PrintOutcome::Cancelled);
     QCOMPARE(QFile::exists(pdf), printed);
     QVERIFY(m_prompter.verifyAllConsumed());
     // A cancelled dialog ends the command without a message.
     QVERIFY(m_prompter.messageTexts().isEmpty());
+}
+
+void tst_Grid::printerThatWillNotStartIsAFailure()
+{
+    GridModel model;
+    model.setColumns(agentColumns());
+    model.addLine(QStringLiteral("a\tb"));
+    // A PDF in a directory that is not there: the printer cannot start.
+    PrintTarget target;
+    target.printer = std::make_unique<QPrinter>();
+    target.printer->setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir->filePath(QStringLiteral("missing/list.pdf"));
+    target.printer->setOutputFileName(pdf);
+    QCOMPARE(printGridCommand(model, GridPrintJob{}, *target.printer, false), PrintOutcome::Failed);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(printFailedText(target),
+             QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+                 .arg(QDir::toNativeSeparators(pdf)));
+    // The grid layer reports nothing itself: its callers do.
+    QVERIFY(m_prompter.prompts().isEmpty());
+}
+
+void tst_Grid::noPrinterAsksWhereThePdfGoes_data()
+{
+    QTest::addColumn<bool>("showDialogs");
+    QTest::addColumn<bool>("havePrinter");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("dialogAnswer"); // -1 not asked, 0 cancel, 1 the file
+    QTest::addColumn<int>("overwriteAnswer"); // -1 not asked, 0 No, 1 Yes
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("a printer: straight to it, no dialog")
+        << false << true << true << -1 << -1 << false << false;
+    QTest::newRow("dialogs shown: the print dialog chooses")
+        << true << false << true << -1 << -1 << false << false;
+    QTest::newRow("no printer: the chosen new file")
+        << false << false << false << 1 << -1 << false << true;
+    QTest::newRow("no printer, dialog cancelled: nothing written")
+        << false << false << true << 0 << -1 << false << false;
+    QTest::newRow("no printer, existing file kept on No")
+        << false << false << true << 1 << 0 << false << false;
+    QTest::newRow("no printer, existing file replaced on Yes")
+        << false << false << true << 1 << 1 << false << true;
+    QTest::newRow("no printer, failed write keeps the old file whole")
+        << false << false << true << 1 << 1 << true << false;
+}
+
+void tst_Grid::noPrinterAsksWhereThePdfGoes()
+{
+    QFETCH(bool, showDialogs);
+    QFETCH(bool, havePrinter);
+    QFETCH(bool, exists);
+    QFETCH(int, dialogAnswer);
+    QFETCH(int, overwriteAnswer);
+    QFETCH(bool, writeFails);
+    QFETCH(bool, printed);
+
+    const QByteArray oldPdf = "old printout, whole";
+    const QString chosen = m_dir->filePath(QStringLiteral("Agents for May.pdf"));
+    // Where a printout used to land on its own, which must stay untouched.
+    const QString unchosen = m_dir->filePath(QStringLiteral("Installed Agents.pdf"));
+    QVERIFY(writeFileBytes(unchosen, oldPdf));
+    if (exists)
+        QVERIFY(writeFileBytes(chosen, oldPdf));
+    if (dialogAnswer >= 0)
+        m_prompter.expectSaveFile(dialogAnswer == 1 ? std::optional<QString>(chosen) : std::nullopt);
+    if (overwriteAnswer >= 0)
+        m_prompter.expectMessage(overwriteAnswer == 1 ? PromptAnswer::Yes : PromptAnswer::No);
+    if (writeFails) {
+        Faults::set(QStringLiteral("SafeFile.Write"),
+                    MapiError(fileerr::DiskFull, QString(), QStringLiteral("Disk full")), 1);
+        m_prompter.expectMessage(PromptAnswer::Ok);
+    }
+
+    PrintTarget target = choosePrintTarget(showDialogs, havePrinter, m_dir->path(),
+                                           QStringLiteral("Installed Agents"));
+    const bool asked = dialogAnswer >= 0;
+    const bool toFile = asked && dialogAnswer == 1 && overwriteAnswer != 0;
+    QCOMPARE(bool(target.printer), !asked || toFile);
+    QCOMPARE(target.pdfPath, toFile ? chosen : QString());
+    if (target.printer && !toFile) {
+        // The system's printer as it is, for it or its dialog to handle.
+        const QPrinter system(QPrinter::HighResolution);
+        QCOMPARE(target.printer->outputFormat(), system.outputFormat());
+        QCOMPARE(target.printer->outputFileName(), system.outputFileName());
+        QCOMPARE(target.printer->docName(), QStringLiteral("Installed Agents"));
+    }
+    if (toFile) {
+        // Drawn apart and put in place whole, so the chosen file is not
+        // half a printout while the pages are drawn.
+        QCOMPARE(target.printer->outputFormat(), QPrinter::PdfFormat);
+        QVERIFY(!target.printer->outputFileName().startsWith(m_dir->path()));
+        GridModel model;
+        model.setColumns(agentColumns());
+        model.addLine(QStringLiteral("Expenses\t\\Sales"));
+        QCOMPARE(printGridCommand(model, GridPrintJob{}, *target.printer, false),
+                 PrintOutcome::Printed);
+        QCOMPARE(fileBytes(chosen), exists ? oldPdf : QByteArray("<missing>"));
+        QCOMPARE(deliverPrintout(target), printed);
+    }
+    if (printed)
+        QVERIFY(fileBytes(chosen).startsWith("%PDF"));
+    else if (exists)
+        QCOMPARE(fileBytes(chosen), oldPdf);
+    QCOMPARE(fileBytes(unchosen), oldPdf);
+    QVERIFY(m_prompter.verifyAllConsumed());
+
+    if (asked) {
+        const RecordedPrompt &dialog = m_prompter.prompts().first();
+        QCOMPARE(dialog.kind, RecordedPrompt::Kind::SaveFile);
+        QCOMPARE(dialog.file.title, kNoPrinterSaveTitle);
+        QCOMPARE(dialog.file.filter, QStringLiteral("PDF Files (*.pdf)|*.pdf"));
+        QCOMPARE(dialog.file.fileName, QStringLiteral("Installed Agents.pdf"));
+        QCOMPARE(dialog.file.initialDir, m_dir->path());
+    } else {
+        QVERIFY(m_prompter.prompts().isEmpty());
+    }
+    QStringList expected;
+    if (overwriteAnswer >= 0)
+        expected << chosen + QStringLiteral("\ralready exists. Overwrite?");
+    if (writeFails)
+        expected << QStringLiteral("Error#: 61\rDisk full");
+    QCOMPARE(m_prompter.messageTexts(), expected);
 }
 
 void tst_Grid::saveAs_data()
@@ -774,6 +905,36 @@ void tst_Grid::modalFormLoadsOnceShowsModallyAndUnloads()
     QDialog *again = form.load(&opener);
     QCOMPARE(created, 2);
     QCOMPARE(again->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->rowCount(), 0);
+}
+
+void tst_Grid::windowGridInItsDesignFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("fontKeys");
+    QTest::addColumn<double>("afterF7");
+    QTest::newRow("with font keys: F7 from 7.8 adds 2") << "Arial" << true << 9.8;
+    QTest::newRow("without font keys: F7 does nothing") << "MS Sans Serif" << false << 7.8;
+}
+
+void tst_Grid::windowGridInItsDesignFont()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, fontKeys);
+    QFETCH(double, afterF7);
+    QWidget window;
+    Grid *grid = addWindowGrid(&window, family, agentColumns(), fontKeys, QStringLiteral("Agents"));
+    QCOMPARE(grid->parentWidget(), &window);
+    QCOMPARE(window.findChild<Grid *>(QStringLiteral("SSDBGrid1")), grid);
+    QCOMPARE(grid->accessibleName(), QStringLiteral("Agents"));
+    QCOMPARE(grid->rows()->columns(), agentColumns());
+    for (const QFont &font : {grid->cellFont(), grid->headingFont()}) {
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), 7.8);
+    }
+    QKeyEvent f7(QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &f7);
+    QCOMPARE(grid->cellFont().pointSizeF(), afterF7);
+    QCOMPARE(grid->headingFont().pointSizeF(), afterF7);
 }
 
 QTEST_MAIN(tst_Grid)

@@ -45,6 +45,9 @@ struct Seen
     QStringList buttons;
     QList<GridColumn> columns;
     bool hiddenEntryId = false;
+    // The grid's name, its cell and heading fonts, its font keys and what a
+    // screen reader calls it.
+    QStringList grid;
 };
 
 // Reads the window when it shows, then runs `act` on it.
@@ -58,6 +61,13 @@ void whenListShows(Seen &seen, std::function<void(frmScripts *)> act)
         seen.rows = gridRows(*window);
         seen.columns = window->grid()->rows()->columns();
         seen.hiddenEntryId = window->grid()->isColumnHidden(agentcol::EntryId);
+        const Grid *grid = window->grid();
+        const auto font = [](const QFont &f) {
+            return f.family() + QLatin1Char(' ') + QString::number(f.pointSizeF());
+        };
+        seen.grid = QStringList{grid->objectName(), font(grid->cellFont()), font(grid->headingFont()),
+                                grid->fontKeysEnabled() ? QStringLiteral("font keys") : QString(),
+                                grid->accessibleName()};
         QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
         std::sort(buttons.begin(), buttons.end(),
                   [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
@@ -103,7 +113,9 @@ private Q_SLOTS:
     void helpAndToolbar();
     void printout_data();
     void printout();
-    void printsToPdfWithoutPrinter();
+    void withoutPrinterTheUserChoosesTheFile_data();
+    void withoutPrinterTheUserChoosesTheFile();
+    void printerThatWillNotStartIsReported();
 
 private:
     void run() { c.window->menuItem(QStringLiteral("mnuFileInstalledAgents"))->trigger(); }
@@ -140,6 +152,8 @@ void tst_InstalledAgents::emptyTreeGivesEmptyGrid()
     const int d = GridColumn::kDefaultWidth;
     QCOMPARE(widths, (QList<int>{d, 1488, 1000, 1200, 1700, d, 1700, d, 900, 900, 900, 900, 0}));
     QVERIFY(seen.hiddenEntryId);
+    QCOMPARE(seen.grid, (QStringList{"SSDBGrid1", "Arial 7.8", "Arial 7.8", "font keys",
+                                     "Installed agents"}));
     QCOMPARE(seen.buttons, (QStringList{"cmdPrint=&Print", "cmdGoTo=&Go To", "cmdClose=Cl&ose",
                                         "cmdHelp=&Help"}));
     QVERIFY(!c.reports().scriptsWindow()); // unloaded when it closed
@@ -486,12 +500,29 @@ void tst_InstalledAgents::printout()
     QCOMPARE(c.prompter.prompts().size(), dialogs == QLatin1String("yes") ? 2 : 0);
 }
 
-void tst_InstalledAgents::printsToPdfWithoutPrinter()
+void tst_InstalledAgents::withoutPrinterTheUserChoosesTheFile_data()
 {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("the chosen file") << false;
+    QTest::newRow("dialog cancelled: nothing printed") << true;
+}
+
+void tst_InstalledAgents::withoutPrinterTheUserChoosesTheFile()
+{
+    QFETCH(bool, cancel);
     if (systemHasPrinter())
         QSKIP("this machine has a printer; the printout would go to it");
     c.build();
     QVERIFY(c.open());
+    // What sits under the window's own name in the export directory is the
+    // user's, not a place to print into.
+    const QString unchosen = c.files.filePath(QStringLiteral("Installed Agents.pdf"));
+    {
+        QFile own(unchosen);
+        QVERIFY(own.open(QIODevice::WriteOnly) && own.write("someone's own file") > 0);
+    }
+    const QString chosen = c.files.filePath(QStringLiteral("agents-may.pdf"));
+    c.prompter.expectSaveFile(cancel ? std::nullopt : std::optional<QString>(chosen));
     Seen seen;
     whenListShows(seen, [](frmScripts *window) {
         ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
@@ -499,9 +530,47 @@ void tst_InstalledAgents::printsToPdfWithoutPrinter()
     });
     run();
     QTRY_COMPARE(ModalDriver::pending(), 0);
-    const QString pdf = c.files.filePath(QStringLiteral("Installed Agents.pdf"));
-    QVERIFY(pdfText(pdf).contains(QStringLiteral("Expenses")));
-    QCOMPARE(c.window->statusText(), printedToFileText(pdf));
+    QVERIFY(c.prompter.verifyAllConsumed());
+    QCOMPARE(c.prompter.prompts().size(), 1);
+    QCOMPARE(c.prompter.prompts().first().file.initialDir, c.files.path());
+    QCOMPARE(c.prompter.prompts().first().file.fileName, QStringLiteral("Installed Agents.pdf"));
+    QCOMPARE(fileBytes(unchosen), QByteArray("someone's own file"));
+    if (cancel) {
+        QVERIFY(!QFile::exists(chosen));
+        QVERIFY(!c.window->statusText().contains(QStringLiteral("printed to")));
+    } else {
+        QVERIFY(pdfText(chosen).contains(QStringLiteral("Expenses")));
+        QCOMPARE(c.window->statusText(), printedToFileText(chosen));
+    }
+}
+
+void tst_InstalledAgents::printerThatWillNotStartIsReported()
+{
+    c.build();
+    QVERIFY(c.open());
+    const QString pdf = c.files.filePath(QStringLiteral("gone/list.pdf"));
+    c.reports().setPrinterFactory(pdfPrinter(pdf));
+    c.prompter.expectMessage(PromptAnswer::Ok);
+    bool stayedOpen = false;
+    Seen seen;
+    whenListShows(seen, [&stayedOpen](frmScripts *window) {
+        ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
+        stayedOpen = window->isVisible();
+        window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+    QVERIFY(c.prompter.verifyAllConsumed());
+    QCOMPARE(c.prompter.messageTexts(),
+             QStringList{QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+                             .arg(QDir::toNativeSeparators(pdf))});
+    const RecordedPrompt &box = c.prompter.last();
+    QCOMPARE(box.icon, PromptIcon::Exclamation);
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(box.title, kAppTitle);
+    QVERIFY(stayedOpen);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(c.files.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(tst_InstalledAgents)
