@@ -309,7 +309,11 @@ void TestNotepad::programOpensEditsSavesAndExits()
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows) {
             auto *pad = qobject_cast<NotepadWindow *>(w);
-            if (!pad || !pad->isVisible())
+            // Ctrl+S is the window's shortcut: it fires only once the
+            // window is active, which a loaded machine may take a while to
+            // make it (typing before would leave the file unsaved and the
+            // close asking).
+            if (!pad || !pad->isVisible() || !pad->isActiveWindow())
                 continue;
             driver.stop();
             typeAtEnd(*pad, QStringLiteral("line two"));
