@@ -4,6 +4,7 @@
 #include "grids/gridprint.h"
 
 #include "grids/gridmodel.h"
+#include "grids/printtarget.h"
 #include "grids/twips.h"
 #include "platform/prompter.h"
 
@@ -210,6 +211,33 @@ PrintOutcome printGridCommand(const GridModel &model, const GridPrintJob &job, Q
     const double margin = job.setup.marginInches;
     printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
     return printGrid(model, job, printer) ? PrintOutcome::Printed : PrintOutcome::Failed;
+}
+
+QString printGridButton(const GridModel &model, const GridPrintJob &job,
+                        const PrintButtonSetup &setup)
+{
+    PrintTarget target;
+    if (setup.printer)
+        target.printer = setup.printer();
+    else
+        target = choosePrintTarget(setup.showDialogs, systemHasPrinter(), setup.directory,
+                                   setup.documentName);
+    if (!target.printer)
+        return {};
+    if (setup.orientation)
+        target.printer->setPageOrientation(*setup.orientation);
+    switch (printGridCommand(model, job, *target.printer, setup.showDialogs)) {
+    case PrintOutcome::Cancelled:
+        return {};
+    case PrintOutcome::Failed:
+        prompter().inform(printFailedText(target), PromptIcon::Exclamation);
+        return {};
+    case PrintOutcome::Printed:
+        break;
+    }
+    if (!deliverPrintout(target))
+        return {};
+    return target.pdfPath;
 }
 
 } // namespace quillon

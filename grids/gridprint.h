@@ -6,10 +6,13 @@
 #pragma once
 
 #include <QFont>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -69,5 +72,30 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // that the caller can say so instead of passing it off as printed.
 PrintOutcome printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
                               bool showDialogs);
+
+// Where and how a grid window's Print button prints.
+struct PrintButtonSetup
+{
+    // The caller's printer (tests print into a PDF file with it); when
+    // empty, the system's, or on a machine without any printer the PDF file
+    // the user names.
+    std::function<std::unique_ptr<QPrinter>()> printer;
+    bool showDialogs = false;
+    QString directory; // where the Save dialog for that PDF file starts
+    QString documentName; // the print job's name and the PDF file's proposed name
+    // Set before the dialogs, which may still change it; unset, the
+    // printer's own.
+    std::optional<QPageLayout::Orientation> orientation;
+};
+
+// The Print button of the grid windows, whole: the printer as `setup` says,
+// the dialogs and the printout (printGridCommand), then, when the printer
+// would not take it, the exclamation box "The printout failed: ..." with
+// nothing written; a PDF drawn for a file the user chose replaces that file
+// only once it is whole. Returns that file when the printout is in it, so
+// the caller can say where it went; empty otherwise (printed on a printer,
+// cancelled, or failed and already reported).
+QString printGridButton(const GridModel &model, const GridPrintJob &job,
+                        const PrintButtonSetup &setup);
 
 } // namespace quillon

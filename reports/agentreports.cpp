@@ -5,7 +5,6 @@
 #include "browse/keyedtree.h"
 #include "grids/gridprint.h"
 #include "grids/printtarget.h"
-#include "platform/prompter.h"
 #include "reports/agentexport.h"
 #include "reports/agentfacts.h"
 #include "reports/frmscripts.h"
@@ -88,29 +87,17 @@ void AgentReports::mnuFileExport_Click()
 
 void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
 {
-    const bool dialogs = printDialogsWanted(m_globals.options.gPrintDialogs);
-    PrintTarget target;
-    if (m_printer)
-        target.printer = m_printer();
-    else
-        target = choosePrintTarget(dialogs, systemHasPrinter(), m_globals.options.gLocationPath,
-                                   kInstalledAgentsCaption);
-    if (!target.printer)
-        return;
+    PrintButtonSetup setup;
+    setup.printer = m_printer;
+    setup.showDialogs = printDialogsWanted(m_globals.options.gPrintDialogs);
+    setup.directory = m_globals.options.gLocationPath;
+    setup.documentName = kInstalledAgentsCaption;
     // Thirteen columns fit across the page only when it lies on its side;
     // the page-setup dialog, when shown, may still change it.
-    target.printer->setPageOrientation(QPageLayout::Landscape);
-    switch (printGridCommand(*grid.rows(), job, *target.printer, dialogs)) {
-    case PrintOutcome::Cancelled:
-        return;
-    case PrintOutcome::Failed:
-        prompter().inform(printFailedText(target), PromptIcon::Exclamation);
-        return;
-    case PrintOutcome::Printed:
-        break;
-    }
-    if (deliverPrintout(target) && !target.pdfPath.isEmpty())
-        m_view.StatBar(printedToFileText(target.pdfPath));
+    setup.orientation = QPageLayout::Landscape;
+    const QString pdf = printGridButton(*grid.rows(), job, setup);
+    if (!pdf.isEmpty())
+        m_view.StatBar(printedToFileText(pdf));
 }
 
 } // namespace quillon

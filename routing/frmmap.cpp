@@ -14,7 +14,9 @@ namespace quillon {
 
 namespace {
 
-const QString kMapFileName = QStringLiteral("Routing Map.txt");
+// Named alike for Save As and, without a printer, for the printout's PDF.
+const QString kMapDocumentName = QStringLiteral("Routing Map");
+const QString kMapFileName = kMapDocumentName + QStringLiteral(".txt");
 const QString kMapGridName = QStringLiteral("Route map");
 constexpr int kDesignInnerWidth = 11520;
 constexpr int kDesignInnerHeight = 5400;
@@ -57,7 +59,8 @@ void frmMap::cmdSaveAs_Click()
 void frmMap::cmdPrint_Click()
 {
     printRoutingGrid(m_context, *m_grid,
-                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()));
+                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()),
+                     kMapDocumentName);
 }
 
 void frmMap::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,8 @@ namespace quillon {
 namespace {
 
 const QString kInstancesGridName = QStringLiteral("Process instances");
+// The window's caption carries a folder path, no name for a file.
+const QString kInstancesDocumentName = QStringLiteral("Process Instances");
 constexpr int kInnerWidth = 16200;
 constexpr int kInnerHeight = 6300;
 
@@ -97,7 +99,8 @@ void frmMessages::cmdTracking_Click()
 void frmMessages::cmdPrint_Click()
 {
     printRoutingGrid(m_context, *m_grid,
-                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()));
+                     listPageTexts(m_grid->caption(), QDateTime::currentDateTime()),
+                     kInstancesDocumentName);
 }
 
 void frmMessages::SSDBGrid1_KeyUp(int key)

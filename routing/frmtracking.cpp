@@ -11,7 +11,9 @@ namespace quillon {
 
 namespace {
 
-const QString kVoteFileName = QStringLiteral("Vote Table.txt");
+// Named alike for Save As and, without a printer, for the printout's PDF.
+const QString kVoteDocumentName = QStringLiteral("Vote Table");
+const QString kVoteFileName = kVoteDocumentName + QStringLiteral(".txt");
 const QString kVotesGridName = QStringLiteral("Votes");
 constexpr int kInnerWidth = 12720;
 constexpr int kInnerHeight = 5400;
@@ -71,7 +73,8 @@ void frmTracking::cmdSaveAs_Click()
 void frmTracking::cmdPrint_Click()
 {
     printRoutingGrid(m_context, *m_grid,
-                     trackingPageTexts(windowTitle(), strFolder, lblApprove->text(), lblReject->text()));
+                     trackingPageTexts(windowTitle(), strFolder, lblApprove->text(), lblReject->text()),
+                     kVoteDocumentName);
 }
 
 } // namespace quillon

@@ -2,6 +2,7 @@
 #include "routing/gridwindow.h"
 
 #include "grids/gridtext.h"
+#include "grids/printtarget.h"
 #include "grids/saveas.h"
 #include "ui/appglobals.h"
 
@@ -29,15 +30,17 @@ Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fon
     return addWindowGrid(window, kDesignFontFamily, columns, fontKeys, accessibleName);
 }
 
-void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup)
+void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup,
+                      const QString &documentName)
 {
-    std::unique_ptr<QPrinter> printer = context.printer
-        ? context.printer()
-        : std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!printer)
-        return;
-    const bool dialogs = context.globals && context.globals->options.gPrintDialogs == QLatin1String("yes");
-    printGridCommand(*grid.rows(), GridPrintJob{setup, {}, grid.cellFont()}, *printer, dialogs);
+    PrintButtonSetup button;
+    button.printer = context.printer;
+    button.showDialogs = context.globals && printDialogsWanted(context.globals->options.gPrintDialogs);
+    button.directory = context.globals ? context.globals->options.gLocationPath : QString();
+    button.documentName = documentName;
+    const QString pdf = printGridButton(*grid.rows(), GridPrintJob{setup, {}, grid.cellFont()}, button);
+    if (!pdf.isEmpty() && context.status)
+        context.status(printedToFileText(pdf));
 }
 
 QByteArray routingGridText(const GridModel &model)

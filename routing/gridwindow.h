@@ -24,9 +24,12 @@ struct AppGlobals;
 struct RoutingContext
 {
     AppGlobals *globals = nullptr;
-    // The printer a Print command prints on: the default printer, or a
-    // PDF file in tests.
+    // The printer a Print command prints on: when empty the default
+    // printer, or without any printer a PDF file the user names; a PDF
+    // file in tests.
     std::function<std::unique_ptr<QPrinter>()> printer;
+    // Tells the main window's status bar where a printout went.
+    std::function<void(const QString &)> status;
     // The Help buttons: F1 to their window, which the help code answers.
     std::function<void(QWidget *)> help;
 };
@@ -38,8 +41,11 @@ Grid *addRoutingGrid(QWidget *window, const QList<GridColumn> &columns, bool fon
                      const QString &accessibleName);
 
 // The Print button: the dialogs when gPrintDialogs is "yes", then the grid
-// with this page setup. Reports nothing.
-void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup);
+// with this page setup. Without any printer, the Save dialog in
+// gLocationPath proposes `documentName` with ".pdf" for the printout; a
+// printer that will not take it is reported.
+void printRoutingGrid(const RoutingContext &context, const Grid &grid, const PageSetup &setup,
+                      const QString &documentName);
 
 // The text file of a grid: the column captions as the first line, so that a
 // spreadsheet opening it heads its columns, then one line per row.

@@ -35,6 +35,7 @@ RoutingCommands::RoutingCommands(MainView &view, AppGlobals &globals, Browser &b
     , m_tracking([this](QWidget *opener) { return new frmTracking(m_context, opener); })
 {
     m_context.globals = &m_globals;
+    m_context.status = [this](const QString &text) { m_view.StatBar(text); };
 }
 
 void RoutingCommands::setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory)

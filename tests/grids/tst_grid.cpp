@@ -12,6 +12,7 @@
 #include "platform/faults.h"
 #include "platform/os/safefile.h"
 #include "tests/testlib/modaldriver.h"
+#include "tests/testlib/pdfprinter.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/testfiles.h"
 
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void printerThatWillNotStartIsAFailure();
     void noPrinterAsksWhereThePdfGoes_data();
     void noPrinterAsksWhereThePdfGoes();
+    void printButton_data();
+    void printButton();
     void saveAs_data();
     void saveAs();
     void modalFormLoadsOnceShowsModallyAndUnloads();
@@ -772,6 +775,97 @@ void tst_Grid::noPrinterAsksWhereThePdfGoes()
     if (writeFails)
         expected << QStringLiteral("Error#: 61\rDisk full");
     QCOMPARE(m_prompter.messageTexts(), expected);
+}
+
+void tst_Grid::printButton_data()
+{
+    // "caller": the caller's PDF printer; "caller, broken": one in a
+    // directory that is not there; "caller, none": a factory without a
+    // printer; "system": no factory, on a machine without any printer.
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("dialogAnswer"); // -1 not asked, 0 cancel, 1 the file
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("written"); // the file that holds the printout
+    QTest::addColumn<bool>("saysWhere"); // the chosen file comes back
+    const QString failed = QStringLiteral("The printout failed: the file \"%1\" could not be written.");
+    QTest::newRow("the caller's printer, as it stands")
+        << "caller" << -1 << false << false << QStringList() << "given.pdf" << false;
+    QTest::newRow("the caller's printer on its side")
+        << "caller" << -1 << false << true << QStringList() << "given.pdf" << false;
+    QTest::newRow("a printer that will not start: the box, nothing written")
+        << "caller, broken" << -1 << false << false << QStringList{failed} << "" << false;
+    QTest::newRow("no printer from the factory: nothing at all")
+        << "caller, none" << -1 << false << false << QStringList() << "" << false;
+    QTest::newRow("no printer: the chosen file, and where it went")
+        << "system" << 1 << false << true << QStringList() << "chosen.pdf" << true;
+    QTest::newRow("no printer, dialog cancelled: nothing")
+        << "system" << 0 << false << false << QStringList() << "" << false;
+    QTest::newRow("no printer, the file will not take it: not passed off as printed")
+        << "system" << 1 << true << false << QStringList{"Error#: 61\rDisk full"} << "" << false;
+}
+
+void tst_Grid::printButton()
+{
+    QFETCH(QString, printer);
+    QFETCH(int, dialogAnswer);
+    QFETCH(bool, writeFails);
+    QFETCH(bool, landscape);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, written);
+    QFETCH(bool, saysWhere);
+    if (printer == QLatin1String("system") && systemHasPrinter())
+        QSKIP("this machine has a printer; the printout would go to it");
+
+    const QString given = m_dir->filePath(QStringLiteral("given.pdf"));
+    const QString broken = m_dir->filePath(QStringLiteral("gone/given.pdf"));
+    const QString chosen = m_dir->filePath(QStringLiteral("chosen.pdf"));
+    PrintButtonSetup setup;
+    if (printer == QLatin1String("caller"))
+        setup.printer = pdfPrinter(given);
+    else if (printer == QLatin1String("caller, broken"))
+        setup.printer = pdfPrinter(broken);
+    else if (printer == QLatin1String("caller, none"))
+        setup.printer = [] { return std::unique_ptr<QPrinter>(); };
+    setup.directory = m_dir->path();
+    setup.documentName = QStringLiteral("Route Map");
+    if (landscape)
+        setup.orientation = QPageLayout::Landscape;
+    if (dialogAnswer >= 0)
+        m_prompter.expectSaveFile(dialogAnswer == 1 ? std::optional<QString>(chosen) : std::nullopt);
+    if (writeFails)
+        Faults::set(QStringLiteral("SafeFile.Write"),
+                    MapiError(fileerr::DiskFull, QString(), QStringLiteral("Disk full")), 1);
+    for (int i = 0; i < messages.size(); ++i)
+        m_prompter.expectMessage(PromptAnswer::Ok);
+
+    GridModel model;
+    model.setColumns(agentColumns());
+    model.addLine(QStringLiteral("Expenses\t\\Sales"));
+    const QString where = printGridButton(model, GridPrintJob{}, setup);
+
+    QCOMPARE(where, saysWhere ? chosen : QString());
+    QVERIFY(m_prompter.verifyAllConsumed());
+    for (QString &text : messages)
+        text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(broken));
+    QCOMPARE(m_prompter.messageTexts(), messages);
+    if (!messages.isEmpty()) {
+        QCOMPARE(m_prompter.last().icon, writeFails ? PromptIcon::Critical : PromptIcon::Exclamation);
+        QCOMPARE(m_prompter.last().buttons, PromptButtons::Ok);
+    }
+    if (dialogAnswer >= 0)
+        QCOMPARE(m_prompter.prompts().first().file.fileName, QStringLiteral("Route Map.pdf"));
+    // Only the one file the printout was meant for, and only when whole.
+    QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+    QVERIFY(!QFile::exists(broken));
+    if (!written.isEmpty()) {
+        const QList<PdfPage> pages = readPdf(m_dir->filePath(written));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].text().contains(QStringLiteral("Expenses")));
+        QCOMPARE(pages[0].width > pages[0].height, landscape);
+    }
 }
 
 void tst_Grid::saveAs_data()

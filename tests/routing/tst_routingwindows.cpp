@@ -4,6 +4,7 @@
 // nothing on other nodes, printouts read back from PDF, and Save As.
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
+#include "grids/printtarget.h"
 #include "platform/routing/routingformat.h"
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
@@ -18,11 +19,14 @@
 #include "tests/testlib/pdftext.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -75,6 +79,9 @@ private Q_SLOTS:
     void emptyFolderAndWorkItemWithoutMap();
     void workItemWithoutVotes();
     void printouts();
+    void printWithoutPrinter_data();
+    void printWithoutPrinter();
+    void printerThatWillNotStartIsReported();
     void saveAs();
 
 private:
@@ -640,6 +647,101 @@ void tst_RoutingWindows::printouts()
     QVERIFY(!votes.contains("Brightfen Quillon"));
     QVERIFY2(leftmostWord(votesPdf) >= 107.5, qPrintable(QString::number(leftmostWord(votesPdf))));
     QVERIFY(leftmostWord(listPdf) < 72);
+}
+
+void tst_RoutingWindows::printWithoutPrinter_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("the chosen file") << false;
+    QTest::newRow("dialog cancelled: nothing printed") << true;
+}
+
+void tst_RoutingWindows::printWithoutPrinter()
+{
+    QFETCH(bool, cancel);
+    if (systemHasPrinter())
+        QSKIP("this machine has a printer; the printout would go to it");
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    select(m_router);
+    // What sits under the window's own name in the export directory is the
+    // user's, not a place to print into.
+    const QString unchosen = pdfPath(QStringLiteral("Routing Map.pdf"));
+    QVERIFY(writeFileBytes(unchosen, "someone's own file"));
+    const QString chosen = pdfPath(QStringLiteral("map-for-may.pdf"));
+    QFile::remove(chosen);
+    m_prompter.expectSaveFile(cancel ? std::nullopt : std::optional<QString>(chosen));
+    bool stayedOpen = false;
+    ModalDriver::whenModal([&](QWidget *window) {
+        ModalDriver::clickButton(window, "cmdPrint");
+        stayedOpen = window->isVisible();
+        qobject_cast<QDialog *>(window)->reject();
+    });
+    w->menuItem("mnuFileRouteMap")->trigger();
+    QTRY_VERIFY(ModalDriver::pending() == 0);
+
+    QVERIFY(m_prompter.verifyAllConsumed());
+    QCOMPARE(m_prompter.prompts().size(), 1);
+    const RecordedPrompt &dialog = m_prompter.prompts().first();
+    QCOMPARE(dialog.kind, RecordedPrompt::Kind::SaveFile);
+    QCOMPARE(dialog.file.title, QStringLiteral("No printer is set up: save the printout as a PDF file"));
+    QCOMPARE(dialog.file.filter, QStringLiteral("PDF Files (*.pdf)|*.pdf"));
+    QCOMPARE(dialog.file.fileName, QStringLiteral("Routing Map.pdf"));
+    QCOMPARE(dialog.file.initialDir, m_files.path());
+    QVERIFY(stayedOpen);
+    QCOMPARE(fileBytes(unchosen), QByteArray("someone's own file"));
+    if (cancel) {
+        QVERIFY(!QFile::exists(chosen));
+        QVERIFY(!w->statusText().contains(QStringLiteral("printed to")));
+    } else {
+        // The map's own printout: its caption in the header, its rows.
+        const QString map = pdfText(chosen);
+        QVERIFY2(map.contains("\\Public Folders\\Expenses") && map.contains("SendVote"), qPrintable(map));
+        QCOMPARE(w->statusText(), printedToFileText(chosen));
+    }
+}
+
+void tst_RoutingWindows::printerThatWillNotStartIsReported()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    select(m_router);
+    // The process list and the vote table both print on a PDF printer in
+    // a directory that is not there.
+    const QString pdf = pdfPath(QStringLiteral("gone/list.pdf"));
+    printTo(pdf);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    bool listStayedOpen = false, votesStayedOpen = false;
+    ModalDriver::whenModal([&](QWidget *window) {
+        auto *list = qobject_cast<frmMessages *>(window);
+        ModalDriver::clickButton(list, "cmdPrint");
+        listStayedOpen = list->isVisible();
+        list->grid()->selectRow(2); // the expense report, with its votes
+        ModalDriver::clickButton(list, "cmdTracking");
+        list->reject();
+    });
+    ModalDriver::whenModal([&](QWidget *window) {
+        ModalDriver::clickButton(window, "cmdPrint");
+        votesStayedOpen = window->isVisible();
+        qobject_cast<QDialog *>(window)->reject();
+    });
+    w->menuItem("mnuFileProcInst")->trigger();
+    QTRY_VERIFY(ModalDriver::pending() == 0);
+
+    QVERIFY(m_prompter.verifyAllConsumed());
+    const QString text = QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+                             .arg(QDir::toNativeSeparators(pdf));
+    QCOMPARE(m_prompter.messageTexts(), (QStringList{text, text}));
+    for (const RecordedPrompt &box : m_prompter.prompts()) {
+        QCOMPARE(box.icon, PromptIcon::Exclamation);
+        QCOMPARE(box.buttons, PromptButtons::Ok);
+        QCOMPARE(box.title, QStringLiteral("Quillon"));
+    }
+    QVERIFY(listStayedOpen && votesStayedOpen);
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(!QFileInfo::exists(pdfPath(QStringLiteral("gone"))));
+    QVERIFY(!w->statusText().contains(QStringLiteral("printed to")));
 }
 
 void tst_RoutingWindows::saveAs()
