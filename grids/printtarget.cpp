@@ -2,6 +2,7 @@
 #include "grids/printtarget.h"
 
 #include "grids/saveas.h"
+#include "platform/prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,10 +63,18 @@ bool deliverPrintout(const PrintTarget &target)
 {
     if (target.pdfPath.isEmpty() || !target.printer)
         return true;
+    // A printout that cannot be read back whole is a failed one: an empty
+    // file must not take the place of the one the user chose.
     QFile drawn(target.printer->outputFileName());
-    QByteArray pdf;
-    if (drawn.open(QIODevice::ReadOnly))
-        pdf = drawn.readAll();
+    if (!drawn.open(QIODevice::ReadOnly) || drawn.size() == 0) {
+        prompter().inform(printFailedText(target), PromptIcon::Exclamation);
+        return false;
+    }
+    const QByteArray pdf = drawn.readAll();
+    if (pdf.size() != drawn.size()) {
+        prompter().inform(printFailedText(target), PromptIcon::Exclamation);
+        return false;
+    }
     return writeOrReport(target.pdfPath, pdf);
 }
 

@@ -151,6 +151,7 @@ private Q_SLOTS:
     void printerThatWillNotStartIsAFailure();
     void noPrinterAsksWhereThePdfGoes_data();
     void noPrinterAsksWhereThePdfGoes();
+    void aPrintoutThatCannotBeReadBackReplacesNothing();
     void printButton_data();
     void printButton();
     void saveAs_data();
@@ -697,6 +698,28 @@ void tst_Grid::noPrinterAsksWhereThePdfGoes_data()
         << false << false << true << 1 << 1 << false << true;
     QTest::newRow("no printer, failed write keeps the old file whole")
         << false << false << true << 1 << 1 << true << false;
+}
+
+void tst_Grid::aPrintoutThatCannotBeReadBackReplacesNothing()
+{
+    const QByteArray oldPdf = "old printout, whole";
+    const QString chosen = m_dir->filePath(QStringLiteral("Agents for May.pdf"));
+    QVERIFY(writeFileBytes(chosen, oldPdf));
+    m_prompter.expectSaveFile(chosen);
+    m_prompter.expectMessage(PromptAnswer::Yes); // replace it
+    PrintTarget target = choosePrintTarget(false, false, m_dir->path(),
+                                           QStringLiteral("Installed Agents"));
+    QVERIFY(target.printer);
+    // The pages were drawn, but the drawn file is gone before it is put in
+    // place (a cleaned temporary folder, a full disk).
+    QVERIFY(QFile::remove(target.printer->outputFileName())
+            || !QFile::exists(target.printer->outputFileName()));
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    QVERIFY(!deliverPrintout(target));
+    QCOMPARE(m_prompter.last().icon, PromptIcon::Exclamation);
+    QCOMPARE(m_prompter.last().text, kPrintFileFailed.arg(QDir::toNativeSeparators(chosen)));
+    QCOMPARE(fileBytes(chosen), oldPdf);
+    QVERIFY(m_prompter.verifyAllConsumed());
 }
 
 void tst_Grid::noPrinterAsksWhereThePdfGoes()
