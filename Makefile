@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Two entry points for a fresh machine: `make run` and `make test`;
 # `make test-sanitize` runs the suite once more under the sanitizers.
 BUILD ?= build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Quillon's entry point: everything lives in the program's libraries.
 #include "shell/commandline.h"
 #include "shell/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Delete Agent and Folder Properties. Both go on past a failing step, as
 // the program does everywhere outside its saving commands; the only message
 // of their own is the missing binding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Delete Agent and Folder Properties, the two File-menu commands that act on
 // the folder tree's selected node: the first removes the selected agent's
 // binding, binding message and companion message and takes its node out of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening frmProperties for an agent, and OK's saving. While the dialog is
 // filled, a step that fails leaves its field as it was; only a binding that
 // cannot be found is reported. OK's saving stops at the first error and

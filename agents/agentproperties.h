@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Agent Properties command and the new-agent mode New Script uses: read
 // the selected agent's binding into frmProperties, show it, and on OK save
 // the name, events, schedule and active flag into the binding (or create a

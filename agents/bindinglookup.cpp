@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding an agent's binding.
 #include "agents/bindinglookup.h"
 

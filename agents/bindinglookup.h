@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding an agent's binding: every agent command reopens the bound folder
 // and looks for the binding whose EntryID is the agent's binding message;
 // the log and the deletion then look for the binding's companion message.

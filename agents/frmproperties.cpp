@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The agent properties dialog.
 #include "agents/frmproperties.h"
 

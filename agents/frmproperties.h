@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The agent properties dialog frmProperties ("Agent Properties"): the
 // agent's name, its events, its schedule and its active flag, with the
 // binding's creation and modification facts as read-only labels. The

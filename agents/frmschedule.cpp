@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule dialog: its controls as designed, the option handlers, the
 // time boxes' steps and keypad keys, and OK, Cancel and the close box.
 #include "agents/frmschedule.h"

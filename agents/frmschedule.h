@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule dialog frmSchedule ("Scheduled Event"): fills itself from a
 // schedule record when it is created, OK writes the record, Cancel resets it
 // to the defaults, the close box leaves it alone. A new dialog is made for

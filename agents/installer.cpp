@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // InstallScript: the event library's calls in their fixed order, then one
 // entry in the application event log.
 #include "agents/installer.h"

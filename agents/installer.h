@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Installing one agent into one folder (InstallScript) and the application
 // event log entry that says how it went. Plain class: the installation tab
 // hands it the boxes as they stand, tests and the benchmark call it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installation tab's controls and handlers. The boxes' own change
 // handlers run whenever a box changes, also when another handler changes it
 // (the routing box checks the four event boxes, and the schedule box then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installation tab of the main window: the source script and the agent
 // name, the events or "Routing Agent", the schedule, the target folders
 // picked in the folder picker, and the install command over all of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule record's time values and their text forms.
 #include "agents/schedulerecord.h"
 

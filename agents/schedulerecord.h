@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule being edited (gSchedule): one record for the whole program,
 // filled and written into bindings by the installation tab and the agent
 // properties dialog, edited by the schedule dialog. Times are date values as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule dialog's rules.
 #include "agents/schedulerules.h"
 

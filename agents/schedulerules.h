@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule dialog's rules without the dialog: what it shows when it
 // opens, what each option switches on and off, the weekday boxes from a day
 // mask, the 15-minute time steps, the spin steps of the interval boxes, and

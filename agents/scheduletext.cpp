@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule in words. Day and month names are the program's own English
 // ones, like the " AM" and " PM" of its time boxes.
 #include "agents/scheduletext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A schedule in words with its next three run times, for the line under the
 // schedule dialog's frames: "Every 15 minutes from 6:00 AM to 6:00 PM; next:
 // 9:15 AM, 9:30 AM, 9:45 AM". It only describes; it never changes a record.

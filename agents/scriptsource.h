@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the script file an agent is made from: the whole file as bytes,
 // decoded as UTF-8 (the locale's 8-bit encoding), so that nothing is cut
 // at the first character the platform would count differently.

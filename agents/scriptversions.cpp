@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading an agent's kept script versions.
 #include "agents/scriptversions.h"
 

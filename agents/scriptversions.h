@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading an agent's kept script versions: the hidden messages of our own
 // class in the agent's folder that name its binding message. The store
 // keeps them itself whenever an agent's script is replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Spin buttons: two arrow buttons stacked, as tall as the box beside them.
 #include "agents/spinbuttons.h"
 

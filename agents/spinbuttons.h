@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A pair of spin buttons beside a box, as the schedule dialog's boxes have
 // them: up and down, repeating while held. They keep no value of their own;
 // the box's owner decides what a step does, so a box can be typed into and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installed-agents list and the agent-list export on a generated
 // 100,000-folder, 10,000-agent server, against one raw SQL query for the
 // same thirteen facts per agent. Prints the three times, the two ratios

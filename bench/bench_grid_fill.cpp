@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fills a shown grid of thirteen columns (the installed-agents list's) with
 // 100,000 tab-separated lines in one call and prints how long the fill and
 // the view's first layout take, against splitting the same lines alone: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loads a 64,000-byte agent script into a shown script pane, with and
 // without the VBScript highlighter, and prints how long the load, the first
 // paint and a scroll through the whole script page by page take. Goal: no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opens the Script History window on a long history and prints how long it
 // takes to show, how long until every row's Change summary is in, and the
 // longest the window went without answering meanwhile; then the cost of one

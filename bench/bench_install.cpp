@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Installing one agent into 1,000 folders of a generated store through
 // InstallScript, against raw SQL inserts of the same rows (binding, binding
 // message with its script and subject, the rights check), one transaction

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-instance listing of a routing folder of 10,000 work items as
 // DisplayProcInst walks it (sort by delivery time, attach and open each work
 // item, read RUI, status and current row, build the line, put it into a grid

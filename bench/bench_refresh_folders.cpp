@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds both folder trees through RefreshFolders on generated stores of
 // 10,000, 50,000 and 100,000 folders (a tenth of them with an agent) and,
 // in the same run, reads the same facts twice straight from the store file:

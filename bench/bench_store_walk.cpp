@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store walk the folder tree makes, against one raw SQL query for the
 // same facts, on a generated 100,000-folder, 10,000-agent server. Prints
 // both times, their ratio (the goal is 3x or less) and the peak memory.

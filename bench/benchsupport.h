@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the benchmarks share: the peak memory figure, integer options, and
 // building their stores in a child process, so that the build's memory
 // never counts in the figures of the run that measures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder tree's controller. Every step that touches the store runs on
 // its own: a step that fails is passed over and the next one runs, and no
 // failure here shows a message.

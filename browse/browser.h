@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder tree's controller: builds both trees, handles node selection,
 // loads scripts into the preview, and the favourite and navigation commands.
 // Commands of other subsystems that the tree's events reach (Open Script,

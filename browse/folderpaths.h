@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Display paths of tree nodes and of mail-client folders.
 #pragma once
 

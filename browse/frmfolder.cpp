@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder picker window and its OK/Cancel rules.
 #include "browse/frmfolder.h"
 

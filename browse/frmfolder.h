@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder picker frmFolder: a mirror of the main tree without agent
 // nodes, filled by the tree build, and OK/Cancel that leave the chosen
 // node's key and tag in two hidden labels. It is created with the main

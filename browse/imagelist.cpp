@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 21 tree pictures, drawn with QPainter so the program ships no image
 // files. Simple shapes on a 32x32 grid; a few primitives (folder, page,
 // envelope) are combined into the pictures the roles ask for. Outlines take

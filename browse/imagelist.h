@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tree's image list: 21 pictures indexed from 1, some with keys. The
 // index of a node's picture is its kind everywhere in the program, so the
 // roles of the indices are fixed; the pictures themselves are drawn here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyed tree view. Nodes carry an expanded flag of their own, kept while
 // their parent is collapsed; the view is told only about branches
 // that can actually be seen, and a branch opened later opens its flagged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A tree of keyed nodes, as the program's trees need it: add below a parent
 // key, find by key, text, tag and image per node, full path joined by "\",
 // children sorted by text, single or multiple selection, and a guard before

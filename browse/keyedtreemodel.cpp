@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Node store and item model of the keyed trees.
 #include "browse/keyedtreemodel.h"
 

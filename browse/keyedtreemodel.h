@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The node store behind a KeyedTree: nodes live in one vector, found by key
 // through a hash, and the item model reads them directly. A mirror tree
 // copied from another shares its key table for the nodes it copied. A rebuild of a

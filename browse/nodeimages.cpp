@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder-image and agent-image rules of the tree build.
 #include "browse/nodeimages.h"
 

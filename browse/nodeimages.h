@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which picture (and so which kind) a folder or agent node gets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help texts and command tables of the node selection.
 #include "browse/nodeselection.h"
 

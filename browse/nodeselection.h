@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What selecting a node offers, as data: the help text the preview shows for
 // a node that is no agent, and which commands the selection enables. The
 // tree controller applies these to the window by name.

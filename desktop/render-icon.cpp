@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon-render-icon DIR NAME SIZE...: writes the program icon, drawn by
 // shell/artwork, as DIR/SIZExSIZE/apps/NAME.png for each SIZE and as
 // DIR/scalable/apps/NAME.svg: the hicolor layout the desktop looks in. Run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the about box shows, read without a window: the program's version
 // and the profile and component versions of the running session. A value
 // that cannot be read stays empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about box frmAbout: the program's version and the session's profile
 // and component versions, and the way to the system information program.
 // It only shows an AboutValues; readAboutValues reads them.

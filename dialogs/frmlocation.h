@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // frmLocation ("Modify Location"), the directory picker of the options
 // dialog. Its drive list holds the mounted file systems by their mount
 // points; its directory list is the directory tree of the one chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // frmOptions ("Options"): the editor, the "Other" editor's path, the
 // default directory, the print dialogs and the save mode. It shows and
 // edits an OptionsForm; the settings change only through ShowOptions's OK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Help Contents, Help Search and F1. Failures of the help engine are shown
 // as it describes them.
 #include "dialogs/helpcommands.h"

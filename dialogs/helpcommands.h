@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Help menu's Contents and Search commands and the F1 key: each asks
 // the help engine for the program's help file, which start-up names.
 #pragma once

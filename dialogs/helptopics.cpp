@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The topics of the manual (dialogs/manual) that F1 reaches. The identifiers
 // are those of the manual's index (quillon.qhp); a test checks every row
 // against the compiled help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which help topic F1 opens where: a window, or one control of a window,
 // and the identifier the manual gives that topic. A control's row wins over
 // its window's; a window without a row opens the help at its contents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The options dialog's rules, without a window: what the dialog shows when
 // it opens from the settings, what choosing an editor does to the "Other"
 // path, and what OK makes of the dialog's state. The default directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dialogs/sysinfo.h"
 
 #include "platform/os/process.h"

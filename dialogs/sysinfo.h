@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting the system information program from the about box, where the
 // registry says it is installed.
 #pragma once

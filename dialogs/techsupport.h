@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Technical Support command: a support request mail prepared in the
 // mail client for the user to complete and send.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The font-size key rule.
 #include "grids/fontsteps.h"
 

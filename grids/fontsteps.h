@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The font-size keys of the grids and of the script preview: F6 and F7
 // released step the size through the same table in both places.
 #pragma once

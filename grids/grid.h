@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grid control of the grid windows and the installation tab (objectName
 // SSDBGrid1 or SSDBTarget, given by the window): a table view over one
 // GridModel, with captions and widths in twips, hidden and centred

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows of a grid: text lines split at their tabs, under columns that
 // carry a caption, a width in twips and whether they are hidden or shown as
 // check boxes. Every grid window fills one of these; the view, the printout

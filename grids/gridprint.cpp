@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Grid printing. Pages are laid out in the printer's own units: the header
 // line, the column captions, as many rows as fit, and the footer line at the
 // bottom of the printable area.

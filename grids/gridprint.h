@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing a grid: the page setup each window hands over before printing
 // (margins, header and footer), the column captions at the head of every
 // page, and a per-row hook that may rewrite what a row prints without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text export of a grid.
 #include "grids/gridtext.h"
 

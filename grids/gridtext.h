@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text export of a grid: one line per row in grid order, the row's
 // cells in column order separated by tabs, no quoting, CR LF after every
 // line, in the system's 8-bit code page. Fields kept beyond the last column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grid windows' buttons and their places.
 #include "grids/gridwindowchildren.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The children every grid window builds alike: the grid in the window's
 // design font, its push buttons, and the grid with four buttons under it
 // placed by the resize rule whenever the window changes size (frmScripts,

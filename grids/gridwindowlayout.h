@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The resize rule of the grid windows with four buttons under the grid
 // (frmScripts, frmMap), in twips: the grid fills the inner width and the
 // inner height less 500, the buttons stand 84 below it, the rightmost one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One of the program's modal windows: it exists once, is loaded when first
 // used (a window may be filled before it is shown), is shown modally over
 // the window that opened it, and is unloaded when it closes, so that the

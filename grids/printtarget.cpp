@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer a grid window prints on.
 #include "grids/printtarget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a Print command without dialogs prints: the default printer, or,
 // on a machine without any printer, a PDF file the user names in the Save
 // dialog, never a file the program picks on its own. The PDF is drawn in a

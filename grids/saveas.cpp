@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared Save As flow.
 #include "grids/saveas.h"
 

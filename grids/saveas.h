@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Save As flow that the script, the agent list and the grid windows
 // share: the Save dialog, the question before an existing file is replaced
 // (No preselected), the write through a temporary file that replaces the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Twips and pixels.
 #include "grids/twips.h"
 

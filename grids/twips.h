@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window geometry is designed in twips (1/1440 inch); these turn it into a
 // widget's pixels at that widget's logical resolution, and back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's continue-on-error style in one place: a step that fails is
 // passed over and the next one runs, without a message.
 #pragma once

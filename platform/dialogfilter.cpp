@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converting the common dialog's filter text. Qt reads a filter's patterns
 // from the last parenthesised group of its text, so a description that
 // already shows its patterns ("Text Files (*.txt)") has that group replaced

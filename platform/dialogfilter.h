@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The common dialog's filter text ("Text Files (*.txt)|*.txt|All Files
 // (*.*)|*.*") in the form Qt's file dialogs take: one name filter a pair.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fault switches live in one process-wide table. The program runs on one
 // thread, so the table needs no locking.
 #include "platform/faults.h"

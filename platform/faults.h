@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deliberate fault switches. Some failures the program must handle cannot be
 // produced by any data (a component that will not start, a save the server
 // refuses); tests switch them on by operation name. The names in use are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The general date form.
 #include "platform/generaldate.h"
 

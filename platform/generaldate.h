@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dates as text in the system's general date form: the short date, a blank
 // and the long time, as 7/24/98 10:14:22 PM in the United States.
 #pragma once

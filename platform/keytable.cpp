@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The id-only hash index.
 #include "platform/keytable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A hash index from text keys to small ids whose keys are kept elsewhere:
 // its slots hold only ids, and the caller tells it which key an id has. A
 // hundred thousand folder keys then cost a few bytes each, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MapiError: what() carries the description, so an error that escapes to a
 // log or a test failure still says what went wrong.
 #include "platform/mapierror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Errors raised by the platform layer. Every failure carries a number, the
 // name of the component that raised it and a description a person can act
 // on, like the errors of the messaging and event libraries it stands in for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messaging profiles in the registry stand-in, and the default profile a
 // first log-on makes for the account's user.
 #include "platform/profiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messaging profiles, kept in the registry stand-in under
 // HKEY_CURRENT_USER "Software\Quillon Platform\Profiles\<name>" with the
 // values "StoreFile", "UserName", "PasswordSalt" and "PasswordHash" (empty:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installed places come from the build as paths relative to the
 // program's own installed directory (bin), so nothing here names a prefix.
 #include "platform/programfiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the program's own files are. In the build tree the editor, the help
 // and the samples sit beside the program; installed, the helper programs
 // are in libexec/quillon and the data in share/quillon. Both are found

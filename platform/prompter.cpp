@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program-wide prompter. Until the program or a test installs one, a
 // silent stand-in answers every prompt as cancelled and warns, so that a
 // prompt asked too early shows up in the log instead of crashing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one way the program asks the user anything: message boxes, Yes/No
 // questions, input boxes, file, font and print dialogs and list choices.
 // The program uses the Qt implementation; tests use a scripted one that hands

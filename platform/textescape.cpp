@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Backslash escapes, written and read.
 #include "platform/textescape.h"
 

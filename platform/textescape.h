@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Backslash escapes for texts kept one to a line in our plain-text files
 // (the event log, the registry files): a line break, a tab or a quote in a
 // text must not end the line or the value it is written in.

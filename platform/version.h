@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's version as its command lines print it: major, minor and
 // revision joined by ".", the numbers the build is configured with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export Agent List: the facts of the installed-agents list in a CSV file
 // the user names, one line per agent in the tree's order, with the header
 // first. The file is written whole through the safe writer; when the walk

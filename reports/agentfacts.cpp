@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Gathering and writing one agent's facts.
 #include "reports/agentfacts.h"
 

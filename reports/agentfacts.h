@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the installed-agents list and the agent-list export know of one
 // agent, gathered from the store by walking the tree's agent nodes with
 // identifiers of their own (the main window's selection is never touched),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The agent log viewer.
 #include "reports/agentlog.h"
 

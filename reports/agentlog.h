@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Agent Log: the log of the selected agent (the log field of its binding's
 // companion message) in a temporary file, opened in the editor the options
 // name, the file deleted once the editor has ended. Only viewed; nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The agent report commands of the main window: Installed Agents (the list
 // in frmScripts, which prints), Export Agent List (the same facts in a CSV
 // file) and Agent Log (one agent's log in the external editor). The list

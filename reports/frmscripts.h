@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installed-agents window: the agent list in the grid, Print, Go To,
 // Close and Help under it, resizable with the grid windows' resize rule.
 // Esc closes it. Go To, Enter on a row and a double click close it with the chosen row's

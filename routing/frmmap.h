@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The route map window: the map lines in the grid, the grid caption naming
 // the folder or the work item, and Save As, Print, Close and Help under it.
 // Resizable, with the grid windows' resize rule; Esc closes it.

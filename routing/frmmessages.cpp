@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-instance window.
 #include "routing/frmmessages.h"
 

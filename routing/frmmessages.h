@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-instance window: one row per message of a routing folder,
 // the identifiers in two hidden columns, and Tracking (the default
 // button), Map, Print, Close and Help. A fixed-size dialog; a double click

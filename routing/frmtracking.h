@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The vote tracking window: one row per vote of a work item, the counts of
 // approvals and rejections beside "Approve:" and "Reject:", and Save As,
 // Print, Close and Help. A fixed-size dialog over the process-instance

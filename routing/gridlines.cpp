@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Grid lines of the routing windows.
 #include "routing/gridlines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building the text lines the routing windows add to their grids: fields
 // separated by a tab, which the grid splits into its columns from the left.
 // A value that itself holds a tab would push every later field one column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing windows' shared parts.
 #include "routing/gridwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the three routing windows share: the grid with its caption strip in
 // the design font, the buttons, Print and Save As through the grid layer,
 // and the seams tests drive them through (the printer, the Help button).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Page setups of the routing windows' printouts.
 #include "routing/pagetexts.h"
 

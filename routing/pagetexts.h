@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page setup each routing window gives its grid when it prints: the
 // margins and the header and footer texts, in which a tab separates the
 // left-aligned part from the centred one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-instance list's rules.
 #include "routing/processinstancesview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the process-instance list shows, without its window: one line per
 // message of a routing folder, newest delivery first, with the work item's
 // RUI, status and current row from the routing objects and the message's

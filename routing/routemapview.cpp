@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The route map viewer's rules: finding the map message and building lines.
 #include "routing/routemapview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the route map viewer shows, without its window: which message
 // carries a folder's default map (the hidden "IPM.Note" titled exactly
 // "Routing Map Message", or the agent's own binding message when the folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing inspection commands.
 #include "routing/routingcommands.h"
 

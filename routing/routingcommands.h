@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing inspection commands of the main window: Route Map (F11) on a
 // routing agent, DisplayMap for one work item, Process Instances (F12) and
 // DisplayProcInst, and the vote tracking of a work item. Owns the three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the vote tracking window shows, without its window: one line per
 // vote entry with the response trimmed of blanks ("No response" when
 // nothing is left), and the exact, case-sensitive count of "Approve" and

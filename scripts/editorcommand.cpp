@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The external editor table and the start of an editor on a file.
 #include "scripts/editorcommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The external editor table: which program edits a script (or views a log),
 // the command the registry or the options give for it, and how it is
 // started on a file. Everything but runEditor is free of side effects, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Script History window: the kept versions of one agent's script,
 // newest first under the stored script itself, the differences between a
 // chosen version and the stored script or between any two chosen rows, and

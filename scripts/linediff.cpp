@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line differences: the shared line matcher, then hunks paired up.
 #include "scripts/linediff.h"
 

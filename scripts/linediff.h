@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line differences between two script texts, for the history window: the
 // shortest edit script over whole lines (textedit/linematch.h), then each
 // run of removed lines followed by added lines paired up as changed lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caret line display of the status bar: "Line: " current "/" count,
 // counted in the pane's displayed lines, wrapped lines included.
 #pragma once

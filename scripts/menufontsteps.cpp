@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's menu font-size steps.
 #include "scripts/menufontsteps.h"
 

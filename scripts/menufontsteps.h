@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's menu font-size steps. F6 and F7 act twice on one stroke in
 // the preview: these menu shortcuts when the key goes down, the key rule of
 // grids/fontsteps.h when it comes up, and the two have different steps and

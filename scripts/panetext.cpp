@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's text, unchanged, with the line ends it was loaded with.
 #include "scripts/panetext.h"
 

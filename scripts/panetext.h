@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's text as it is written into an agent or a file. Qt's own
 // plain text turns non-breaking spaces into blanks, and the pane keeps no
 // line ends; either would change a script behind the user's back on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview pane's editing commands and events.
 #include "scripts/previeweditor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview pane as the program's script editor: the Edit menu's
 // commands, the font commands of the View menu, what the pane does when it
 // gets or loses the focus and when keys or mouse buttons come up in it, its

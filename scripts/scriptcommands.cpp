@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script-editing commands of the main window.
 #include "scripts/scriptcommands.h"
 

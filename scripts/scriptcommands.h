@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script-editing commands of the main window in one place: save, the
 // editor round trip and the preview's editing commands, sharing one save
 // procedure. The main window's wiring creates one and connects it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script differences window.
 #include "scripts/scriptdiffdialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A modal window showing the differences between two script texts, side by
 // side or unified, changed lines marked by colour and by a sign column so
 // that they read the same in any palette and without colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Script files for the editor round trip.
 #include "scripts/scriptfile.h"
 

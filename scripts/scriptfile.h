@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text files scripts travel in to an editor and back. The pane's text
 // is written as it stands, in the platform's 8-bit encoding (UTF-8), so a
 // text written and read back unchanged compares equal to what was written.

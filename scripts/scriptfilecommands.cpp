@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // New Script, Save Script As and Send.
 #include "scripts/scriptfilecommands.h"
 

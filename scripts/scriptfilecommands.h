@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands that move a script between the program and files or mail:
 // New Script makes a new agent from a script file through the agent
 // properties dialog, Save Script As writes the preview's text into a file

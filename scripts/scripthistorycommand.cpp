@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Script History command.
 #include "scripts/scripthistorycommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Script History command: opens the history window on the selected
 // agent and restores the version the user chooses by putting it into the
 // preview and running the normal save, so that the restore itself keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Open Script command.
 #include "scripts/scriptopener.h"
 

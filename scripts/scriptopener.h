@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Open Script command: the selected agent's script goes through a
 // temporary file into the external editor chosen in the options, and what
 // the editor leaves in the file comes back into the preview and the agent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Save Script command.
 #include "scripts/scriptsaver.h"
 

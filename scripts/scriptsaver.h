@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving the preview's text into the selected agent: the Save Script
 // command, also run by the toolbar, by the preview losing the focus with
 // unsaved changes and at the end of an editor round trip.

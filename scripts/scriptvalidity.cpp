@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The validity marker test.
 #include "scripts/scriptvalidity.h"
 

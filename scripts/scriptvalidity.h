@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test every script passes before it is written into an agent or taken
 // back from an editor: the server runs only what sits in a server-side
 // script block, so a text without one is almost certainly a mistake.

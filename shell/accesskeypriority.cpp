@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared access keys: the shown button before the menu title.
 #include "shell/accesskeypriority.h"
 

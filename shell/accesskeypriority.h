@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Access keys the menu bar shares with buttons of the main window's pages:
 // the Installation tab's "Select Target &Folder", "Select Sourc&e Script"
 // and "Sc&hedule..." against "&File", "&Edit" and "&Help". Left alone, each

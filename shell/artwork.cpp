@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pictures are drawn on a 16-unit grid and painted at the size asked
 // for, so one drawing serves every icon size and screen density. Outlines
 // and strokes over the background take the palette's ink; details on paper

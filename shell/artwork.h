@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Quillon's own pictures, drawn in code so that they scale with the screen
 // and need no image files: the toolbar's image list by image key, the
 // window icon and the splash picture. The build renders the program icon's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two informational options and the refusal of everything else, as
 // plain functions over the argument list so that tests need no process.
 #include "shell/commandline.h"

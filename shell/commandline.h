@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon's command line. The program has no configuration there: it
 // answers --help and --version, and refuses anything else that the window
 // system's own options (-platform, -style ...) do not account for.

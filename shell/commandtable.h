@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's menus and toolbar as tables: names, captions, shortcuts,
 // separators, hidden items, tooltips and image keys. The window builds its
 // actions from these, so a caption lives here and nowhere else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window. Its own procedures are the load and shut-down, the pane
 // layout, the View switches, the status bar and the window keys; every other
 // command is wired in by the subsystem that owns it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window frmMain: menu bar, toolbar, the two-tab control with the
 // folder tree above the script preview, and the status bar. It loads the
 // events object and the user settings when the program starts and releases

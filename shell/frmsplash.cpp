@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The splash window.
 #include "shell/frmsplash.h"
 

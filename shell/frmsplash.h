@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The splash window shown while the program logs on to the mail client and
 // loads the main window: no title bar, centred, white, our picture down the
 // left side, the program's title and its version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pane arithmetic of the main window. Each assignment stands on its own:
 // a value that would be negative is dropped and the old one kept, so a very
 // small window degrades instead of failing half-way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's pane arithmetic, in twips. The window hands in its inner
 // size, the bars' heights and the View menu's check marks, and gets back
 // where the tab control, the tree and the preview go; it converts to pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // QtPrompter: the one place in the program that opens Qt's message boxes and
 // standard dialogs. Texts are shown as plain text: script fragments and error
 // descriptions often hold '<' and must not be read as markup.

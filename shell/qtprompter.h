@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The prompter the program runs with: Qt's message boxes and standard
 // dialogs, parented to the main window.
 #pragma once

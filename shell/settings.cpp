@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading and writing the user's settings. Reading never complains: a value
 // that is missing or unreadable counts as empty. Writing reports at most
 // once per save, after trying every value.

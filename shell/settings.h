@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's settings in the registry: read once while the main window
 // loads, written in full when it closes, and written once more on the very
 // first run so that every value exists afterwards. The window copies its

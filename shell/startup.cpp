@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up in its fixed order. Only the checks named here stop the program;
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"

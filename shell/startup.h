@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's start and end: log-on, splash, main window, shut-down.
 #pragma once
 

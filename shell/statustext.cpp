@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status bar's message texts.
 #include "shell/statustext.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window-geometry value: its text, the screen check, and the registry.
 #include "shell/windowgeometry.h"
 

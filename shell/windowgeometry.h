@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's size and position between runs. The registry key's
 // "Maximized" says only whether the window was maximized; this is a value
 // of our own beside it, "WindowGeometry", holding the window's normal

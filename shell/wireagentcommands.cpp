@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the commands that take agents as a whole to their menu items:
 // a new agent from a script file, the agent's properties, deleting it, the
 // folder properties, saving a script to a file and sending it by mail. The

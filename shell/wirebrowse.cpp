@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the tree's events and the browsing commands of the main window
 // to the tree controller, and creates the folder picker whose tree the
 // controller fills alongside the main tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the Help menu: Contents and Search go to the help engine, F1
 // anywhere in the program opens the topic of the window it was pressed in,
 // About shows the about box, Technical Support prepares the support mail and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Puts the installation controls on the main window's "Installation" tab,
 // working with the folder picker the browsing wiring created, their access
 // keys before the menu titles they share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the agent report commands: Installed Agents, Export Agent List
 // and Agent Log run from their menu items (the toolbar's "Installed" and
 // "Log" buttons reach them through the window), and the installed-agents

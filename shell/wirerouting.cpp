@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the routing inspection commands of the main window: the Route
 // Map and Process Instances menu items run their procedures, the tree's
 // F11 on a routing agent reaches DisplayMap through the browser's hook, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the script-editing commands of the main window: the menu items
 // run the procedures, every edit of the preview marks it unsaved, and the
 // preview's own events go to its editor.

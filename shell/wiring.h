@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the main window hands its commands to the subsystems' controllers.
 // Each subsystem wires its own commands in a file of its own, so adding a
 // subsystem never touches the window's code. Subsystems connect menu items;

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs one test program with a home and XDG directories of its own, so that
 # no test reads or writes the developer's real settings, stores or logs.
 set -eu

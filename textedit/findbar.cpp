@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The find bar's widgets and their wiring.
 #include "textedit/findbar.h"
 

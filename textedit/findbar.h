@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The find bar inside a plain-text editor: a find field with case and
 // whole-word options, and a replace row. It only reads its fields and moves
 // the editor's cursor; the searching is DocumentSearch's. It sits over the

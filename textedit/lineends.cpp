@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Restoring line ends: split both texts into lines, match the unchanged ones
 // by a shortest edit script, and rejoin with the ends the matches had.
 #include "textedit/lineends.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line ends kept as a script had them. Editors show lines and forget how
 // each one ended; a file that mixes CR LF and LF would otherwise come back
 // with one kind everywhere after any save, a change nobody made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Myers' greedy forward search with its trace, then the path read back; a
 // middle that needs more differences than the trace may hold is first cut
 // in two at the middle of a shortest path (Myers' linear-space bisection),

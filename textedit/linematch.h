@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one line matcher behind both the history window's differences and the
 // line ends a save keeps: E. W. Myers, "An O(ND) Difference Algorithm and Its
 // Variations" (Algorithmica 1, 1986), over whole lines. What a line is and

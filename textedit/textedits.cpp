@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Edits of an editor's characters, told from changes of formats.
 #include "textedit/textedits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What counts as an edit of an editor's text: a change of its characters.
 // An editor reports every change of its document as textChanged, formats
 // too, so a colouring pass would read as typing; the document's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plain-text search. Document positions are those of QTextDocument's raw
 // text, where each line break is one character, so a match found in the
 // string is a cursor selection as it stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Find and replace over a text document, without a window: the find bar
 // only hands its fields to these functions and shows what they return.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script highlighter and its palette-derived colours.
 #include "textedit/vbscripthighlighter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colours an editor's VBScript as it is shown. Only the display changes:
 // the text, its undo steps, the caret and the modified flag stay as the user
 // left them. Follows the editor's palette, so the colours stay readable on

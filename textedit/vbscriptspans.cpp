@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small hand-written scanner: VBScript has no constructs spanning lines
 // that matter for colouring, so each line is scanned on its own.
 #include "textedit/vbscriptspans.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the script highlighter colours in one line of VBScript: keywords,
 // string literals, comments, numbers and the <SCRIPT ...> tags that open and
 // close an agent's script. Kept apart from the highlighter so the rules can

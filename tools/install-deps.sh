@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building and testing Quillon needs, only
 # those that are missing. As root it installs them; otherwise it prints the
 # exact command to run and fails, so a fresh machine never half-builds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Captions as screen readers say them.
 #include "ui/accessiblecaption.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The name a screen reader gives a control that a caption labels from
 // elsewhere (an option button in front of a time box): the caption without
 // its access-key marker and without the colon that leads to the control.

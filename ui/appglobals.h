@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program-wide objects and settings: the session, the mail client, the
 // events object, the six settings texts and the tree-deletion flag. Start-up
 // fills them, the settings store reads and writes the texts as one value,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's commands by the names every layer reaches them by:
 // menus and menu items by objectName, toolbar buttons by key. The command
 // table builds the window from these, and the subsystems enable, disable

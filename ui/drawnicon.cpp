@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawn-icon engine. Painting into a widget draws the vectors straight
 // onto the painter (whose device knows its pixel ratio); pixmaps are drawn
 // at the pixel size QIcon asks for and cached by size, mode and ink, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Icons drawn in code at the size they are asked for. A QIcon of pixmaps
 // scales one picture, which blurs the tree at 150% and leaves a 32-pixel
 // picture on a 64-pixel screen slot; this engine runs the drawing again for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two ways a failed command reports an error, each built in one place.
 #pragma once
 

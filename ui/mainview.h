@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the browsing, editing and reporting code may use of the main window,
 // without reaching into its internals: the two trees, the preview pane, the
 // commands by name, the status bar and the selection state. The main window

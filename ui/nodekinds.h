@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tree node kinds, told by image number as everywhere in the program.
 #pragma once
 

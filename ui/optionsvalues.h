@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The six program-wide settings texts as one value: the settings store
 // reads and writes it, the options dialog edits it, and the program reads
 // it from AppGlobals. They travel whole, so no place copies them one by one

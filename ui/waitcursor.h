@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's wait cursor for one command: switched off on every way
 // out of it, and only when the command switched it on.
 #pragma once

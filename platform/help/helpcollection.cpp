@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's copy of a help collection. The copy holds the same manuals,
 // registered by their absolute paths, and a stamp of the help file and the
 // manuals (path, size, time) it was made from; a copy whose stamp no longer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a help file for the help window. The help file is a compiled Qt
 // help collection beside the program, which may be read-only; the engine
 // works on a copy of its registrations in the user's cache directory, where

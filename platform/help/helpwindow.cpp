@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help window. The three pages are Qt Help's own widgets on the one
 // engine; topics are read from the compiled manual through the engine, so
 // links between topics, pictures and anchors work as in the manual's source.

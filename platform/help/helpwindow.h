@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help engine stand-in's window: the manual's contents, its keyword
 // index and a full-text search down the left, the topic on the right.
 #pragma once

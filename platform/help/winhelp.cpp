@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help engine stand-in: one help window per help file, opened on the
 // first command for that file and reused, as the system's engine keeps one
 // window per file.

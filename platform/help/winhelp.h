@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help engine stand-in: the program hands it a window, the help file's
 // path, a command and the command's data, as it would the system's help
 // engine. The help file is a Qt help collection; the engine shows it in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account lookup: the passwd entry first, the environment only when the
 // system has no entry for us (a container started with an unknown uid).
 #include "platform/os/account.h"

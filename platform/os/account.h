@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account the program runs as, as the system knows it. The first log-on
 // names its profile and mailbox owner after it, and quillon-store's demo
 // store takes the same owner, so both see the same mailbox.

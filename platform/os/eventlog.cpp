@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application event log stand-in. Syslog is where an administrator looks;
 // the file is what the program and its tests read back. A text may hold line
 // breaks (error descriptions do), so the file escapes them and one entry

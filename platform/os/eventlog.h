@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application event log stand-in: each entry goes to syslog under the
 // ident "Quillon" and is appended to a plain-text file under the user's XDG
 // state directory, one line an entry: local time, type, text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File names built from agent names: the characters a path cannot hold
 // become blanks, one for one, so the name keeps its length and its look.
 #include "platform/os/filenames.h"

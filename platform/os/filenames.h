@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File-name cleaning for names built from agent names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading and writing registry files. The reader is strict about the form
 // (a file it cannot make sense of as a whole is Damaged, never half read)
 // and lenient about the details people change by hand: spaces around '=',

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text form of the registry stand-in's files: "[section]" lines, each
 // followed by its name=value lines. We read and write it ourselves rather
 // than through QSettings, so that a file is only ever replaced by the safe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The version query. This platform is of the NT family; only tests say
 // otherwise.
 #include "platform/os/osversion.h"

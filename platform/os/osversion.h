@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operating-system version query. This platform reports the NT family;
 // tests switch it to the other family to reach the code paths that depend
 // on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting external programs. Programs are always started from a program
 // path and an argument vector; nothing passes through a shell, so a file
 // name with quotes, blanks or ';' stays one argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry stand-in over INI files of our own form (platform/inifile.h).
 //
 // Every key path and value name is escaped into a flat, plain-ASCII name

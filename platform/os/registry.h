@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry stand-in. Each root is an INI file: HKEY_CURRENT_USER under
 // the user's XDG config home, the other two under the first XDG system
 // config directory. Key paths and value names keep backslashes and blanks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The safe file writer. A new file is made exclusively beside the target
 // (mkostemp: a name someone planted first is never opened), written, synced
 // and only then renamed over the target, so a full disk or a kill leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every file the program writes goes through here. A save either replaces
 // the whole file or leaves the old one exactly as it was, and it never
 // writes into anything that is not a plain file of ours: settings that are a

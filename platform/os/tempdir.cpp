@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The private temporary directory. Files put here carry script text, so the
 // directory must be ours alone: a name in a shared directory can be taken by
 // another user first, as a symlink or an open directory, and we would then

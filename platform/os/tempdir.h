@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's private temporary directory: mode 0700, owned by the user,
 // reused when it already exists and is safe, never a shared world-writable
 // one. The path ends with the separator, as the program expects.

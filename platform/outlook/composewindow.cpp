@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lays out the compose window and hands its content to the send handler.
 #include "platform/outlook/composewindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client's compose window: To, Subject, the body and the list of
 // attachments, with Send and Close. What Send does is handed in, so the
 // window only edits a MailContent.

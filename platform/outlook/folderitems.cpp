@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads a folder's items for its window.
 #include "platform/outlook/folderitems.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows a folder window lists: a folder's ordinary items, newest first.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads a folder's properties: counts come from the store as it is now, the
 // rights are the logged-on user's.
 #include "platform/outlook/folderproperties.h"

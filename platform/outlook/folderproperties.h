@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the folder properties dialog shows, read from the store without any
 // window, and the texts it shows them with.
 #pragma once

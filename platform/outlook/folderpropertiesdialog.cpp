@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lays out the folder properties as caption and value pairs.
 #include "platform/outlook/folderpropertiesdialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client's modal properties dialog of one folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder window: a title, a list of items and a Close button.
 #include "platform/outlook/folderwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client's window on one folder: its ordinary items, newest first.
 // Not modal; it lives until the user closes it or the client shuts down.
 #pragma once

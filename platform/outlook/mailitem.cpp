@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mail items: attachments taken by value, and the compose window that sends
 // or discards them.
 #include "platform/outlook/outlook.h"

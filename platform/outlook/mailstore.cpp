@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sending a mail: finding "Sent Items" and storing the mail there.
 #include "platform/outlook/mailstore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A mail as the compose window edits it, and what sending it does: the mail
 // is stored as an ordinary message in the user's "Sent Items" of the
 // mailbox store. Nothing leaves the store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client stand-in (the program's gOutlookApp and gOutlookNS): a
 // small client of our own on the same profile and store file as the session.
 // It logs its namespace on, shows folders in windows of its own, shows a

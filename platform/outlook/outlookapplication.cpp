@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client's application object, its explorer and the one command-bar
 // control the program uses.
 #include "platform/outlook/outlook.h"

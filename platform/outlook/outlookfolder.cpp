@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Folders as the mail client shows them. Its hierarchy differs from the
 // store's in one place: a store's root folder is the store's top folder,
 // named after the store, and has no parent folder. So paths run

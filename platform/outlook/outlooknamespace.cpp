@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client's "MAPI" namespace: log-on to a messaging profile and
 // folders by entry ID.
 #include "platform/outlook/outlook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared state of one mail client: its store and its open windows.
 #include "platform/outlook/outlookstate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the mail client's objects share once its namespace is logged on: the
 // open store, the user, and the folder windows it has on screen. Folders,
 // explorers and mail items all point at the one state of their application,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing objects' process-instance object: the state of one work item
 // on its route (its RUI number, status text and current row of the map),
 // kept in the message's "ProcessInstance" field (routingformat.h). One object

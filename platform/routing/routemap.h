@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing objects' map and row objects: the route map that a message
 // carries, read through the calls the program makes (attach a message, open
 // with 0, count the rows, fetch a row by its 0-based index). The map lives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing objects' one way into a message's fields.
 #include "platform/routing/routingfield.h"
 

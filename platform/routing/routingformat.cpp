@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing and strictly reading the routing fields' text format.
 #include "platform/routing/routingformat.h"
 

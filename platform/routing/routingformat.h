@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the routing objects keep a route map, a process instance and a vote
 // table in a message: each in one named text field of its own, in a small
 // line-based format with a version number, so that a later layout can be

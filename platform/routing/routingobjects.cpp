@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The map, process-instance and vote-table objects of the routing stand-in.
 #include "platform/routing/processinstance.h"
 #include "platform/routing/routemap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing objects' vote-table object: the approve/reject votes of one
 // work item, one entry per recipient, kept in the message's "VoteTable"
 // field (routingformat.h). Entries are numbered from 1; a table that cannot

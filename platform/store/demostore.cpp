@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The demo server a new user meets on a first log-on: a mailbox, public
 // folders with a dozen folders and about ten agents, and a personal folders
 // file of another provider that the folder tree leaves out.

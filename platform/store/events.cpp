@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event-binding library stand-in: bound folders, bindings, schedules and
 // event hosts, kept in the store file next to the binding messages.
 //

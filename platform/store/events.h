@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event-binding library stand-in (the program's gEvents): bound
 // folders, bindings and their schedules, event hosts and handlers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Folders and folder collections: thin handles over the store's folder
 // cache, so that walking a large hierarchy costs no query per folder.
 #include "platform/store/folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Folders and folder collections of the store stand-in.
 #pragma once
 

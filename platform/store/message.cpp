@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messages, fields and message collections, and the store's side of
 // reading and writing them.
 #include "platform/store/message.h"

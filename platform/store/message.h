@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messages, their fields and message collections of the store stand-in.
 // Handles are cheap to copy; a message collects its changes until Update,
 // which commits them in one transaction.

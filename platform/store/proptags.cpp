@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Class IDs in the handler field are the 16 bytes of the GUID as they lie
 // in memory: the first three groups are little-endian numbers, the last two
 // plain byte runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Property tags and message classes the program reads and writes. The low
 // word is the type: 0x001E 8-bit text (kept as UTF-8), 0x0003 32-bit
 // integer, 0x0040 time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The messaging session: choosing and opening a profile, and reaching the
 // stores, folders and messages of its store file.
 #include "platform/store/session.h"

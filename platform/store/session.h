@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The messaging session (the program's gSession): log-on to a profile, the
 // info stores, and opening folders and messages by entry ID.
 #pragma once

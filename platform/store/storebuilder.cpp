@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building store files directly: one transaction for the whole build and
 // the store's cached prepared statements, so that a synthetic server of a
 // hundred thousand folders is written in seconds.

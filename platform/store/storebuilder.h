@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes store files: the demo store a new user meets, synthetic servers for
 // benchmarks, and the small named stores tests build. Works on the file
 // directly, in one transaction per build, not through a session.

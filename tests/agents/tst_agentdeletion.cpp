@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Delete Agent and Folder Properties on a real store: the question, the
 // folder turning into a folder without agents in both trees, the binding
 // removed elsewhere, only the matching companion message deleted, the

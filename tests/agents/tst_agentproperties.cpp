@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Agent Properties and New Script on a real store: the dialog as it opens
 // for an agent's mask, name, handler and schedule; OK's questions and what
 // it saves (nothing without a change or on No), the tree rebuilt for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule dialog driven directly: its controls as designed, filling
 // from the record, the option handlers, the spin buttons and keypad keys, OK
 // with and without the adjustment, Cancel, the close box, the line in words,

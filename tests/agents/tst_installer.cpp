@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // InstallScript on real store files: what one installation writes (binding,
 // schedule, binding message), the log entry of a success and of a failure,
 // a folder without rights, a source that cannot be read, and a source file

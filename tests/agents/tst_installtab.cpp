@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installation tab in the real main window on real store files: the
 // source and name prompts, the event boxes and the routing box, the picker
 // walk with its messages, the confirmation, installing over one and several

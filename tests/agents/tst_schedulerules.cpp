@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schedule rules without a window: OK's interval and its adjustment, what
 // OK writes per kind, the dialog's state on opening, the option handlers'
 // switches, GetDays, the time and count steps, the defaults, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kept script versions on real store files: every kind of script write
 // keeps the text it replaces with its user, time, size and hash; the limit
 // drops the oldest; removing the agent takes its versions along; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stand-in main window of the browsing suites.
 #include "tests/browse/browsetestview.h"
 

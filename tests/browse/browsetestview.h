@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in main window for the browsing suites: the real tree, preview,
 // menus and toolbar actions built from the window's command tables, and a
 // record of what the status bar, the caption and the wait cursor were told.

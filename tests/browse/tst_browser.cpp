@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tree controller on real store files: what the build puts in both
 // trees, what selecting each kind of node does to the preview, the commands
 // and the selection state, the script load's changed flag, the refresh and

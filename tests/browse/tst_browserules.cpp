@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browsing rules that need no window: the help texts by node kind and
 // path, the folder display path, and the mail client's folder path.
 #include "browse/folderpaths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawn icons of the tree: painted at the device pixel size for every
 // scale instead of one scaled picture, and with outlines that stay visible
 // in a dark palette, also after the palette changes at run time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder picker: its window's parts, OK on the root, on a folder
 // without rights and on an ordinary folder, Cancel, Ctrl+V and the refusal
 // of every node deletion.

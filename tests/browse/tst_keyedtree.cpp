@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyed tree and its node store: the item model under Qt's model tester
 // through bulk builds and single changes, the key rules, the sort order,
 // full paths, expanded flags that survive a collapsed parent, the deletion

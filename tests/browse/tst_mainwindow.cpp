@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The browsing commands as the real main window wires them: keys pressed in
 // the focused tree run their command once (the menu shortcut and the tree's
 // key release must not both run it), F9, F3 and the Favorite button, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the tree build says about the store file it read: nothing for a
 // sound store, one message naming the file and the first error for a
 // damaged one (also in the event log), and once that a store in a folder

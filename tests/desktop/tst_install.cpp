@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `cmake --install` into a scratch prefix, as a packager or a user with
 // --prefix ~/.local does: every file lands where the desktop and the
 // program look for it, nothing of the build comes along, the installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The about box, System Info and Technical Support on the real main window:
 // the four values, the two registry keys System Info looks at, GetKeyValue's
 // limits, and the support mail, sent by nobody and leaving nothing behind.

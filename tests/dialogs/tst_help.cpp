@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Help on the real main window and the compiled manual: the two messages
 // without a help file, the engine's own description of a help file it
 // cannot use, Contents and Search opening the help window's pages, F1 in

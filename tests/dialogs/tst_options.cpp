@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The options dialog and its directory picker: the opening and OK rules as
 // a table, then the dialog on the real main window, where Cancel after any
 // change leaves the settings alone, OK changes them for the next command

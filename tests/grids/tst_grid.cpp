@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grid: filling it from lines, its columns as the windows give them, its
 // font keys, the text export read back, a printout read back from PDF, the
 // Save As flow and the modal-window helper.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grid layer's rules that need no window: the font-size keys, the
 // header and footer split, the grid windows' resize rule and the overwrite
 // question.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # apps-only.sh NINJA BUILD-DIR TARGET PROGRAM...: fails when the commands
 # that build TARGET miss the link of a PROGRAM or touch a test suite, the
 # test library or a benchmark.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Fails when groff warns about the page, or when the page has no NAME line
 # that whatis(1) can read.
 set -eu

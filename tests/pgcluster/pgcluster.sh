@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # A throwaway PostgreSQL cluster for the server cases of the store suites:
 #   pgcluster.sh start DIR   initdb in DIR, a server listening only on a Unix
 #                            socket in DIR (no TCP port), database "quillon"

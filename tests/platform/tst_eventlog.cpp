@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application event log stand-in: both entry types reach the file with
 // their texts, one line each, in order, and a log that cannot be written
 // says so.

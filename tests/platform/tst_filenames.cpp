@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File names built from agent names: exactly the six characters become
 // blanks, one for one.
 #include "platform/os/filenames.h"

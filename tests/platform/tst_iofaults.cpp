@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store against real I/O errors and kills. An installation's steps
 // (a binding added and saved, then the script written into its message) and
 // the first-run store creation fail at every write, sync and open they make;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The id-only hash index: what it finds after inserts, replacements and
 // removals, checked against QHash over long mixed runs, where removed slots
 // pile up between colliding keys and the table grows past them.

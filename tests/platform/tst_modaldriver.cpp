@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The modal-window driver: it reaches a dialog inside its exec(), serves
 // nested and repeated dialogs in the order queued, and fails a test whose
 // dialog never comes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mail client stand-in on real store files: its log-on with and without
 // the password dialog, the start-up fault, folders by ID and their walk
 // upward, the folder window, the properties command 2502, and mail items

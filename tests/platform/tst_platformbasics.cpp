@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small platform pieces: the version query and its test switch, the class-ID
 // conversion, the fault switches and the file dialog's filter conversion.
 #include "platform/dialogfilter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting programs: the wait covers the whole child, a program that cannot
 // start returns at once, every argument arrives as given, and programs
 // beside ours win over PATH.

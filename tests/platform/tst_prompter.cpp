@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The prompting seam: the conveniences ask what they say, the scripted
 // prompter records every prompt and hands out its answers in order, an
 // unexpected prompt fails the test, and the installer restores the previous

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Qt prompter: what the user actually sees for each prompt (text shown
 // as plain text, title, icon, buttons, default button, dialog settings) and
 // how each way of answering comes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry stand-in: round trips of both types, the names that must
 // survive the INI file, the rules for empty and leading-backslash sub-keys,
 // writes the file system refuses, files that are not plain settings files

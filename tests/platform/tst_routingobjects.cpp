@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing objects stand-in: its field format written and read back,
 // strict reading of damaged fields, the objects over messages of a real
 // store file, and a fixed-seed run of random and truncated field contents

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store's row reader gives the same values whether it steps SQLite's
 // own statement or goes through QSqlQuery, the route any other database
 // takes: NULL against empty text, text beyond ASCII, integers of 64 bits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The safe file writer: what it replaces, what it refuses, and that a
 // refused or failed save leaves the old entry exactly as it was and nothing
 // else in its folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Eight client programs on one store at once, each saving its own agent's
 // script again and again and installing new agents into the same folder:
 // afterwards every write is there, whole. Each client is this test program

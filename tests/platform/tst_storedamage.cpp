@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Damaged store files through the session: every folder walk ends however
 // the parents are tangled, a page that cannot be read is noted instead of
 // passing a shortened list off as the whole, and a store in a folder that

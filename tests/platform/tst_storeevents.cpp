@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The event-binding library on a real store file: the life cycle of a
 // binding and its binding message, rights checked on every write, bindings
 // changed by a second session, and the fault switches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store file itself: its connection settings, the schema version, the
 // consistency rules `check` relies on, how text is kept, and several
 // processes writing one store at once without losing or corrupting data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Folders, message collections and fields on a real store file: 1-based
 // items, filters and sorts, field round trips by tag and by name, what the
 // store stamps itself, and writes that lose a race or lack the rights.

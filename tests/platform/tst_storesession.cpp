@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Log-on: how the profile is chosen, the first-run default profile and its
 // demo store, passwords, and opening folders and messages by entry ID.
 #include "platform/store/events.h"

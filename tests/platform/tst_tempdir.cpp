@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The private temporary directory: created closed to others, reused when it
 // is safe, and never a directory someone else prepared for us.
 #include "platform/os/tempdir.h"

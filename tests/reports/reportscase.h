@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store every report suite starts from, and the main window over it:
 // Public Folders with Sales (a script agent with mask 15 and a routing agent
 // with mask 8), Support (an agent of a third handler, mask 9) and Quiet (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export Agent List on the real main window and real store files: the
 // question and the Save dialog, the header line, every agent's line read
 // back by Python's csv module, the overwrite question, a refused write and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report rules that need no window: how a printed row rewrites its
 // folder and event cells, and how a CSV field and line are written.
 #include "reports/agentfacts.h"

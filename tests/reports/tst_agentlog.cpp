@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Agent Log on the real main window and real store files: the log of the
 // selected agent only, in a file of the private temporary directory that an
 // agent's name cannot move elsewhere, gone once the editor has ended; and

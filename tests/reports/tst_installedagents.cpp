@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The installed-agents list on the real main window and a real store file:
 // every agent kind with its handler and event cells, empty cells for a
 // binding another session removed, a walk that fails part-way, the

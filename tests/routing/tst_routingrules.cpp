@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing windows' rules without their windows, on real store files:
 // which message supplies a folder's default map, the map and list lines and
 // their columns, the newest-first listing with empty cells for what the

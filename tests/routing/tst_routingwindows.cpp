@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The routing windows on the real main window and a real store file: Route
 // Map from a routing agent and its messages, Process Instances with Map,
 // double click, F11 and Tracking, the vote table, the commands doing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window on a small real store, for the script-editing suites.
 #include "scriptharness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window on a small real store, for the script-editing suites:
 // public folders with All Public Folders\Sales holding the agent
 // "Auto Reply", a logged-on session, the scripted prompter, and the agent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The external editor table: which editor a file goes to, the command each
 // editor name resolves to, and how the editor is started on the file.
 #include "platform/os/process.h"

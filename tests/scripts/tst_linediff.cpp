@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The history window's line differences: added, removed and changed lines
 // for a table of cases, and, over many small random pairs, that the rows
 // give back both texts and are as few edits as a longest common

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's editing commands, font commands and events in the main
 // window: clipboard commands, undo, date and time, the font dialog, F6 and
 // F7 as shortcuts and as the pane's own key-release rule, the focus rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's find bar and highlighting in the main window: the keys that
 // open the bar while Find and Replace stay hidden, focus moving into the bar
 // being no focus loss of the pane, replacing as undoable edits that are

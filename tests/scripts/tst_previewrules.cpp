@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The preview's rules that need no window of the program: the menu font-size
 // steps of F6 and F7 (the key rule is the grids' and tested there), the validity marker, the general date form and the
 // caret line display.

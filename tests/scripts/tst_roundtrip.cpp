@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Open Script on a real store with real child editors: small shell
 // scripts that record the arguments they were given and edit the file the
 // way a user would, or leave it alone.

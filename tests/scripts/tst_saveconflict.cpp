@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saves that would overwrite a script another client changed after the pane
 // loaded it: the question naming who changed it and when, for Save, for
 // leaving the pane in "save" mode and for the editor round trip, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Save Script against real I/O errors: the Nth write, sync or open of the
 // store file fails as on a full disk or a failing device, for every N the
 // save reaches. After each: the file passes its check, it holds the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Save Script As and Send on a real store: the proposed file name, the
 // text with its one extra line end, the overwrite question, a failed write
 // that leaves the old file alone, and a script mailed through the mail

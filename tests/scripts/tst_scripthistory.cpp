@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Script History command on a real store: where its menu item sits and
 // when it is on, the window listing the kept versions newest first with who,
 // when, size and what changed, the differences of one or two chosen rows,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Save Script on a real store: the save-changes modes, the validity
 // question, the prompt with the folder display path, the binding removed
 // by another session, trapped errors, and what becomes of the changed flag.

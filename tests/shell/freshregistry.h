@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shell suites start each case with an empty HKEY_CURRENT_USER: no
 // settings, no profiles. A case that blocked the registry file with a
 // directory is cleaned up as well.

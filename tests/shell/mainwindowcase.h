@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the suites that build the real main window share: the log-on that
 // start-up makes before the window loads, the keyboard put into the tree,
 // and the end of a case in the order its parts depend on each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every window of the program, walked for controls the keyboard reaches but
 // a screen reader could not name: the main window on a real store, with the
 // Installation tab's controls, then each dialog and helper window as its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The toolbar's pictures and the program icon: the icon theme's icons where
 // the theme has the name, our drawings where it has not, drawings whose
 // outlines stand out in light and dark palettes, and icon files rendered by

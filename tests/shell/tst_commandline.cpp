@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon's command line: --help and --version print and end before any
 // window system is asked for; anything else the window system does not take
 // ends with a usage error. The real programs are run too, with no display

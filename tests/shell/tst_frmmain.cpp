@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window on a real store: its menus and toolbar as designed, the
 // settings it loads and writes back, the View switches, the layout applied
 // in pixels, the status bar, the window keys and the shut-down order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's pane arithmetic, case by case, in twips.
 #include "shell/layout.h"
 

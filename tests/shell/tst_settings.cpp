@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user settings store on the registry stand-in: the first run, the
 // reading rules, writing back, and the one message when a value is lost.
 #include "platform/os/registry.h"

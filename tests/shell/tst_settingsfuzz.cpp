@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Settings files of random and structured garbage, each opened through the
 // program's real start-up: no crash, no hang, and a bad file spoken of at
 // most once. The cases run in child processes of this program, a batch

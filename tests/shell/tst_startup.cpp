@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up sequence as the program runs it: each way it can fail, with
 // its messages in order, and the real start on the first-run demo profile.
 #include "browse/keyedtree.h"

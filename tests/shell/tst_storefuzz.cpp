@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Damaged store files through the program's real start-up and tree build:
 // a few hundred copies of a sound store, cut short, with bytes flipped or a
 // page zeroed (fixed seed), each opened by a child process under a time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's size and place between runs: the value's text, the rule
 // that drops a place no screen shows, the registry value, and the main
 // window itself closed and opened again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The walk over a window's focusable widgets.
 #include "tests/testlib/accessiblenames.h"
 

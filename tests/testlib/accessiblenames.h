@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a screen reader would find nameless in a window: every widget the
 // keyboard can reach (a focus policy other than NoFocus, no focus proxy
 // standing in for it) whose accessible interface gives no name. Widgets in

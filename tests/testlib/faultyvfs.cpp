@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fault-injecting VFS: every method forwards to the default VFS (or to
 // the real file's methods); xWrite, xSync and xOpen first ask whether the
 // armed fault strikes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real I/O errors for tests: an SQLite VFS that wraps the default one and
 // makes the Nth write, sync or open fail with the error a full disk or a
 // failing device gives. Every store connection of the process goes through

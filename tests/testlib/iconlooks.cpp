@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The edge of a drawing is where an opaque pixel touches a clear one (or
 // the image's border): that is the outline a user tells the shape by.
 #include "tests/testlib/iconlooks.h"

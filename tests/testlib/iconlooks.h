@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a user sees of an icon: light and dark palettes as desktops ship
 // them, and how far a drawing's edge stands out from what it sits on.
 #pragma once

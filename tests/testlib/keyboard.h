@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the keyboard suites share: a window made active with the keyboard
 // where it should start, and the wait after a button's access key.
 #pragma once

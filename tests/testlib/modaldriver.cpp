@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ModalDriver: one polling timer works through the queue. The action itself
 // runs from a separate zero-delay timer, so that when it opens a further
 // modal window (and so blocks in that window's exec()) the polling timer can

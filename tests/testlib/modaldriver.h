@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drives the program's own modal windows from a test. A step queued before
 // the command that calls exec() waits for the modal window to appear, then
 // acts on it (sets fields, presses OK or Cancel) from inside its event loop.

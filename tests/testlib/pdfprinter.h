@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A printer for the commands that take a printer factory: each printout
 // goes to the PDF file `path`, which pdftext.h reads back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A printout written to PDF, read back as the suites check it: its text as
 // pdftotext lays it out, and where its leftmost word stands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ScriptedPrompter: failures go through QTest::qFail, which marks the test
 // function that is running as failed even though the prompt itself returns
 // (with the cautious answer: Cancel, No or nothing) so the code under test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The prompter tests run with: it records every prompt in the order asked
 // and hands out answers queued beforehand. A prompt whose kind has no answer
 // queued fails the running test: a question nobody expected is a fault.

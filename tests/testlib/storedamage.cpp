@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Page surgery on store files, with SQLite's file format as its only guide:
 // the page size in the header, a table's root page from the schema, and the
 // right-most child pointer of an interior b-tree page.

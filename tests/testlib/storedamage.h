@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Damaging store files the way a failing disk or a stray write does: below
 // SQLite, page by page, for the tests of what the program says about a
 // damaged store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test store builder: a StoreBuilder over a file in a temporary
 // directory, plus the profile that makes Session::Logon() open it.
 #include "tests/testlib/storefixture.h"

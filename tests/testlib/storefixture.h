@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small, named store for tests, built in a few lines in a temporary
 // directory of its own, and registered as the default messaging profile so
 // that a plain Session::Logon() opens it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the suites' event-log entries would have sent to syslog; the sink
 // that collects them is built into every suite (tests/systemlogsink.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The test cluster's databases: one per test store, named at random, made
 // and dropped over the cluster's maintenance database.
 #include "tests/testlib/testbackend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which backend the store suites run on: a file (the default) or, with
 // QUILLON_TEST_BACKEND=server, a database of its own on the test cluster
 // whose socket directory QUILLON_TEST_PGHOST names (ctest sets both for the

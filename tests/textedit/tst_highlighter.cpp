@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The script highlighter: what it colours in a line, that its colours read
 // well on light and dark palettes, and that colouring an editor never
 // changes its text, caret, undo steps or modified flag, nor signals an edit.

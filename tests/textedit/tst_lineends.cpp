@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Line ends a save gives back: untouched lines keep theirs, new and changed
 // lines take the script's usual one.
 #include "textedit/lineends.h"

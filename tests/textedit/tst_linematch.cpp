@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared line matcher on its own: which pairs it keeps under the
 // caller's equality, and what its cap on differences leaves matched.
 #include "textedit/linematch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which changes of an editor count as edits of its text: changes of its
 // characters, made in any way, and never a change of their formats alone.
 #include "textedit/textedits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Find and replace on a document: case, whole words, wrapping, replace and
 // replace all, and what one undo takes back.
 #include "textedit/textsearch.h"

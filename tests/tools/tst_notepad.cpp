@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The notepad program: it opens a file, edits and saves it in place keeping
 // its encoding and line ends, asks before losing changes, survives a failed
 // save, and as a whole program runs until its window closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon-store in-process: check passes on what create and generate write
 // and fails on files damaged behind the store's back; generate and dump are
 // deterministic; bad arguments and files that are no store end in one error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon-sysinfo as the about box and the Makefile use it: --register
 // records the program where System Info looks, --print lists the facts the
 // window shows (versions, the profile's store file and its size, where

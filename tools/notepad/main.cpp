@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // notepad's entry point.
 #include "tools/notepad/notepadwindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // NotepadWindow. Files come from Quillon's editor round trip (8-bit text with
 // CR LF line ends) or from anywhere else; a file is decoded as UTF-8 when it
 // is valid UTF-8, else as Latin-1, and written back the same way and with

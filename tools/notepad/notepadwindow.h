@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The notepad window: one plain-text file, saved in place, with the usual
 // question when it closes with unsaved changes.
 #pragma once

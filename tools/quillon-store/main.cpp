@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon-store: administers store files from the command line.
 #include "platform/version.h"
 #include "tools/quillon-store/storetool.h"

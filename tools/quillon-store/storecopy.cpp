@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The copy reads each table of the source in key order and writes it to a
 // new store at the target. Folders go in before their parents are known,
 // and stores before their root folders, so that no row ever refers to one

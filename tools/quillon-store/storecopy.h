@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copies a whole store from one location to another (a file to a server, a
 // server to a file, or alike), row for row with its IDs, in one write on the
 // target; then checks the target and compares its full listing with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dump reads each table once into memory, then writes store by store.
 // It must also list damaged files (that is when people read dumps), so a
 // folder whose parent is missing or that sits in a cycle still gets a path,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text listing of a whole store file for administrators and diffs: the
 // server, its handlers, then every store with its folders by path, each
 // folder's rights, messages with their fields and attachments, and

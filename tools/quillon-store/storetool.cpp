@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands of quillon-store. Each parses its own options with a
 // QCommandLineParser and never lets an error escape: a bad argument or a
 // file that is no store ends in one line on stderr and a non-zero exit.

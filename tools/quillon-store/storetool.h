@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The quillon-store command line: create, generate, dump and check store
 // files. Each command returns the process's exit code and writes to the
 // streams it is given, so tests run it in-process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds a synthetic server breadth first: every level of the public folder
 // tree is filled before the next one starts, so `folders` and `depth` fix
 // the shape and the seed decides names, rights and where the agents go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Synthetic servers for benchmarks and load tests: a mailbox store and a
 // public store of any size, the same file every time for the same shape.
 #pragma once

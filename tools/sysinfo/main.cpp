@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // quillon-sysinfo: shows the system information window, or with --print
 // writes the same facts to standard output, or with --register records
 // itself as the system information program the about box starts.

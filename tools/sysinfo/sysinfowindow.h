@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system information window: the facts of gatherSystemInfo, grouped by
 // section, with a Close button.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the system information program shows, gathered without a window:
 // the system, the Qt and program versions, the default messaging profile
 // with its store file, and where settings, logs and temporary files live.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store's side of the event bindings: binding rows read and written in
 // the store file next to their binding messages, every write re-checking
 // the user's rights on the folder inside its own transaction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder cache: one snapshot read of the stores and folders with the
 // user's rights, linked so that every walk ends, and the hidden-message
 // summaries, all at once for a whole walk or one folder after a write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder cache of one store file: every store and folder with the
 // user's rights, linked into a forest however the file's parents are
 // tangled, and per folder a summary of its hidden messages, so that a walk

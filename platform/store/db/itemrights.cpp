@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rights rule for writing messages.
 #include "platform/store/db/itemrights.h"
 

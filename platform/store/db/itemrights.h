@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rights rule for writing messages, once for creating, changing and
 // deleting them: binding and companion messages need all six rights on the
 // folder, as the event library asks; other items the right for the change.

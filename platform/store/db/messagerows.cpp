@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store's side of messages: reading message rows, fields and
 // attachments, and writing them inside the caller's transaction. The
 // message row's SQL is written once, here, for every writer of the file.

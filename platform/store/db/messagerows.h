@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message row of the store file, written once for every writer: the
 // store's objects, the event bindings and the store builder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preparing, binding and keeping the store's statements on SQLite's own
 // API.
 #include "platform/store/db/nativestatements.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store file's fixed statements, each prepared once and stepped through
 // SQLite's own API on the Qt driver's connection handle. Qt's driver gives
 // every bound value a placeholder name and every row a list of QVariants;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading rows in native types, through SQLite's API where the connection
 // is SQLite's.
 #include "platform/store/db/rowreader.h"

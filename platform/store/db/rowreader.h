@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One reading of a fixed SELECT, row by row, column by column in native
 // types. On an SQLite connection it steps the connection's prepared
 // statement through SQLite's own API (see NativeStatements), so that no row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kept script versions on the store's side.
 #include "platform/store/db/scriptversions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Kept script versions on the store's side: every write of a binding
 // message's script first keeps the text it replaces, so every client of the
 // store sees the same history, and removing the agent takes it along.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store on a PostgreSQL server. Every write transaction first bumps the
 // one row of store_changes: that row lock is the store's write lock (writers
 // queue for it as SQLite's writers queue for the file), and the count tells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store as one SQLite file: write-ahead logging so several programs read
 // while one writes, BEGIN IMMEDIATE for the write lock, PRAGMA data_version
 // for other connections' commits, SQLite's result codes for the errors.

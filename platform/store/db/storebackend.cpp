@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Choosing a store's backend from its location, and server locations.
 #include "platform/store/db/storebackend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What differs between the kinds of database a store can live in: how a
 // connection is made, the tables' definitions, how a write transaction takes
 // the write lock, how another connection's commit is noticed, and what a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store's connection: opening, the schema, statements, transactions
 // and damage notes, the same over every backend. Every SQL text here is fixed; data only
 // ever travels as bound values.

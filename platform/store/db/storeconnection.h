@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store's connection: opening and creating the store, its schema,
 // the cached prepared statements, the write transactions and read
 // snapshots, and the notes of damage its reads meet. StoreDb builds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store over its connection: opening and creating it, the folder cache
 // and folder look-ups, the user's rights, and the consistency check. Every
 // SQL text here is fixed; data only ever travels as bound values.

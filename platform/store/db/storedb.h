@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One open store file: a StoreConnection (the SQLite connection, schema,
 // statements and transactions) and what the store's objects are made of:
 // the folder cache that lets a whole-hierarchy walk run from memory, and

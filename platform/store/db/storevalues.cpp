@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value conversions between the store's objects and the file's columns.
 #include "platform/store/db/storevalues.h"
 

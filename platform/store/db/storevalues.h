@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How values travel between the store's objects and the file: entry IDs,
 // times (milliseconds since the epoch, UTC) and field values by type.
 #pragma once
