@@ -31,8 +31,8 @@ struct OptionsForm
 };
 
 // Opening: the editor, the "Other" path unless "n/a", the location (the
-// program's directory when none is set), the print box, the save mode
-// ("prompt" for a value it does not know), the "Other" controls disabled.
+// program's directory when none is set), the print box, the save mode,
+// the "Other" controls disabled.
 OptionsForm openingForm(const OptionsValues &settings, const QString &programDir);
 
 // The editor list closed after a choice: "Other" enables the path's

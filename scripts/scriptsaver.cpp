@@ -78,7 +78,7 @@ void ScriptSaver::Restore(const QString &text)
 void ScriptSaver::save()
 {
     SelectionState &selection = m_view.selection();
-    if (m_globals.options.gSaveChangesMode == kSaveModeDiscard) {
+    if (m_globals.options.gSaveChangesMode == SaveChangesMode::Discard) {
         selection.blnPreviewDirty = false;
         return;
     }
@@ -94,7 +94,7 @@ void ScriptSaver::save()
 
         Message message = m_globals.gSession->GetMessage(selection.strEntryID,
                                                          selection.strStoreID);
-        if (m_globals.options.gSaveChangesMode == kSaveModePrompt) {
+        if (m_globals.options.gSaveChangesMode == SaveChangesMode::Prompt) {
             KeyedTree *tree = m_view.tree();
             const QString path = m_browser.StripUserPrefix(tree->fullPath(tree->selectedKey()));
             if (!prompter().askYesNo(savePromptText(message.Subject(), path),

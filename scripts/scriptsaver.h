@@ -15,9 +15,6 @@ class Message;
 class MainView;
 struct AppGlobals;
 
-inline const QString kSaveModeDiscard = QStringLiteral("discard");
-inline const QString kSaveModePrompt = QStringLiteral("prompt");
-
 inline const QString kInvalidAgentScriptQuestion =
     QStringLiteral("This agent does not appear to contain a valid script. Continue?");
 inline const QString kBindingNotSaved = QStringLiteral("Can't save changes to this agent.");
@@ -37,8 +34,8 @@ class ScriptSaver
 public:
     ScriptSaver(MainView &view, AppGlobals &globals, const Browser &browser);
 
-    // Follows gSaveChangesMode: "discard" never writes, "prompt" asks, any
-    // other value saves without asking. Reports what goes wrong itself.
+    // Follows gSaveChangesMode: "discard" never writes, "prompt" asks,
+    // "save" saves without asking. Reports what goes wrong itself.
     // Does nothing while a save runs: its questions take the focus from the
     // pane, and that focus loss must not start a second save.
     void Save();

@@ -299,7 +299,7 @@ void frmMain::loadSettings()
 
     m_settingsStore.readRefreshOnStartup(settings);
     m_globals.options.gRefreshOnStartup = settings.options.gRefreshOnStartup;
-    if (m_globals.options.gRefreshOnStartup == kYes && m_browser) {
+    if (m_globals.options.gRefreshOnStartup && m_browser) {
         try {
             m_browser->RefreshFolders();
         } catch (const std::exception &) {

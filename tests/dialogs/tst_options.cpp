@@ -40,11 +40,16 @@ namespace {
 
 using Mode = OptionsForm::SaveMode;
 
+// The settings as the registry's texts give them.
 OptionsValues values(const char *editor, const char *other, const char *location,
                      const char *print = "yes", const char *mode = "prompt")
 {
-    return {QStringLiteral("yes"), QString::fromLatin1(print), QString::fromLatin1(mode),
-            QString::fromLatin1(editor), QString::fromLatin1(other), QString::fromLatin1(location)};
+    return {true,
+            yesNoFromText(QString::fromLatin1(print)),
+            saveChangesModeFromText(QString::fromLatin1(mode)),
+            QString::fromLatin1(editor),
+            QString::fromLatin1(other),
+            QString::fromLatin1(location)};
 }
 
 // Chooses an entry of the editor list as the user does: the list closes
@@ -253,8 +258,8 @@ void tst_Options::okChangesTheSettingsForTheNextSaveAsAndTheExitWritesThem()
     });
     window->menuItem(cmd::mnuViewOptions)->trigger();
     QVERIFY(step->ran);
-    const OptionsValues expected{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("save"),
-                                 QStringLiteral("Wordpad"), QStringLiteral("n/a"), location};
+    const OptionsValues expected{true, false, SaveChangesMode::Save, QStringLiteral("Wordpad"),
+                                 QStringLiteral("n/a"), location};
     QCOMPARE(globals().options, expected);
     // Nothing is written until the program ends.
     QVERIFY(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefaultEditor")).toString()

@@ -268,7 +268,7 @@ void tst_InstalledAgents::closeKeepsTheSelection()
 {
     c.build();
     QVERIFY(c.open());
-    globals().options.gSaveChangesMode = QStringLiteral("save");
+    globals().options.gSaveChangesMode = SaveChangesMode::Save;
     c.window->browser()->GotoNode(c.silent);
     QCOMPARE(c.window->tree()->selectedKey(), c.silent);
     const SelectionState before = c.window->selection();
@@ -456,7 +456,7 @@ void tst_InstalledAgents::printout()
     QFETCH(QString, dialogs);
     c.build();
     QVERIFY(c.open());
-    globals().options.gPrintDialogs = dialogs;
+    globals().options.gPrintDialogs = dialogs == QLatin1String("yes");
     if (dialogs == QLatin1String("yes")) {
         c.prompter.expectPageSetup(true);
         c.prompter.expectPrint(true);

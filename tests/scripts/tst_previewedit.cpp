@@ -364,7 +364,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("' more"));
         const QString edited = h.pane().toPlainText();
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QFETCH(int, reason);
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));

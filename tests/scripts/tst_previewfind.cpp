@@ -77,7 +77,7 @@ private Q_SLOTS:
         QFETCH(bool, replaceRow);
         ScriptHarness h(kStored);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         focusPane(h);
         // An unsaved edit: the focus going into the bar must not ask to save.
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         ScriptHarness h(kStored);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         focusPane(h);
         QTest::keyClick(&h.pane(), Qt::Key_H, Qt::ControlModifier);
         FindBar *bar = findBar(h);

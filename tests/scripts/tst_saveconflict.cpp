@@ -101,7 +101,7 @@ private Q_SLOTS:
         ScriptHarness h(kLoaded);
         h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
         const std::vector<ScriptVersion> before =
             readScriptVersions(*h.globals().gSession, h.agentId(), h.storeId());
@@ -166,7 +166,7 @@ private Q_SLOTS:
         ScriptHarness h(kLoaded);
         h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         if (elsewhere == "back") {
             h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
             h.changeScriptElsewhere(h.agentId(), kLoaded, kOther);
@@ -189,7 +189,7 @@ private Q_SLOTS:
         ScriptHarness h(kLoaded);
         h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
         h.prompts().expectMessage(PromptAnswer::Cancel);
         run(h, Trigger::SaveCommand);

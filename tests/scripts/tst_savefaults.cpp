@@ -47,7 +47,7 @@ private Q_SLOTS:
         QFETCH(bool, reached);
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         const QString path = h.store().storePath();
         const QString fileName = QFileInfo(path).fileName();
         const auto save = [&h] { h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger(); };
