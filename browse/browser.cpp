@@ -328,10 +328,7 @@ void Browser::nodeClick(const QString &key)
 
 void Browser::showHelpText(const QString &text)
 {
-    if (QPlainTextEdit *preview = m_view.preview())
-        preview->setPlainText(text);
-    // Filling the pane marked it changed; a help text is no edit.
-    m_view.selection().blnPreviewDirty = false;
+    m_view.selection().document.showText(text);
 }
 
 bool Browser::GetScript()
@@ -346,13 +343,9 @@ bool Browser::GetScript()
         const Message message = m_globals.gSession->GetMessage(selection.strEntryID,
                                                                selection.strStoreID);
         const QString script = message.fields().Item(PR_EVENT_SCRIPT).Value().toString();
-        QPlainTextEdit *preview = m_view.preview();
-        if (!preview)
+        if (!m_view.preview())
             throw std::runtime_error("no preview");
-        preview->setPlainText(script);
-        m_view.selection().blnPreviewDirty = false;
-        m_view.selection().previewStoredId = selection.strEntryID;
-        m_view.selection().previewScript = script;
+        m_view.selection().document.load(selection.strEntryID, script);
         loaded = true;
     } catch (const std::exception &) {
         // The pane keeps what it showed, and its changed flag.

@@ -220,7 +220,7 @@ void PreviewEditor::gotFocus()
 
 void PreviewEditor::lostFocus()
 {
-    if (m_view.selection().blnPreviewDirty)
+    if (m_view.selection().blnPreviewDirty())
         m_saver.Save();
     m_view.StatBar(QString());
     if (QAction *button = m_view.toolButton(cmd::tbDateTime))

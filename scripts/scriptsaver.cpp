@@ -66,11 +66,9 @@ void ScriptSaver::Restore(const QString &text)
 {
     if (m_running)
         return;
-    QPlainTextEdit *pane = m_view.preview();
-    if (!pane)
+    if (!m_view.preview())
         return;
-    pane->setPlainText(text);
-    m_view.selection().blnPreviewDirty = true;
+    m_view.selection().document.replace(text);
     QScopedValueRollback<std::optional<QString>> restoring(m_restoring, text);
     Save();
 }
@@ -78,8 +76,9 @@ void ScriptSaver::Restore(const QString &text)
 void ScriptSaver::save()
 {
     SelectionState &selection = m_view.selection();
+    ScriptDocument &document = selection.document;
     if (m_globals.options.gSaveChangesMode == SaveChangesMode::Discard) {
-        selection.blnPreviewDirty = false;
+        document.setModified(false);
         return;
     }
 
@@ -89,7 +88,7 @@ void ScriptSaver::save()
             && !prompter().askYesNo(kInvalidAgentScriptQuestion, PromptAnswer::No)) {
             return;
         }
-        if (!selection.blnPreviewDirty)
+        if (!document.isModified())
             return;
 
         Message message = m_globals.gSession->GetMessage(selection.strEntryID,
@@ -99,7 +98,7 @@ void ScriptSaver::save()
             const QString path = m_browser.StripUserPrefix(tree->fullPath(tree->selectedKey()));
             if (!prompter().askYesNo(savePromptText(message.Subject(), path),
                                      PromptAnswer::Yes)) {
-                selection.blnPreviewDirty = false;
+                document.setModified(false);
                 return;
             }
         }
@@ -107,7 +106,7 @@ void ScriptSaver::save()
         // A restored version keeps its own line ends; anything else takes
         // those of the script the pane was loaded with.
         const QString text = paneScript(*m_view.preview(),
-                                        m_restoring ? *m_restoring : selection.previewScript);
+                                        m_restoring ? *m_restoring : document.savedScript());
         if (!mayOverwrite(message, text))
             return;
 
@@ -130,9 +129,7 @@ void ScriptSaver::save()
         // would commit the script on its own, so a save reported as failed
         // could already have stored it.
         binding.SaveCustomChanges(message);
-        selection.blnPreviewDirty = false;
-        selection.previewStoredId = selection.strEntryID;
-        selection.previewScript = text;
+        document.markSaved(selection.strEntryID, text);
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.
@@ -147,11 +144,12 @@ void ScriptSaver::save()
 bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
 {
     const SelectionState &selection = m_view.selection();
-    if (selection.previewStoredId != selection.strEntryID)
+    const ScriptDocument &document = selection.document;
+    if (document.agentId() != selection.strEntryID)
         return true; // nothing known of what the pane loaded
     const Field field = message.fields().Item(PR_EVENT_SCRIPT);
     const QString stored = field.exists() ? field.Value().toString() : QString();
-    if (stored == selection.previewScript || stored == text)
+    if (stored == document.savedScript() || stored == text)
         return true;
 
     // The newest kept version names who wrote the stored text and when;

@@ -65,6 +65,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
 
     buildMenus();
     buildClientArea();
+    m_selection.document.attach(m_txtPreview);
     buildToolbar();
     connectViewSwitches();
 

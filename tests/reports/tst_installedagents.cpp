@@ -274,7 +274,7 @@ void tst_InstalledAgents::closeKeepsTheSelection()
     const SelectionState before = c.window->selection();
     const QString edited = StoreFixture::script("Sub Edited\nEnd Sub");
     c.window->preview()->setPlainText(edited);
-    c.window->selection().blnPreviewDirty = true;
+    c.window->selection().document.setModified(true);
 
     Seen seen;
     whenListShows(seen, [](frmScripts *window) {

@@ -166,7 +166,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Save 'Auto Reply' in\r") + ScriptHarness::kDisplayPath + QLatin1Char('?')});
         QCOMPARE(h.pane().toPlainText(), edited);
         QCOMPARE(h.storedScript(h.agentId()), edited);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QVERIFY(!QFile::exists(file));
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), kStored);
         QCOMPARE(h.pane().toPlainText(), typed);
         // The typing before is still unsaved, and still undoable.
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QVERIFY(h.pane().document()->isUndoAvailable());
         QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(h.prompts().prompts().first().icon, PromptIcon::Question);
         QCOMPARE(h.pane().toPlainText(), after);
         QCOMPARE(h.storedScript(h.agentId()), after);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
 

@@ -143,7 +143,7 @@ private Q_SLOTS:
         }
         QCOMPARE(h.pane().toPlainText(), kMine);
         QCOMPARE(h.storedScript(h.agentId()), overwrite ? kMine : kTheirs);
-        QCOMPARE(h.window().selection().blnPreviewDirty, !overwrite);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), !overwrite);
         // Their text is not lost either way: overwriting kept it as a version.
         const std::vector<ScriptVersion> after =
             readScriptVersions(*h.globals().gSession, h.agentId(), h.storeId());
@@ -179,7 +179,7 @@ private Q_SLOTS:
         run(h, Trigger::SaveCommand);
         QCOMPARE(h.prompts().messageTexts(), QStringList());
         QCOMPARE(h.storedScript(h.agentId()), kMine);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 
     // Keeping the text unsaved leaves it marked changed: the next save asks
@@ -197,7 +197,7 @@ private Q_SLOTS:
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
         QCOMPARE(h.prompts().messageTexts().size(), 2);
         QCOMPARE(h.storedScript(h.agentId()), kMine);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 };
 

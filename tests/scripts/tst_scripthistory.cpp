@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), mixed);
         // Saved once more unchanged, it stays as it is.
         h.pane().textCursor().insertText(QString());
-        h.window().selection().blnPreviewDirty = true;
+        h.window().selection().document.setModified(true);
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
         QCOMPARE(h.storedScript(h.agentId()), mixed);
     }

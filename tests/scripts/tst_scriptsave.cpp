@@ -115,8 +115,8 @@ private Q_SLOTS:
         h.globals().options.gSaveChangesMode = saveChangesModeFromText(mode);
         h.pane().setPlainText(text);
         if (!edited)
-            h.window().selection().blnPreviewDirty = false;
-        QCOMPARE(h.window().selection().blnPreviewDirty, edited);
+            h.window().selection().document.setModified(false);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), edited);
 
         if (elsewhere == Elsewhere::BindingRemoved)
             h.removeBindingElsewhere(h.agentId());
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
         QCOMPARE(h.prompts().messageTexts(), prompts);
         QVERIFY(h.prompts().verifyAllConsumed());
-        QCOMPARE(h.window().selection().blnPreviewDirty, dirtyAfter);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), dirtyAfter);
         QCOMPARE(h.storedScript(h.agentId()), storedAfter);
         QVERIFY(!QGuiApplication::overrideCursor());
         // The pane keeps what the user wrote, saved or not.
@@ -198,13 +198,13 @@ private Q_SLOTS:
         h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         h.removeBindingElsewhere(h.agentId());
 
         h.prompts().expectMessage(PromptAnswer::Ok);
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(), QStringList{kNotFound});
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
 
         h.focusIn();
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -232,14 +232,14 @@ private Q_SLOTS:
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(),
                  QStringList{errorInfoText(err::DiskError, QStringLiteral("database or disk is full"))});
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
         QCOMPARE(h.pane().toPlainText(), typed);
 
         h.focusIn();
         h.focusOut();
         QVERIFY(h.prompts().verifyAllConsumed());
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QCOMPARE(h.storedScript(h.agentId()), typed);
     }
 

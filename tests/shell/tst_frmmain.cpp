@@ -703,7 +703,7 @@ void tst_frmMain::showingAPaneAgainReselectsTheNode()
     QVERIFY(!w->menuItem(item)->isChecked());
     // What the pane shows while hidden is not the agent's script any more.
     w->preview()->setPlainText(QStringLiteral("stale"));
-    w->selection().blnPreviewDirty = false;
+    w->selection().document.setModified(false);
 
     w->toolButton(button)->trigger();
     QVERIFY(w->menuItem(item)->isChecked());
