@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -289,6 +290,30 @@ void Browser::treOutl_NodeClick()
     const QString key = main->selectedKey();
     if (!key.isEmpty())
         nodeClick(key);
+}
+
+void Browser::treOutl_SelectionMoved()
+{
+    KeyedTree *main = tree();
+    if (!main)
+        return;
+    const SelectionState &selection = m_view.selection();
+    const QString agent = selection.strEntryID;
+    const QString key = main->selectedKey();
+    const bool leavesChangedAgent = !agent.isEmpty() && key != agent
+        && selection.document.isModified() && selection.document.agentId() == agent
+        && main->contains(agent);
+    if (leavesChangedAgent && m_leaveGuard && !m_leaveGuard()) {
+        main->select(agent);
+        // A click goes on to select the row it pressed once this returns;
+        // the agent's row takes the selection back after it.
+        QTimer::singleShot(0, main, [main, agent] {
+            if (main->contains(agent))
+                main->select(agent);
+        });
+        return;
+    }
+    treOutl_NodeClick();
 }
 
 void Browser::nodeClick(const QString &key)

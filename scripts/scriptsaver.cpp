@@ -54,12 +54,13 @@ ScriptSaver::ScriptSaver(MainView &view, AppGlobals &globals, const Browser &bro
 {
 }
 
-void ScriptSaver::Save()
+ScriptSaver::Outcome ScriptSaver::Save()
 {
     if (m_running)
-        return;
+        return Outcome::NotSaved;
     QScopedValueRollback<bool> running(m_running, true);
-    save();
+    m_last = save();
+    return m_last;
 }
 
 void ScriptSaver::Restore(const QString &text)
@@ -73,23 +74,23 @@ void ScriptSaver::Restore(const QString &text)
     Save();
 }
 
-void ScriptSaver::save()
+ScriptSaver::Outcome ScriptSaver::save()
 {
     SelectionState &selection = m_view.selection();
     ScriptDocument &document = selection.document;
     if (m_globals.options.gSaveChangesMode == SaveChangesMode::Discard) {
         document.setModified(false);
-        return;
+        return Outcome::NotSaved;
     }
 
     WaitCursor wait(m_view);
     try {
         if (!containsValidityMarker(paneText(*m_view.preview()))
             && !prompter().askYesNo(kInvalidAgentScriptQuestion, PromptAnswer::No)) {
-            return;
+            return Outcome::NotSaved;
         }
         if (!document.isModified())
-            return;
+            return Outcome::NotSaved;
 
         Message message = m_globals.gSession->GetMessage(selection.strEntryID,
                                                          selection.strStoreID);
@@ -99,7 +100,7 @@ void ScriptSaver::save()
             if (!prompter().askYesNo(savePromptText(message.Subject(), path),
                                      PromptAnswer::Yes)) {
                 document.setModified(false);
-                return;
+                return Outcome::NotSaved;
             }
         }
 
@@ -108,7 +109,7 @@ void ScriptSaver::save()
         const QString text = paneScript(*m_view.preview(),
                                         m_restoring ? *m_restoring : document.savedScript());
         if (!mayOverwrite(message, text))
-            return;
+            return Outcome::KeptUnsaved;
 
         wait.on();
         const Folder folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID());
@@ -119,7 +120,7 @@ void ScriptSaver::save()
             wait.off();
             prompter().inform(kBindingNotSaved + QLatin1Char('\r') + kBindingNotFound,
                               PromptIcon::Critical);
-            return;
+            return Outcome::NotSaved;
         }
 
         binding.PrepareSave();
@@ -130,6 +131,7 @@ void ScriptSaver::save()
         // could already have stored it.
         binding.SaveCustomChanges(message);
         document.markSaved(selection.strEntryID, text);
+        return Outcome::Saved;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.
@@ -139,6 +141,7 @@ void ScriptSaver::save()
         wait.off();
         prompter().inform(errorInfoText(err::CallFailed, QString::fromLocal8Bit(error.what())));
     }
+    return Outcome::NotSaved;
 }
 
 bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)

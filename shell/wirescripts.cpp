@@ -82,6 +82,7 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
                    [&editor] { editor.IncreaseFontSize(); });
 
     addScriptHistory(view, browser, commands);
+    browser.setLeaveGuard([&editor] { return editor.mayLeaveAgent(); });
 
     if (QWidget *window = view.window()) {
         if (auto *menu = window->findChild<QMenu *>(cmd::mnuEdit))
