@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "dialogs/optionsform.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace quillon {
 
 const QStringList &editorChoices()
@@ -63,6 +66,23 @@ OptionsValues applyOptions(const OptionsForm &form, OptionsValues settings)
         break;
     }
     return settings;
+}
+
+std::optional<QString> runnableProgram(const QString &path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QString found = trimmed;
+    if (!trimmed.contains(QLatin1Char('/'))) {
+        found = QStandardPaths::findExecutable(trimmed);
+        if (found.isEmpty())
+            return std::nullopt;
+    }
+    const QFileInfo file(found);
+    if (!file.isFile() || !file.isExecutable())
+        return std::nullopt;
+    return file.absoluteFilePath();
 }
 
 } // namespace quillon
