@@ -52,6 +52,15 @@ void ScriptDocument::markSaved(const QString &agentId, const QString &script)
     m_savedScript = script;
 }
 
+void ScriptDocument::recover(const QString &agentId, const QString &savedScript,
+                             const QString &text)
+{
+    fill(text);
+    setModified(true);
+    m_agentId = agentId;
+    m_savedScript = savedScript;
+}
+
 void ScriptDocument::setModified(bool modified)
 {
     m_blnPreviewDirty = modified;

@@ -31,6 +31,10 @@ public:
     void replace(const QString &text);
     // The pane's text went into `agentId` as `script`: unchanged since.
     void markSaved(const QString &agentId, const QString &script);
+    // Puts back text kept unsaved from an earlier run, edited from
+    // `savedScript` of `agentId`: changed, and a save still notices what
+    // someone else wrote into the agent since.
+    void recover(const QString &agentId, const QString &savedScript, const QString &text);
 
     // Changed since the pane was last filled by the program or saved. Every
     // edit sets it; the saver clears it when the user lets the edit go.
