@@ -303,15 +303,22 @@ void Browser::treOutl_SelectionMoved()
     const bool leavesChangedAgent = !agent.isEmpty() && key != agent
         && selection.document.isModified() && selection.document.agentId() == agent
         && main->contains(agent);
-    if (leavesChangedAgent && m_leaveGuard && !m_leaveGuard()) {
+    if (leavesChangedAgent && m_leaveGuard) {
+        // While the guard asks, the agent is the node selected, as it is
+        // when the pane loses the focus: its questions name the agent.
         main->select(agent);
-        // A click goes on to select the row it pressed once this returns;
-        // the agent's row takes the selection back after it.
-        QTimer::singleShot(0, main, [main, agent] {
-            if (main->contains(agent))
-                main->select(agent);
-        });
-        return;
+        if (!m_leaveGuard()) {
+            // A click goes on to select the row it pressed once this
+            // returns; the agent's row takes the selection back after it.
+            QTimer::singleShot(0, main, [main, agent] {
+                if (main->contains(agent))
+                    main->select(agent);
+            });
+            return;
+        }
+        if (!main->contains(key))
+            return;
+        main->select(key);
     }
     treOutl_NodeClick();
 }

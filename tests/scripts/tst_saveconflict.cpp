@@ -234,6 +234,13 @@ private Q_SLOTS:
         QVERIFY(h.window().menuItem(QStringLiteral("mnuFileSave"))->isEnabled());
         QCOMPARE(h.storedScript(h.agentId()), kTheirs);
 
+        const QString savePrompt = QStringLiteral("Save '") + ScriptHarness::kAgentName
+            + QStringLiteral("' in\r") + ScriptHarness::kDisplayPath + QStringLiteral("?");
+        if (prompt)
+            QCOMPARE(h.prompts().messageTexts().first(), savePrompt);
+
+        // The focus is in the tree now: the next click asks through the
+        // tree's move, and its questions still name the agent.
         h.prompts().clear();
         if (prompt)
             h.prompts().expectMessage(PromptAnswer::Yes);
@@ -241,6 +248,8 @@ private Q_SLOTS:
         clickNode(h, h.salesId());
         QVERIFY(h.prompts().verifyAllConsumed());
         QCOMPARE(h.prompts().messageTexts().size(), prompt ? 2 : 1);
+        if (prompt)
+            QCOMPARE(h.prompts().messageTexts().first(), savePrompt);
         QCOMPARE(tree->selectedKey(), h.salesId());
         QCOMPARE(h.storedScript(h.agentId()), edited);
         QVERIFY(!h.window().selection().blnPreviewDirty());
