@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void aSignalRunsTheNormalClose_data();
     void aSignalRunsTheNormalClose();
     void aQuestionOpenWhenTheSignalComesIsLeftUnanswered();
+    void settingsThatCannotBeWrittenAreReportedInTheEventLog();
     void unsavedTextIsOfferedAtTheNextStart_data();
     void unsavedTextIsOfferedAtTheNextStart();
     void aKeptTextOfAnotherStoreWaitsForIt();
@@ -257,6 +259,30 @@ void tst_SessionEnd::aQuestionOpenWhenTheSignalComesIsLeftUnanswered()
     QVERIFY(kept);
     QCOMPARE(kept->text, kStored + kTyped);
     setPrompter(&m_prompter);
+}
+
+void tst_SessionEnd::settingsThatCannotBeWrittenAreReportedInTheEventLog()
+{
+    // The close box would say so in a box; at a logout nobody reads it, and
+    // it must not hold the logout up.
+    installFixture();
+    ProgramRun program;
+    program.act = [&](frmMain &) {
+        const QString file = registryFile(HKEY_CURRENT_USER);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        ::kill(::getpid(), SIGTERM);
+    };
+    program.run();
+    setPrompter(&m_prompter);
+    QCOMPARE(program.exitCode, 0);
+    QCOMPARE(program.modalsSeen, QStringList());
+    QCOMPARE(program.released, QStringList({"gEvents", "gSession", "gOutlookApp"}));
+    const QList<EventLogEntry> log = readEventLog();
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(log.last().text, kSettingsSaveFailed);
+    QCOMPARE(log.last().type, EventType::Information);
+    QDir(registryFile(HKEY_CURRENT_USER)).removeRecursively();
 }
 
 void tst_SessionEnd::unsavedTextIsOfferedAtTheNextStart_data()
