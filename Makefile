@@ -14,16 +14,14 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-# build and run record quillon-sysinfo in the machine's registry, where the
-# about box's System Info looks; a refused record only leaves it unavailable.
+# Building writes nothing outside the build tree: the about box finds
+# quillon-sysinfo beside the program, with no registry record.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
-	@./$(BUILD)/quillon-sysinfo --register || true
 
 # Only what it runs: the program, its editor and its tools.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillon-apps
-	@./$(BUILD)/quillon-sysinfo --register || true
 	./$(BUILD)/quillon
 
 test: build

@@ -263,25 +263,6 @@ const QHash<QString, Drawing> &drawings()
 }
 
 // The quill: a feather curving up from a nib at the lower left.
-void quill(QPainter &p)
-{
-    QPainterPath vane;
-    vane.moveTo(2.5, 14);
-    vane.cubicTo(4, 9, 8, 3.5, 14.5, 1);
-    vane.cubicTo(13.5, 6, 10, 11, 4.5, 12.5);
-    vane.closeSubpath();
-    QLinearGradient fill(2, 14, 14, 1);
-    fill.setColorAt(0, QColor(230, 236, 245));
-    fill.setColorAt(1, kPaper);
-    p.setPen(QPen(kInk, 0.6));
-    p.setBrush(fill);
-    p.drawPath(vane);
-    p.setPen(QPen(kInk, 0.8));
-    p.drawLine(QPointF(1.5, 15), QPointF(11.5, 4));
-    p.setPen(QPen(kBlue, 1.2));
-    p.drawLine(QPointF(1, 15.5), QPointF(2.5, 13.8));
-}
-
 // The freedesktop names of the toolbar images whose meaning the icon theme
 // has; the others (the agent log's question mark, the installed-agents
 // grid, the date stamp, the folder properties) stay ours everywhere.
@@ -322,21 +303,6 @@ QHash<QString, QIcon> toolbarImageList()
     return list;
 }
 
-void drawProgramIcon(QPainter &p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    quill(p);
-}
-
-QIcon quillonIcon()
-{
-    // The program's own colours in every palette: it is the desktop's
-    // picture of the program, as the icon files are.
-    return drawnIcon([](QPainter &p, const Ink &) { drawProgramIcon(p); }, kGrid);
-}
-
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
 {
     QPixmap pixmap(size * devicePixelRatio);
@@ -363,7 +329,7 @@ QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
     const qreal side = qMin(size.width(), size.height()) * 0.85;
     p.translate((size.width() - side) / 2, size.height() - side - size.height() * 0.08);
     p.scale(side / kGrid, side / kGrid);
-    quill(p);
+    drawQuill(p);
     return pixmap;
 }
 

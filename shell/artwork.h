@@ -5,6 +5,8 @@
 // files for the desktop from the same drawing.
 #pragma once
 
+#include "ui/programicon.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
@@ -15,9 +17,6 @@ class QPainter;
 
 namespace quillon {
 
-// The grid, in units a side, that the drawings below are made on.
-constexpr qreal kArtworkGrid = 16;
-
 // The image list imlIcons: one icon per toolbar image key ("New",
 // "OpenScript" ... "Favorite"): the icon theme's icon of the same meaning
 // where the theme has one, else our drawing.
@@ -26,11 +25,6 @@ QHash<QString, QIcon> toolbarImageList();
 // The freedesktop icon name a toolbar image key stands for; "" where the
 // theme has no icon of its meaning.
 QString themeIconName(const QString &imageKey);
-
-QIcon quillonIcon();
-
-// The program icon's drawing on the kArtworkGrid grid, for the icon files.
-void drawProgramIcon(QPainter &p);
 
 // The quill down the splash window's left side.
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio = 1.0);

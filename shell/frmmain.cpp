@@ -259,6 +259,7 @@ void frmMain::connectViewSwitches()
 bool frmMain::Form_Load()
 {
     m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
+    m_globals.sysInfoProgram = helperProgram(programDirectory(), kSysInfoProgramName);
 
     try {
         m_globals.gEvents = EventsConfig::create();

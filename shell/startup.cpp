@@ -3,6 +3,8 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "ui/programicon.h"
+
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
@@ -142,6 +144,8 @@ int Main(QApplication &app)
     // The desktop entry's name, so that the desktop shows the window under
     // the entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
+    // Every window of the program, the help window among them, carries its icon.
+    QApplication::setWindowIcon(quillonIcon());
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 

@@ -340,7 +340,7 @@ void TestNotepad::programNeedsOneFile()
     process.start(program, {});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("usage"));
+    QCOMPARE(process.readAllStandardError(), QByteArray("notepad: notepad needs a FILE; try \"notepad --help\".\n"));
 }
 
 QTEST_MAIN(TestNotepad)
