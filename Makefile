@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: run test test-sanitize build deps configure bench bench-server clean
+.PHONY: run test test-sanitize build deps configure package bench bench-server clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -26,6 +26,13 @@ run: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/quillon_<version>_<arch>.deb: the metainfo's
+# screenshots are made first (under Xvfb), then cpack packs a stripped
+# install into /usr. `apt-get install ./$(BUILD)/quillon_*.deb` installs it.
+package: build
+	cd $(BUILD) && ctest -R '^screenshots$$' --output-on-failure
+	cd $(BUILD) && cpack -G DEB
 
 # The whole suite again, built apart with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the first report ends the test it is in.

@@ -204,8 +204,8 @@ void HelpWindow::buildToolBar()
     bar->setObjectName(QStringLiteral("helpToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto add = [this, bar](const char *name, const QString &text, const QIcon &icon,
-                                 const QList<QKeySequence> &keys, auto slot) {
+    const auto add = [this](QToolBar *on, const char *name, const QString &text, const QIcon &icon,
+                            const QList<QKeySequence> &keys, auto slot) {
         auto *action = new QAction(icon, text, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
@@ -216,24 +216,23 @@ void HelpWindow::buildToolBar()
         action->setToolTip(tip);
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
-        if (bar)
-            bar->addAction(action);
+        if (on)
+            on->addAction(action);
         return action;
     };
-    QAction *back = add("helpBack", tr("&Back"), themed("go-previous", QStyle::SP_ArrowBack),
+    QAction *back = add(bar, "helpBack", tr("&Back"), themed("go-previous", QStyle::SP_ArrowBack),
                         {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)},
                         [this] { m_browser->backward(); });
-    QAction *forward = add("helpForward", tr("&Forward"), themed("go-next", QStyle::SP_ArrowForward),
+    QAction *forward = add(bar, "helpForward", tr("&Forward"), themed("go-next", QStyle::SP_ArrowForward),
                            {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)},
                            [this] { m_browser->forward(); });
-    add("helpHome", tr("&Home"), themed("go-home", QStyle::SP_DirHomeIcon),
+    add(bar, "helpHome", tr("&Home"), themed("go-home", QStyle::SP_DirHomeIcon),
         {QKeySequence(Qt::ALT | Qt::Key_Home)}, [this] { goHome(); });
     bar->addSeparator();
-    add("helpPrint", tr("&Print..."), themed("document-print", QStyle::SP_FileIcon),
+    add(bar, "helpPrint", tr("&Print..."), themed("document-print", QStyle::SP_FileIcon),
         {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { printTopic(); });
     // Closing has no button: Esc and Ctrl+W, and the window's close box.
-    bar = nullptr;
-    add("helpClose", tr("&Close"), QIcon(),
+    add(nullptr, "helpClose", tr("&Close"), QIcon(),
         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}, [this] { close(); });
 
     back->setEnabled(false);
