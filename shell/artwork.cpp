@@ -5,6 +5,8 @@
 // keep a fixed dark colour, which a light ink would wash out.
 #include "shell/artwork.h"
 
+#include "shell/commandtable.h"
+#include "ui/commandnames.h"
 #include "ui/drawnicon.h"
 
 #include <QLinearGradient>
@@ -292,14 +294,51 @@ QString themeIconName(const QString &imageKey)
     return themeNames().value(imageKey);
 }
 
+QIcon toolbarImage(const QString &imageKey)
+{
+    const Drawing drawing = drawings().value(imageKey);
+    const QIcon drawn = drawing ? drawnIcon(drawing, kGrid) : QIcon();
+    const QString name = themeIconName(imageKey);
+    return name.isEmpty() ? drawn : QIcon::fromTheme(name, drawn);
+}
+
+QIcon commandIcon(const QString &command)
+{
+    // The commands without a toolbar button whose meaning the icon theme
+    // has a name for.
+    static const QHash<QString, QString> menuOnly = {
+        {cmd::mnuFileOpenFolder, QStringLiteral("folder-open")},
+        {cmd::mnuFileSaveAs, QStringLiteral("document-save-as")},
+        {cmd::mnuFileExport, QStringLiteral("document-export")},
+        {cmd::mnuFileExit, QStringLiteral("application-exit")},
+        {cmd::mnuEditUndo, QStringLiteral("edit-undo")},
+        {cmd::mnuEditSelectAll, QStringLiteral("edit-select-all")},
+        {cmd::mnuEditFind, QStringLiteral("edit-find")},
+        {cmd::mnuEditReplace, QStringLiteral("edit-find-replace")},
+        {cmd::mnuViewSetFont, QStringLiteral("preferences-desktop-font")},
+        {cmd::mnuViewDecrease, QStringLiteral("zoom-out")},
+        {cmd::mnuViewIncrease, QStringLiteral("zoom-in")},
+        {cmd::mnuViewFavorite, QStringLiteral("bookmark-new")},
+        {cmd::mnuViewRefresh, QStringLiteral("view-refresh")},
+        {cmd::mnuViewOptions, QStringLiteral("preferences-system")},
+        {cmd::mnuHelpContents, QStringLiteral("help-contents")},
+        {cmd::mnuHelpSearch, QStringLiteral("system-search")},
+        {cmd::mnuHelpTechSupport, QStringLiteral("mail-message-new")},
+        {cmd::mnuHelpAbout, QStringLiteral("help-about")},
+    };
+    for (const ToolButtonDef &button : toolbarButtons()) {
+        if (!command.isEmpty() && button.menuItem == command)
+            return toolbarImage(button.imageKey);
+    }
+    const QString name = menuOnly.value(command);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
 QHash<QString, QIcon> toolbarImageList()
 {
     QHash<QString, QIcon> list;
-    for (auto it = drawings().cbegin(); it != drawings().cend(); ++it) {
-        const QIcon drawn = drawnIcon(it.value(), kGrid);
-        const QString name = themeIconName(it.key());
-        list.insert(it.key(), name.isEmpty() ? drawn : QIcon::fromTheme(name, drawn));
-    }
+    for (auto it = drawings().cbegin(); it != drawings().cend(); ++it)
+        list.insert(it.key(), toolbarImage(it.key()));
     return list;
 }
 

@@ -115,6 +115,7 @@ void frmMain::buildMenus()
                 action->setSeparator(true);
             } else {
                 action->setText(def.caption);
+                action->setIcon(commandIcon(def.name));
                 action->setShortcut(def.shortcut);
                 action->setCheckable(def.checkable);
                 action->setChecked(def.checkable);
