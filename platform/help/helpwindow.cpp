@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QPrinter>
 #include <QToolBar>
 #include <QWindow>
@@ -55,6 +56,23 @@ const QString kPlacementKey = QStringLiteral("Software\\Quillon Platform\\Help")
 const QString kPlacementValue = QStringLiteral("WindowPlacement");
 
 const QString kPrintFailed = QStringLiteral("The topic \"%1\" could not be printed: the printer \"%2\" did not take it.");
+
+// The help window's own prompts stand on it, not on the main window that
+// the program's prompts are parented to.
+class PromptsOver
+{
+public:
+    explicit PromptsOver(QWidget *window) : m_before(prompter().parentWidget())
+    {
+        prompter().setParentWidget(window);
+    }
+    ~PromptsOver() { prompter().setParentWidget(m_before); }
+    PromptsOver(const PromptsOver &) = delete;
+    PromptsOver &operator=(const PromptsOver &) = delete;
+
+private:
+    QPointer<QWidget> m_before;
+};
 
 QIcon themed(const char *name, QStyle::StandardPixmap fallback)
 {
@@ -310,6 +328,7 @@ void HelpWindow::printTopic()
         m_printerFactory ? m_printerFactory() : std::make_unique<QPrinter>(QPrinter::HighResolution);
     const QString title = currentTitle();
     printer->setDocName(title);
+    const PromptsOver over(this);
     if (!prompter().printDialog(*printer))
         return;
     m_browser->document()->print(printer.get());

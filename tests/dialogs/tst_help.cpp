@@ -534,6 +534,9 @@ void tst_Help::printPrintsTheTopicShown()
     QTest::keyClick(help, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(m_prompter.prompts().size(), 1);
     QCOMPARE(m_prompter.last().kind, RecordedPrompt::Kind::Print);
+    // The dialog stands on the help window, not on the main window behind it.
+    QCOMPARE(m_prompter.last().parent.data(), help);
+    QCOMPARE(prompter().parentWidget(), nullptr);
     QVERIFY(!QFileInfo::exists(pdf));
 
     m_prompter.clear();

@@ -5,6 +5,7 @@
 // window shows (versions, the profile's store file and its size, where
 // settings and logs are).
 #include "dialogs/sysinfo.h"
+#include "tools/sysinfo/sysinfowindow.h"
 #include "platform/os/eventlog.h"
 #include "platform/os/registry.h"
 #include "tests/testlib/storefixture.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace quillon;
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void registerRecordsTheProgramUnderTheDirectoryGiven();
     void registerIntoADirectoryThatCannotBeWrittenFails();
     void printListsTheSystemTheVersionsTheStoreAndTheLocations();
+    void theWindowShowsTheRowsAndClosesWithEsc();
 
 private:
     static QString program()
@@ -113,6 +116,20 @@ void tst_SysInfo::printListsTheSystemTheVersionsTheStoreAndTheLocations()
     }.filter(QStringLiteral("missing"));
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n') + "\n" + lines.join('\n')));
     QVERIFY(!lines.filter(QStringLiteral("System / Operating system: ")).isEmpty());
+}
+
+void tst_SysInfo::theWindowShowsTheRowsAndClosesWithEsc()
+{
+    std::unique_ptr<QWidget> window(systemInfoWindow(
+        {InfoRow{QStringLiteral("Versions"), QStringLiteral("Quillon"), QStringLiteral("5.5.1139")}}));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("treInfo"));
+    QVERIFY(tree);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Versions"));
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(1), QStringLiteral("5.5.1139"));
+    QTest::keyClick(tree, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(tst_SysInfo)
