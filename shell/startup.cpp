@@ -71,6 +71,9 @@ std::unique_ptr<frmMain> StartUp::fail()
 std::unique_ptr<frmMain> StartUp::run()
 {
     m_exitCode = 0;
+    // Every window of the program, the splash, the help window and the
+    // message boxes among them, carries its icon.
+    QApplication::setWindowIcon(quillonIcon());
     setAsideUnreadableSettings();
     try {
         m_globals.gSession = std::make_unique<Session>();
@@ -144,8 +147,6 @@ int Main(QApplication &app)
     // The desktop entry's name, so that the desktop shows the window under
     // the entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
-    // Every window of the program, the help window among them, carries its icon.
-    QApplication::setWindowIcon(quillonIcon());
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 

@@ -6,6 +6,7 @@
 // settings and logs are).
 #include "dialogs/sysinfo.h"
 #include "tools/sysinfo/sysinfowindow.h"
+#include "ui/programicon.h"
 #include "platform/os/eventlog.h"
 #include "platform/os/registry.h"
 #include "tests/testlib/storefixture.h"
@@ -28,7 +29,7 @@ private Q_SLOTS:
     void registerRecordsTheProgramUnderTheDirectoryGiven();
     void registerIntoADirectoryThatCannotBeWrittenFails();
     void printListsTheSystemTheVersionsTheStoreAndTheLocations();
-    void theWindowShowsTheRowsAndClosesWithEsc();
+    void theWindowShowsTheRowsCarriesTheIconAndClosesWithEsc();
 
 private:
     static QString program()
@@ -118,7 +119,7 @@ void tst_SysInfo::printListsTheSystemTheVersionsTheStoreAndTheLocations()
     QVERIFY(!lines.filter(QStringLiteral("System / Operating system: ")).isEmpty());
 }
 
-void tst_SysInfo::theWindowShowsTheRowsAndClosesWithEsc()
+void tst_SysInfo::theWindowShowsTheRowsCarriesTheIconAndClosesWithEsc()
 {
     std::unique_ptr<QWidget> window(systemInfoWindow(
         {InfoRow{QStringLiteral("Versions"), QStringLiteral("Quillon"), QStringLiteral("5.5.1139")}}));
@@ -128,6 +129,7 @@ void tst_SysInfo::theWindowShowsTheRowsAndClosesWithEsc()
     QVERIFY(tree);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Versions"));
     QCOMPARE(tree->topLevelItem(0)->child(0)->text(1), QStringLiteral("5.5.1139"));
+    QCOMPARE(window->windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
     QTest::keyClick(tree, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
 }

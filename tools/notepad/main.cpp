@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(kNotepadName);
+    // Its message boxes carry the program's icon too.
     QApplication::setWindowIcon(quillonIcon());
     return runNotepad(files);
 }

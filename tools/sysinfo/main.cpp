@@ -8,7 +8,6 @@
 #include "platform/version.h"
 #include "tools/sysinfo/systeminfo.h"
 #include "tools/sysinfo/sysinfowindow.h"
-#include "ui/programicon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -64,7 +63,6 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kProgram);
-    QApplication::setWindowIcon(quillonIcon());
     QWidget *window = systemInfoWindow(gatherSystemInfo(QCoreApplication::applicationDirPath()));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/sysinfo/sysinfowindow.h"
 
+#include "ui/programicon.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QShortcut>
@@ -14,6 +16,7 @@ QWidget *systemInfoWindow(const QList<InfoRow> &rows)
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("frmSysInfo"));
     window->setWindowTitle(QStringLiteral("Quillon System Information"));
+    window->setWindowIcon(quillonIcon());
     auto *tree = new QTreeWidget(window);
     tree->setObjectName(QStringLiteral("treInfo"));
     tree->setAccessibleName(QStringLiteral("System information"));
