@@ -3,8 +3,6 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
-#include "ui/programicon.h"
-
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
@@ -13,6 +11,7 @@
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
 #include "ui/appglobals.h"
+#include "ui/programicon.h"
 
 #include <QApplication>
 
