@@ -109,7 +109,7 @@ private Q_SLOTS:
     void everyWindowTheManualNamesHasThatTitle();
 
 private:
-    QString menuOfCaption(const QString &menu, const QString &text, const Command **found) const;
+    const Command *commandNamed(const QString &menu, const QString &text) const;
 
     ScriptedPrompter m_prompter;
     std::unique_ptr<PrompterInstaller> m_installed;
@@ -174,25 +174,20 @@ void tst_Manual::cleanupTestCase()
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
 }
 
-QString tst_Manual::menuOfCaption(const QString &menu, const QString &text, const Command **found) const
+const Command *tst_Manual::commandNamed(const QString &menu, const QString &text) const
 {
-    // The longest caption the text starts with: "Save Script As..." over
-    // "Save Script".
-    *found = nullptr;
-    for (const Command &item : m_menus.value(menu)) {
-        const QString probe = text.left(item.caption.size());
-        if (standsFor(probe, item.caption) || probe == item.caption) {
-            if (!*found || item.caption.size() > (*found)->caption.size())
-                *found = &item;
-        } else if (item.caption.contains(kEllipsis) == false) {
-            // "Properties for …" in the manual against "Properties for …" shown.
-            const qsizetype at = text.indexOf(kEllipsis);
-            if (at >= 0 && standsFor(text.left(at + 1), item.caption)
-                && (!*found || item.caption.size() > (*found)->caption.size()))
-                *found = &item;
-        }
+    // The longest caption the text begins with: "Save Script As..." over
+    // "Save Script". Captions hold "…" where the menu shows the node's
+    // name, as the manual writes it.
+    const auto items = m_menus.constFind(menu);
+    if (items == m_menus.cend())
+        return nullptr;
+    const Command *found = nullptr;
+    for (const Command &item : *items) {
+        if (text.startsWith(item.caption) && (!found || item.caption.size() > found->caption.size()))
+            found = &item;
     }
-    return *found ? (*found)->caption : QString();
+    return found;
 }
 
 void tst_Manual::theMenuTableListsEveryMenuItemInOrder()
@@ -263,8 +258,7 @@ void tst_Manual::everyMenuCommandTheManualNamesIsOne()
         text.remove(QRegularExpression(QStringLiteral("</?b>")));
         for (auto m = reference.globalMatch(text); m.hasNext();) {
             const QRegularExpressionMatch r = m.next();
-            const Command *item = nullptr;
-            const QString caption = menuOfCaption(r.captured(1), r.captured(2), &item);
+            const Command *item = commandNamed(r.captured(1), r.captured(2));
             ++named;
             if (!item) {
                 problems << QStringLiteral("%1: %2 > %3 is no item of the %2 menu")
@@ -272,14 +266,11 @@ void tst_Manual::everyMenuCommandTheManualNamesIsOne()
                 continue;
             }
             // A key written after the command is the command's key.
-            const qsizetype end = r.captured(2).indexOf(kEllipsis) >= 0 && caption.contains(kEllipsis)
-                ? r.captured(2).indexOf(kEllipsis) + 1
-                : caption.size();
-            const QRegularExpressionMatch k = key.match(r.captured(2).mid(end));
+            const QRegularExpressionMatch k = key.match(r.captured(2).mid(item->caption.size()));
             if (k.hasMatch() && !item->keys.contains(k.captured(1)))
                 problems << QStringLiteral("%1: %2 > %3 has the key %4, not %5")
-                                .arg(page.key(), r.captured(1), caption, item->keys.join(QStringLiteral(", ")),
-                                     k.captured(1));
+                                .arg(page.key(), r.captured(1), item->caption,
+                                     item->keys.join(QStringLiteral(", ")), k.captured(1));
         }
     }
     QVERIFY(named > 20);
