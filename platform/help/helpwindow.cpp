@@ -55,7 +55,11 @@ const QString kHelpScheme = QStringLiteral("qthelp");
 const QString kPlacementKey = QStringLiteral("Software\\Quillon Platform\\Help");
 const QString kPlacementValue = QStringLiteral("WindowPlacement");
 
-const QString kPrintFailed = QStringLiteral("The topic \"%1\" could not be printed: the printer \"%2\" did not take it.");
+// The topic's title, then the printer or the PDF file.
+const QString kPrintFailed =
+    QStringLiteral("The topic \"%1\" could not be printed: the printer \"%2\" did not take it.");
+const QString kPrintFileFailed =
+    QStringLiteral("The topic \"%1\" could not be printed: the file \"%2\" could not be written.");
 
 // The help window's own prompts stand on it, not on the main window that
 // the program's prompts are parented to.
@@ -333,9 +337,10 @@ void HelpWindow::printTopic()
         return;
     m_browser->document()->print(printer.get());
     if (printer->printerState() == QPrinter::Error) {
-        const QString where = printer->outputFileName().isEmpty() ? printer->printerName()
-                                                                  : printer->outputFileName();
-        prompter().inform(kPrintFailed.arg(title, where), PromptIcon::Critical, windowTitle());
+        const QString file = printer->outputFileName();
+        prompter().inform(file.isEmpty() ? kPrintFailed.arg(title, printer->printerName())
+                                         : kPrintFileFailed.arg(title, file),
+                          PromptIcon::Critical, windowTitle());
     }
 }
 

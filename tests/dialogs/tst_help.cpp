@@ -552,8 +552,9 @@ void tst_Help::printPrintsTheTopicShown()
     m_prompter.expectMessage(PromptAnswer::Ok);
     QTest::keyClick(help, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(m_prompter.prompts().size(), 2);
-    QVERIFY2(m_prompter.last().text.startsWith(QStringLiteral("The topic \"Schedules\" could not be printed")),
-             qPrintable(m_prompter.last().text));
+    QCOMPARE(m_prompter.last().text,
+             QStringLiteral("The topic \"Schedules\" could not be printed: the file \"%1\" could not be written.")
+                 .arg(dir.filePath(QStringLiteral("no/such/dir/topic.pdf"))));
     QCOMPARE(m_prompter.last().icon, PromptIcon::Critical);
 }
 
