@@ -101,7 +101,9 @@ void AgentProperties::fillFromSelectedAgent(frmProperties &dialog, bool *found)
         message = m_globals.gSession->GetMessage(selection.strEntryID, selection.strStoreID);
     });
     attempt([&] { hosts = m_globals.gEvents->EventHosts(); });
-    attempt([&] { folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID()); });
+    // An agent deleted meanwhile has no message to take its folder from.
+    if (!message.isNull())
+        attempt([&] { folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID()); });
     attempt([&] { bound = m_globals.gEvents->OpenBoundFolder(folder, true); });
     attempt([&] { binding = findBinding(bound.bindings(), selection.strEntryID); });
     if (binding.isNull()) {

@@ -17,7 +17,7 @@
 #include "platform/faults.h"
 #include "scriptharness.h"
 #include "shell/frmmain.h"
-#include "tools/quillon-store/storetool.h"
+#include "storelistings.h"
 #include "ui/nodekinds.h"
 
 #include <QAction>
@@ -40,16 +40,6 @@ const QString kOtherClass = QStringLiteral("{0A1B2C3D-1111-2222-3333-44445555666
 const QString kPermissionBox = QStringLiteral(
     "You do not have author or above permission for Event scripting.\r"
     "Please contact your Exchange Administrator.");
-
-// The whole store file as `quillon-store dump` lists it.
-QString storeDump(const QString &path)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    storetool::run({QStringLiteral("quillon-store"), QStringLiteral("dump"), path}, outStream,
-                   errStream);
-    return out + err;
-}
 
 // A binding as a session of its own reads it.
 struct BindingFacts
@@ -155,6 +145,7 @@ private Q_SLOTS:
     void missingHandlerGivesAnEmptyLabel();
     void emptyNameKeepsTheDialogOpen();
     void bindingGoneAtOpening();
+    void agentDeletedElsewhereAtOpening();
     void scheduleLookedAtIsKept_data();
     void scheduleLookedAtIsKept();
     void scheduleWrittenIsTheOneShown();
@@ -406,6 +397,21 @@ void TestAgentProperties::bindingGoneAtOpening()
              QStringList{QStringLiteral("Can't open properties for this agent.\r"
                                         "The binding for this agent could not be found!")});
     QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// Another administrator deleted the whole agent meanwhile: its binding
+// message cannot be read, and the opening says the binding is gone.
+void TestAgentProperties::agentDeletedElsewhereAtOpening()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    h.deleteAgentElsewhere(h.agentId());
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    h.window().menuItem(QStringLiteral("mnuFileAgentProperties"))->trigger();
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("Can't open properties for this agent.\r"
+                                        "The binding for this agent could not be found!")});
     QVERIFY(!QApplication::overrideCursor());
 }
 
