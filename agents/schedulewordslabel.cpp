@@ -9,6 +9,10 @@ namespace quillon {
 namespace {
 
 constexpr int kMsPerMinute = 60000;
+// Room for the longest words (a weekly schedule on several days and its
+// next three runs) without the dialog growing or the words being cut.
+constexpr int kWidthInCharacters = 40;
+constexpr int kLines = 3;
 
 } // namespace
 
@@ -18,6 +22,9 @@ ScheduleWordsLabel::ScheduleWordsLabel(const ScheduleSpec &record, QWidget *pare
     setObjectName(QStringLiteral("lblScheduleWords"));
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMinimumWidth(fontMetrics().averageCharWidth() * kWidthInCharacters);
+    setMinimumHeight(fontMetrics().lineSpacing() * kLines);
     m_minute.setSingleShot(true);
     connect(&m_minute, &QTimer::timeout, this, &ScheduleWordsLabel::refresh);
 }
