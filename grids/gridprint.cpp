@@ -194,11 +194,6 @@ bool printGrid(const GridModel &model, const GridPrintJob &job, QPrinter &printe
     return painter.end();
 }
 
-bool printDialogsWanted(const QString &gPrintDialogs)
-{
-    return gPrintDialogs == QStringLiteral("yes");
-}
-
 PrintOutcome printGridCommand(const GridModel &model, const GridPrintJob &job, QPrinter &printer,
                               bool showDialogs)
 {

@@ -61,9 +61,6 @@ struct GridPrintJob
 // printer could not be started.
 bool printGrid(const GridModel &model, const GridPrintJob &job, QPrinter &printer);
 
-// Whether Print shows its dialogs: gPrintDialogs is "yes", exactly.
-bool printDialogsWanted(const QString &gPrintDialogs);
-
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // The Print command of the grid windows: with `showDialogs` the page-setup

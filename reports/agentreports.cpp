@@ -90,7 +90,7 @@ void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
 {
     PrintButtonSetup setup;
     setup.printer = m_printer;
-    setup.showDialogs = printDialogsWanted(m_globals.options.gPrintDialogs);
+    setup.showDialogs = m_globals.options.gPrintDialogs;
     setup.directory = m_globals.options.gLocationPath;
     setup.documentName = kInstalledAgentsCaption;
     // Thirteen columns fit across the page only when it lies on its side;

@@ -36,7 +36,7 @@ void printRoutingGrid(const RoutingContext &context, const Grid &grid, const Pag
 {
     PrintButtonSetup button;
     button.printer = context.printer;
-    button.showDialogs = context.globals && printDialogsWanted(context.globals->options.gPrintDialogs);
+    button.showDialogs = context.globals && context.globals->options.gPrintDialogs;
     button.directory = context.globals ? context.globals->options.gLocationPath : QString();
     button.documentName = documentName;
     const QString pdf = printGridButton(*grid.rows(), GridPrintJob{setup, {}, grid.cellFont()}, button);

@@ -268,13 +268,13 @@ void tst_InstalledAgents::closeKeepsTheSelection()
 {
     c.build();
     QVERIFY(c.open());
-    globals().options.gSaveChangesMode = QStringLiteral("save");
+    globals().options.gSaveChangesMode = SaveChangesMode::Save;
     c.window->browser()->GotoNode(c.silent);
     QCOMPARE(c.window->tree()->selectedKey(), c.silent);
     const SelectionState before = c.window->selection();
     const QString edited = StoreFixture::script("Sub Edited\nEnd Sub");
     c.window->preview()->setPlainText(edited);
-    c.window->selection().blnPreviewDirty = true;
+    c.window->selection().document.setModified(true);
 
     Seen seen;
     whenListShows(seen, [](frmScripts *window) {
@@ -456,7 +456,7 @@ void tst_InstalledAgents::printout()
     QFETCH(QString, dialogs);
     c.build();
     QVERIFY(c.open());
-    globals().options.gPrintDialogs = dialogs;
+    globals().options.gPrintDialogs = dialogs == QLatin1String("yes");
     if (dialogs == QLatin1String("yes")) {
         c.prompter.expectPageSetup(true);
         c.prompter.expectPrint(true);

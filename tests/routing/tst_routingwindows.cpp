@@ -170,7 +170,7 @@ frmMain *tst_RoutingWindows::openWindow()
     if (!m_window->Form_Load())
         return nullptr;
     // After the load, which reads the settings.
-    globals().options.gPrintDialogs = QStringLiteral("no");
+    globals().options.gPrintDialogs = false;
     globals().options.gLocationPath = m_files.path();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
