@@ -563,7 +563,8 @@ void tst_InstalledAgents::printerThatWillNotStartIsReported()
     QTRY_COMPARE(ModalDriver::pending(), 0);
     QVERIFY(c.prompter.verifyAllConsumed());
     QCOMPARE(c.prompter.messageTexts(),
-             QStringList{QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+             QStringList{QStringLiteral("The printout failed: the file \"%1\" could not be written: "
+                                        "its folder does not exist.")
                              .arg(QDir::toNativeSeparators(pdf))});
     const RecordedPrompt &box = c.prompter.last();
     QCOMPARE(box.icon, PromptIcon::Exclamation);
