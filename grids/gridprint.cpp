@@ -198,6 +198,26 @@ QPageLayout::Orientation orientationFor(PrintLayoutInput &input, const QPrinter 
                                                                  : QPageLayout::Portrait;
 }
 
+// The caller's wait cursor, off again on every way out.
+class Busy
+{
+public:
+    explicit Busy(std::function<void(bool)> tell) : m_tell(std::move(tell)) {}
+    ~Busy() { set(false); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+    void set(bool on)
+    {
+        if (m_tell && on != m_on)
+            m_tell(on);
+        m_on = on;
+    }
+
+private:
+    std::function<void(bool)> m_tell;
+    bool m_on = false;
+};
+
 // The window's margins come first: the dialogs show them and may change
 // them, and what the user chose there is what prints.
 void setStartingMargins(QPrinter &printer, const PageSetup &setup)
@@ -284,17 +304,23 @@ QString printGridButton(const QAbstractItemModel &rows, const QList<GridColumn> 
     if (!target.printer)
         return {};
     QPrinter &printer = *target.printer;
+    Busy busy(setup.busy);
     // Read once, for the choice of the page's side and for the printout.
+    busy.set(true);
     PrintLayoutInput cells = collectCells(rows, columns, job);
     setStartingMargins(printer, job.setup);
     printer.setPageOrientation(setup.orientation ? *setup.orientation : orientationFor(cells, printer));
+    busy.set(false);
     if (setup.showDialogs && !runPrintDialogs(printer))
         return {};
     // Whatever file the dialogs or the caller's printer named, the pages
     // are drawn apart and put there whole.
     if (!drawIntoScratch(target))
         return {};
-    if (!printCells(cells, printer)) {
+    busy.set(true);
+    const bool drawn = printCells(cells, printer);
+    busy.set(false);
+    if (!drawn) {
         prompter().inform(printFailedText(target), PromptIcon::Exclamation);
         return {};
     }

@@ -108,6 +108,9 @@ struct PrintButtonSetup
     // Set before the dialogs, which may still change it; unset, the side
     // the columns need (preferredOrientation).
     std::optional<QPageLayout::Orientation> orientation;
+    // Told true while the rows are read and the pages drawn and written,
+    // false around the dialogs and at the end: the wait cursor.
+    std::function<void(bool)> busy;
 };
 
 // The Print button of the grid windows, whole: the printer as `setup` says,

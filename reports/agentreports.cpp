@@ -93,6 +93,7 @@ void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
     setup.showDialogs = printDialogsWanted(m_globals.options.gPrintDialogs);
     setup.directory = m_globals.options.gLocationPath;
     setup.documentName = kInstalledAgentsCaption;
+    setup.busy = [this](bool on) { m_view.SetWaitCursor(on); };
     // The rows as the grid shows them, under its columns; the page lies on
     // its side when they need it.
     const QString pdf = printGridButton(*grid.model(), grid.rows()->columns(), job, setup);

@@ -39,6 +39,7 @@ void printRoutingGrid(const RoutingContext &context, const Grid &grid, const Pag
     button.showDialogs = context.globals && printDialogsWanted(context.globals->options.gPrintDialogs);
     button.directory = context.globals ? context.globals->options.gLocationPath : QString();
     button.documentName = documentName;
+    button.busy = context.busy;
     // The rows as the grid shows them, under its columns.
     const QString pdf = printGridButton(*grid.model(), grid.rows()->columns(),
                                         GridPrintJob{setup, {}, grid.cellFont()}, button);

@@ -198,6 +198,7 @@ private Q_SLOTS:
     void fullDiskLeavesTheOldFile_data();
     void fullDiskLeavesTheOldFile();
     void aCutOffPrintoutReplacesNothing();
+    void theWaitCursorIsOffForEveryQuestion();
 
 private:
     ScriptedPrompter m_prompter;
@@ -788,6 +789,42 @@ void tst_GridPrint::aCutOffPrintoutReplacesNothing()
     QCOMPARE(m_prompter.last().icon, PromptIcon::Exclamation);
     QCOMPARE(fileBytes(chosen), old);
     QVERIFY(m_prompter.verifyAllConsumed());
+}
+
+void tst_GridPrint::theWaitCursorIsOffForEveryQuestion()
+{
+    // On while the rows are read and the pages drawn; off in the dialogs,
+    // for the message and at the end.
+    const QString path = m_dir->filePath(QStringLiteral("list.pdf"));
+    QVERIFY(writeFileBytes(path, "old"));
+    bool busy = false;
+    QList<bool> told;
+    QList<bool> whileAsked;
+    PrintButtonSetup setup;
+    setup.showDialogs = true;
+    setup.printer = [] { return std::make_unique<QPrinter>(QPrinter::HighResolution); };
+    setup.busy = [&](bool on) {
+        busy = on;
+        told << on;
+    };
+    m_prompter.expectPageSetup(true, [&](QPrinter &) { whileAsked << busy; });
+    m_prompter.expectPrint(true, [&](QPrinter &printer) {
+        whileAsked << busy;
+        printer.setOutputFileName(path);
+    });
+    m_prompter.expectMessage([&](const MessagePrompt &) {
+        whileAsked << busy;
+        return PromptAnswer::Ok;
+    });
+    Faults::set(QStringLiteral("SafeFile.Write"),
+                MapiError(fileerr::DiskFull, QString(), QStringLiteral("Disk full")), 1);
+    GridModel model;
+    fill(model, {"Key", "Name"}, 5, [](int row) { return QStringList{QStringLiteral("Agent %1").arg(row)}; });
+    printGridButton(model, jobIn(QFont(QStringLiteral("DejaVu Sans"), 9)), setup);
+    QVERIFY(m_prompter.verifyAllConsumed());
+    QCOMPARE(whileAsked, (QList<bool>{false, false, false}));
+    QCOMPARE(told, (QList<bool>{true, false, true, false}));
+    QVERIFY(!busy);
 }
 
 QTEST_MAIN(tst_GridPrint)
