@@ -18,7 +18,10 @@
 #include <QPrinter>
 #include <QTextLayout>
 
+#include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace quillon {
 
@@ -81,8 +84,8 @@ public:
         const double captionsTop = m_layout.headerHeight + m_layout.lineHeight / 2;
         m_painter.setFont(m_layout.bold);
         for (int c = 0; c < m_input.captions.size(); ++c)
-            drawCell(m_input.captions.at(c), c, captionsTop, m_layout.captionFitsOnOneLine(c), false,
-                     m_layout.bold);
+            drawCell(m_input.captions.at(c), -1, c, captionsTop, m_layout.captionFitsOnOneLine(c),
+                     false, m_layout.bold);
         const double rule = m_layout.rowsTop - m_layout.rowGap / 2;
         m_painter.drawLine(QPointF(0, rule), QPointF(m_input.page.width(), rule));
         m_painter.setFont(m_layout.font);
@@ -99,7 +102,7 @@ public:
             const QStringList &cells = m_input.rows.at(row);
             for (int c = 0; c < m_input.captions.size() && c < cells.size(); ++c) {
                 if (!cells.at(c).isEmpty())
-                    drawCell(cells.at(c), c, y - from, m_layout.fitsOnOneLine(row, c),
+                    drawCell(cells.at(c), row, c, y - from, m_layout.fitsOnOneLine(row, c),
                              m_input.centred.at(c), m_layout.font, from, to);
             }
             y += m_layout.rowHeights.at(row) - from;
@@ -117,8 +120,8 @@ public:
 
 private:
     // The lines of a cell whose row starts at `top` that lie between `from`
-    // and `to` below the row's top.
-    void drawCell(const QString &text, int column, double top, bool oneLine, bool centred,
+    // and `to` below the row's top. `row` is -1 for a caption.
+    void drawCell(const QString &text, int row, int column, double top, bool oneLine, bool centred,
                   const QFont &font, double from = 0,
                   double to = std::numeric_limits<double>::max())
     {
@@ -136,14 +139,40 @@ private:
             m_painter.drawText(QPointF(x, top + m_layout.pitch.baseline), text);
             return;
         }
-        QTextLayout lines(printableText(text), font, const_cast<QPaintDevice *>(m_device));
-        const int count = layOutWrapped(lines, room, m_layout.pitch);
-        for (int i = 0; i < count; ++i) {
-            // A line belongs to the page its top is on.
-            const double y = i * m_layout.pitch.pitch;
-            if (y >= from - kSlack && y < to - kSlack)
-                lines.lineAt(i).draw(&m_painter, QPointF(left, top));
+        // A row that goes on over pages keeps its cells laid out from page
+        // to page: a value of megabytes is laid out once, not once a page.
+        const bool spans = row >= 0 && (from > kSlack || to < std::numeric_limits<double>::max());
+        std::unique_ptr<QTextLayout> once;
+        QTextLayout *lines = nullptr;
+        if (spans) {
+            if (m_spanningRow != row) {
+                m_spanning.clear();
+                m_spanning.resize(size_t(m_input.captions.size()));
+                m_spanningRow = row;
+            }
+            std::unique_ptr<QTextLayout> &kept = m_spanning[size_t(column)];
+            if (!kept)
+                kept = laidOut(text, font, room);
+            lines = kept.get();
+        } else {
+            once = laidOut(text, font, room);
+            lines = once.get();
         }
+        const double pitch = m_layout.pitch.pitch;
+        // A line belongs to the page its top is on.
+        for (int i = std::max(0, int(std::ceil((from - kSlack) / pitch))); i < lines->lineCount(); ++i) {
+            if (i * pitch >= to - kSlack)
+                break;
+            lines->lineAt(i).draw(&m_painter, QPointF(left, top + i * pitch));
+        }
+    }
+
+    std::unique_ptr<QTextLayout> laidOut(const QString &text, const QFont &font, double room) const
+    {
+        auto lines = std::make_unique<QTextLayout>(printableText(text), font,
+                                                   const_cast<QPaintDevice *>(m_device));
+        layOutWrapped(*lines, room, m_layout.pitch);
+        return lines;
     }
 
     // A header or footer line: its left part, its centred part clear of
@@ -169,6 +198,8 @@ private:
     const PrintLayoutInput &m_input;
     const PrintLayout &m_layout;
     const QPaintDevice *m_device;
+    int m_spanningRow = -1;
+    std::vector<std::unique_ptr<QTextLayout>> m_spanning; // per column
 };
 
 bool printCells(PrintLayoutInput &input, QPrinter &printer)

@@ -52,15 +52,28 @@ bool holdsBreak(const QString &text)
     return false;
 }
 
+// Qt measures a text in fixed point, which a line of a few megabytes at a
+// printer's resolution overflows: such a line is measured in pieces.
+double lineWidth(const QFontMetricsF &metrics, QStringView line)
+{
+    constexpr qsizetype kPiece = 4096;
+    if (line.size() <= kPiece)
+        return metrics.horizontalAdvance(line.toString());
+    double width = 0;
+    for (qsizetype at = 0; at < line.size(); at += kPiece)
+        width += metrics.horizontalAdvance(line.mid(at, kPiece).toString());
+    return width;
+}
+
 double widestLine(const QFontMetricsF &metrics, const QString &text, bool *multiLine)
 {
     *multiLine = holdsBreak(text);
     if (!*multiLine)
-        return metrics.horizontalAdvance(text);
+        return lineWidth(metrics, text);
     double widest = 0;
     const QString printable = printableText(text);
     for (const QStringView line : QStringView(printable).split(QChar::LineSeparator))
-        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+        widest = std::max(widest, lineWidth(metrics, line));
     return widest;
 }
 
@@ -302,8 +315,11 @@ int layOutWrapped(QTextLayout &layout, double width, const LinePitch &pitch)
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) {
         line.setLineWidth(std::max(width, 1.0));
+        // Every line stands at the top: its drawer puts it `pitch` times
+        // its number below, in floating point, which a cell of a hundred
+        // thousand lines would overflow in the layout's own fixed point.
         // The line draws its text at its top plus its own ascent.
-        line.setPosition(QPointF(0, lines * pitch.pitch + pitch.baseline - line.ascent()));
+        line.setPosition(QPointF(0, pitch.baseline - line.ascent()));
     }
     layout.endLayout();
     return lines;

@@ -123,8 +123,8 @@ private:
 QString printableText(const QString &text);
 
 // Lays `layout` out in lines no wider than `width`, breaking at blanks
-// where it can and inside a word where it must, `pitch` apart from the
-// top; returns how many lines it took.
+// where it can and inside a word where it must; returns how many lines it
+// took. Each line is to be drawn `pitch` times its number below the top.
 int layOutWrapped(QTextLayout &layout, double width, const LinePitch &pitch);
 
 } // namespace quillon

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QMarginsF>
 #include <QPrinter>
+#include <QProcess>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -187,6 +189,7 @@ private Q_SLOTS:
     void noValueIsCut();
     void asManyRowsAPageAsTheFontAllows();
     void aRowTallerThanAPageGoesOnOverTheNext();
+    void aValueOfMegabytesPrintsWhole();
     void theSideTheColumnsNeed_data();
     void theSideTheColumnsNeed();
     void marginsChosenInPageSetupArePrinted_data();
@@ -443,6 +446,36 @@ void tst_GridPrint::aRowTallerThanAPageGoesOnOverTheNext()
     const PrintedGrid grid = readGrid(pages, captions);
     for (int p = 0; p < pages.size(); ++p)
         QVERIFY(grid.footers.at(p).endsWith(pageOfText(p + 1, int(pages.size()))));
+}
+
+void tst_GridPrint::aValueOfMegabytesPrintsWhole()
+{
+    if (const QString missing = needPdfToText(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
+    // One line of megabytes is wider than Qt's fixed point holds at the
+    // printer's resolution: measured whole, its width came out wrong (at
+    // three megabytes, smaller than a column), and the cell printed one
+    // line of it.
+    QString big;
+    int words = 0;
+    while (big.size() < 3000000)
+        big += QStringLiteral("w%1 ").arg(words++);
+    GridModel model;
+    fill(model, {"Key", "Value"}, 3, [&](int row) { return QStringList{row == 1 ? big : QStringLiteral("short")}; });
+    const QString pdf = m_dir->filePath(QStringLiteral("big.pdf"));
+    printGridButton(model, jobIn(QFont(QStringLiteral("DejaVu Sans"), 8)), toPdf(pdf));
+
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(120000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("\\bw(\\d+)\\b"));
+    QSet<int> seen;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        seen.insert(it.next().captured(1).toInt());
+    QCOMPARE(seen.size(), words);
+    QVERIFY(seen.contains(words - 1));
+    QVERIFY(text.contains(QStringLiteral("R002")));
 }
 
 void tst_GridPrint::theSideTheColumnsNeed_data()
