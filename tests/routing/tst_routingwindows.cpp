@@ -731,7 +731,8 @@ void tst_RoutingWindows::printerThatWillNotStartIsReported()
     QTRY_VERIFY(ModalDriver::pending() == 0);
 
     QVERIFY(m_prompter.verifyAllConsumed());
-    const QString text = QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+    const QString text = QStringLiteral("The printout failed: the file \"%1\" could not be written: "
+                                        "its folder does not exist.")
                              .arg(QDir::toNativeSeparators(pdf));
     QCOMPARE(m_prompter.messageTexts(), (QStringList{text, text}));
     for (const RecordedPrompt &box : m_prompter.prompts()) {
