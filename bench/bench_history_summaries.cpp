@@ -10,7 +10,7 @@
 //   bench_history_summaries [versions N] [lines N]   default: 10000, 200
 #include "bench/benchsupport.h"
 #include "scripts/frmscripthistory.h"
-#include "scripts/linediff.h"
+#include "textedit/linediff.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
