@@ -103,21 +103,32 @@ void Session::logonTo(const QString &profileName)
         if (ServerLocation::isServer(profile.storeFile))
             setServerPassword(ServerLocation::parse(profile.storeFile), *password);
     }
+    logonToStore(profile.storeFile, profile.userName,
+                 QStringLiteral("The profile \"%1\"").arg(profile.name));
+    m_profile = profile.name;
+}
+
+void Session::logonToStore(const QString &location, const QString &user, const QString &what)
+{
     std::shared_ptr<StoreDb> db;
     try {
-        db = StoreDb::open(profile.storeFile, profile.userName);
+        db = StoreDb::open(location, user);
     } catch (const MapiError &e) {
         if (e.number() == err::DiskError)
             m_logonProblem = e.description();
         throw MapiError(err::LogonFailed, kSessionSource,
-                        QStringLiteral("The profile \"%1\" cannot be logged on. %2")
-                            .arg(profile.name, e.description()));
+                        QStringLiteral("%1 cannot be logged on. %2").arg(what, e.description()));
     }
     Logoff();
     db->setScriptVersionLimit(m_scriptVersionLimit);
     m_db = std::move(db);
-    m_profile = profile.name;
-    m_user = profile.userName;
+    m_user = user;
+}
+
+void Session::LogonToStore(const QString &location, const QString &user)
+{
+    m_logonProblem.clear();
+    logonToStore(location, user, QStringLiteral("The store %1").arg(location));
 }
 
 void Session::setScriptVersionLimit(int limit)

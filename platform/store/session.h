@@ -41,6 +41,11 @@ public:
     // prompter when it needs one (cancel: UserCancel; wrong: LogonFailed).
     // A missing or unusable store file fails with LogonFailed, naming it.
     void Logon(const QString &profileName);
+    // Logs on to a store named by its file or server location, as `user`,
+    // without a profile: for the command-line tools, which are told the
+    // store and whose rights to act with. Fails with LogonFailed, naming
+    // the store, where Logon(profileName) would.
+    void LogonToStore(const QString &location, const QString &user);
     void Logoff();
     bool loggedOn() const;
 
@@ -91,6 +96,7 @@ public:
 private:
     void logonToChosen();
     void logonTo(const QString &profileName);
+    void logonToStore(const QString &location, const QString &user, const QString &what);
 
     std::shared_ptr<StoreDb> m_db;
     QString m_logonProblem;
