@@ -8,6 +8,7 @@
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 #include "platform/version.h"
+#include "tools/quillon-store/agentscommand.h"
 #include "tools/quillon-store/storecopy.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/syntheticstore.h"
@@ -37,6 +38,9 @@ const QString kOverview = QStringLiteral(
     "  check FILE                run the SQLite integrity check and the store's own rules\n"
     "  copy SOURCE TARGET        copy a whole store (file to server and back), then check\n"
     "                            the target and compare the two listings\n"
+    "  agents export FILE DIR    write every agent into DIR: agents.json and a script file each\n"
+    "  agents plan DIR TARGET    print what applying DIR to TARGET would add, change, remove\n"
+    "  agents apply DIR TARGET   make TARGET's agents match DIR, in one transaction\n"
     "\n"
     "Where a FILE, SOURCE or TARGET goes, --server CONNSTR names a store on a PostgreSQL\n"
     "server instead: \"host=H port=P dbname=D user=U\" or postgresql://U@H:P/D (the\n"
@@ -55,13 +59,6 @@ struct Failure
 [[noreturn]] void usage(const QString &text)
 {
     throw Failure{kExitUsage, text};
-}
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text.simplified();
 }
 
 // The parser's help with a usage line that names the command: the parser
@@ -347,6 +344,13 @@ QStringList withServers(const QStringList &args)
 
 } // namespace
 
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text.simplified();
+}
+
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     int code = kExitOk;
@@ -371,6 +375,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             code = check(args, out, err);
         } else if (command == QLatin1String("copy")) {
             code = copy(args, out, err);
+        } else if (command == QLatin1String("agents")) {
+            code = agentsCommand(args, out, err);
         } else {
             usage(QStringLiteral("unknown command \"%1\"; try --help.").arg(command));
         }
