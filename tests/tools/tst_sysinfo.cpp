@@ -3,7 +3,7 @@
 // records the program where System Info looks, --print lists the facts the
 // window shows (versions, the profile's store file and its size, where
 // settings and logs are).
-#include "dialogs/sysinfo.h"
+#include "platform/os/sysinfokeys.h"
 #include "platform/os/eventlog.h"
 #include "platform/os/registry.h"
 #include "tests/testlib/storefixture.h"
