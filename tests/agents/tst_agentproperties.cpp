@@ -189,7 +189,7 @@ void TestAgentProperties::mask9OpensAndSurvivesARename()
     QStringList checked;
     bool scheduleEnabled = false;
     QString selectedName, caption;
-    AgentFacts facts;
+    AgentLabels facts;
     ScheduleSpec opened;
     h.prompts().expectMessage(PromptAnswer::Yes);
     auto step = openProperties(h, [&](frmProperties *d) {
@@ -356,7 +356,7 @@ void TestAgentProperties::missingHandlerGivesAnEmptyLabel()
     const QString id = h.store().agent(h.salesId(), def);
     START_HARNESS(h);
     h.select(id);
-    AgentFacts facts;
+    AgentLabels facts;
     facts.handler = QStringLiteral("not read");
     auto step = openProperties(h, [&](frmProperties *d) {
         facts = d->facts();
