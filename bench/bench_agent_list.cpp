@@ -167,8 +167,8 @@ double perAgentUs(const Logged &logged, const QList<AgentNode> &nodes)
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList lines;
-    walkAgents(logged.sources(), nodes, [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
+    QList<GridRow> rows;
+    walkAgents(logged.sources(), nodes, [&rows](const AgentFacts &f) { rows << agentGridRow(f); });
     return double(timer.nsecsElapsed()) / 1000.0 / qMax<qsizetype>(nodes.size(), 1);
 }
 
@@ -234,10 +234,10 @@ int main(int argc, char **argv)
         timer.restart();
         GridModel model;
         model.setColumns(installedAgentsColumns());
-        QStringList lines;
+        QList<GridRow> rows;
         const auto walkError = walkAgents(logged.sources(), nodes,
-                                          [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
-        model.addLines(lines);
+                                          [&rows](const AgentFacts &f) { rows << agentGridRow(f); });
+        model.addRows(rows);
         const qint64 listMs = timer.elapsed();
 
         timer.restart();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The process-instance listing of a routing folder of 10,000 work items as
 // DisplayProcInst walks it (sort by delivery time, attach and open each work
-// item, read RUI, status and current row, build the line, put it into a grid
+// item, read RUI, status and current row, build the row, put it into a grid
 // model), against one raw SQL query for the same eight facts in the same
 // order. Prints both times, their ratio (the goal is 2x or less) and the
 // peak memory; then the time to fill the map grid from a 1,000-row map.
@@ -44,19 +44,32 @@ namespace {
 
 const QString kUser = QStringLiteral("Administrator");
 
-// The grid's model filled the way the grid fills it: a line split at its
-// tabs into the columns from the left.
-void fillModel(QStandardItemModel &model, const QList<GridColumn> &columns, const QStringList &lines)
+// The grid's model filled with each row's cell texts, column by column.
+void fillModel(QStandardItemModel &model, const QList<GridColumn> &columns,
+               const QList<GridRow> &rows)
 {
     model.clear();
     model.setColumnCount(int(columns.size()));
-    for (const QString &line : lines) {
-        QList<QStandardItem *> row;
-        const QStringList cells = lineCells(line);
+    for (const GridRow &row : rows) {
+        QList<QStandardItem *> items;
         for (int c = 0; c < columns.size(); ++c)
-            row << new QStandardItem(c < cells.size() ? cells.at(c) : QString());
-        model.appendRow(row);
+            items << new QStandardItem(c < row.cells.size() ? gridCellText(row.cells.at(c))
+                                                            : QString());
+        model.appendRow(items);
     }
+}
+
+// A row as the comparison reads it: its cell texts and its object.
+QStringList rowTexts(const QList<GridRow> &rows)
+{
+    QStringList texts;
+    for (const GridRow &row : rows) {
+        QStringList cells;
+        for (const QVariant &cell : row.cells)
+            cells << gridCellText(cell);
+        texts << cells.join(u'|') + u'|' + row.object.entryId + u'|' + row.object.storeId;
+    }
+    return texts;
 }
 
 struct RoutingFolder
@@ -85,11 +98,11 @@ RoutingFolder firstRoutingFolder(const QString &path)
     return out;
 }
 
-// The same lines from one query: subject, sender, delivery time and the
+// The same rows from one query: subject, sender, delivery time and the
 // process-instance field, newest first, decoded and formatted alike.
-QStringList rawLines(const QString &path, const RoutingFolder &folder)
+QList<GridRow> rawRows(const QString &path, const RoutingFolder &folder)
 {
-    QStringList lines;
+    QList<GridRow> lines;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
     db.setDatabaseName(path);
     if (!db.open()) {
@@ -118,15 +131,14 @@ QStringList rawLines(const QString &path, const RoutingFolder &folder)
         while (q.next()) {
             const QDateTime received = fromStoreTime(q.value(2));
             const auto instance = routing::decodeProcessInstance(q.value(3).toString());
-            QStringList fields{q.value(0).toString(), q.value(1).toString(),
+            QVariantList cells{q.value(0).toString(), q.value(1).toString(),
                                received.isValid() ? generalDateText(received, locale) : QString()};
             if (instance)
-                fields << QString::number(instance->rui) << instance->status
-                       << QString::number(instance->currentRow);
+                cells << QString::number(instance->rui) << instance->status
+                      << QString::number(instance->currentRow);
             else
-                fields << QString() << QString() << QString();
-            fields << q.value(4).toString() << folder.storeId;
-            lines << gridLine(fields);
+                cells << QString() << QString() << QString();
+            lines << GridRow{cells, {q.value(4).toString(), folder.storeId}};
         }
     }
     db.close();
@@ -213,18 +225,18 @@ int main(int argc, char **argv)
         QStandardItemModel model;
 
         timer.restart();
-        const auto lines = processInstanceLines(session, folder.entryId, folder.storeId);
+        const auto lines = processInstanceRows(session, folder.entryId, folder.storeId);
         const qint64 listMs = timer.elapsed();
         timer.restart();
-        fillModel(model, processInstanceColumns(), lines.value_or(QStringList()));
+        fillModel(model, processInstanceColumns(), lines.value_or(QList<GridRow>()));
         const qint64 modelMs = timer.elapsed();
         const long listPeak = peakKb();
 
         timer.restart();
-        const QStringList raw = rawLines(storePath, folder);
+        const QList<GridRow> raw = rawRows(storePath, folder);
         const qint64 rawMs = timer.elapsed();
 
-        if (!lines || *lines != raw) {
+        if (!lines || rowTexts(*lines) != rowTexts(raw)) {
             std::fprintf(stderr, "the listing and the raw query disagree (%lld and %lld lines)\n",
                          (long long)(lines ? lines->size() : 0), (long long)raw.size());
             return 1;
@@ -232,8 +244,8 @@ int main(int argc, char **argv)
         const double perItem = 1000.0 * double(listMs) / double(qMax<qsizetype>(raw.size(), 1));
         std::printf("%-32s %6lld ms  (%.1f us per work item, %lld lines)\n", "DisplayProcInst walk",
                     (long long)listMs, perItem, (long long)raw.size());
-        std::printf("%-32s %6lld ms\n", "raw SQL query, same lines", (long long)rawMs);
-        std::printf("%-32s %6lld ms\n", "lines into the grid's model", (long long)modelMs);
+        std::printf("%-32s %6lld ms\n", "raw SQL query, same rows", (long long)rawMs);
+        std::printf("%-32s %6lld ms\n", "rows into the grid's model", (long long)modelMs);
         std::printf("ratio walk/raw: %.2fx (goal 2x or less)\n",
                     double(listMs) / double(qMax<qint64>(rawMs, 1)));
         std::printf("peak memory: %ld MB before the listing, %ld MB after it\n", before / 1024,
@@ -244,9 +256,9 @@ int main(int argc, char **argv)
         const Folder mapFolder = maps.InfoStores().first().RootFolder().SubFolders().Item(1);
         const Message mapMessage = mapFolder.messages().Item(1);
         timer.restart();
-        const auto mapLines = readMapLines(mapMessage);
-        fillModel(model, mapColumns(mapLines ? mapLines->mostArguments : 0),
-                  mapLines ? mapLines->lines : QStringList());
+        const auto map = readMapRows(mapMessage);
+        fillModel(model, mapColumns(map ? map->mostArguments : 0),
+                  map ? map->rows : QList<GridRow>());
         const qint64 mapMs = timer.elapsed();
         std::printf("%-32s %6lld ms  (%d rows)\n", "map grid from a long map", (long long)mapMs,
                     model.rowCount());

@@ -1,8 +1,29 @@
 // SPDX-License-Identifier: Apache-2.0
-// The grid's rows.
+// The grid's rows and the text of their cells.
 #include "grids/gridmodel.h"
 
+#include <algorithm>
+
 namespace quillon {
+
+QString gridCellText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? kGridChecked : kGridUnchecked;
+    QString text = value.toString();
+    const auto breaks = [](QChar c) {
+        return c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), breaks))
+        return text;
+    // A CR LF is one line break, so one blank.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    std::replace_if(text.begin(), text.end(), breaks, QChar(u' '));
+    return text;
+}
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -13,24 +34,22 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
     endResetModel();
 }
 
-void GridModel::addLine(const QString &line)
+void GridModel::addRow(const GridRow &row)
 {
-    const int row = int(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.append(line.split(kGridFieldSeparator));
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows.append(row);
     endInsertRows();
 }
 
-void GridModel::addLines(const QStringList &lines)
+void GridModel::addRows(const QList<GridRow> &rows)
 {
-    if (lines.isEmpty())
+    if (rows.isEmpty())
         return;
     // One reset instead of one insertion per row: a view told of 100,000
     // insertions one by one relayouts 100,000 times.
     beginResetModel();
-    m_rows.reserve(m_rows.size() + lines.size());
-    for (const QString &line : lines)
-        m_rows.append(line.split(kGridFieldSeparator));
+    m_rows.append(rows);
     endResetModel();
 }
 
@@ -43,12 +62,17 @@ void GridModel::clear()
     endResetModel();
 }
 
-QString GridModel::cell(int row, int column) const
+QVariant GridModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0)
         return {};
-    const QStringList &fields = m_rows.at(row);
-    return column < fields.size() ? fields.at(column) : QString();
+    const QVariantList &cells = m_rows.at(row).cells;
+    return column < cells.size() ? cells.at(column) : QVariant();
+}
+
+QString GridModel::cell(int row, int column) const
+{
+    return gridCellText(value(row, column));
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -68,6 +92,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const bool checkBox = m_columns.at(index.column()).checkBox;
     const QString text = cell(index.row(), index.column());
     switch (role) {
+    case EntryIdRole:
+        return m_rows.at(index.row()).object.entryId;
+    case StoreIdRole:
+        return m_rows.at(index.row()).object.storeId;
     case Qt::DisplayRole:
     case Qt::EditRole:
         // A check box shows its state, not the text behind it.

@@ -32,7 +32,7 @@ void addVote(VoteListing &listing, const QString &recipient, const QString &resp
         ++listing.approvals;
     if (shown == kRejectResponse)
         ++listing.rejections;
-    listing.lines << gridLine({recipient, shown, time});
+    listing.rows << GridRow{{recipient, shown, time}, {}};
 }
 
 VoteListing voteListing(const Session &session, const QString &entryId, const QString &storeId)
