@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 
 namespace quillon {
 
@@ -212,7 +213,7 @@ void PreviewEditor::gotFocus()
 {
     m_view.setKeyPreview(false);
     if (agentSelected()) {
-        if (QAction *button = m_view.toolButton(cmd::tbDateTime))
+        if (QToolButton *button = m_view.toolButton(cmd::tbDateTime))
             button->setEnabled(true);
     }
     UpdateStatus(m_view);
@@ -223,7 +224,7 @@ void PreviewEditor::lostFocus()
     if (m_view.selection().blnPreviewDirty)
         m_saver.Save();
     m_view.StatBar(QString());
-    if (QAction *button = m_view.toolButton(cmd::tbDateTime))
+    if (QToolButton *button = m_view.toolButton(cmd::tbDateTime))
         button->setEnabled(false);
     m_view.setKeyPreview(true);
 }

@@ -25,6 +25,7 @@ namespace quillon {
 
 struct AppGlobals;
 class Browser;
+class CommandCollection;
 
 inline const QString kEventsCreateFailed =
     QStringLiteral("Could not create Microsoft Exchange Events Configuration Object Library!");
@@ -64,8 +65,9 @@ public:
     KeyedTree *pickerTree() override;
     QPlainTextEdit *preview() override;
     SelectionState &selection() override { return m_selection; }
+    Command *command(const QString &name) override;
     QAction *menuItem(const QString &name) override;
-    QAction *toolButton(const QString &key) override;
+    QToolButton *toolButton(const QString &key) override;
     void setCaption(const QString &caption) override;
     void StatBar(const QString &text, bool wait = false) override;
     void SetWaitCursor(bool on) override;
@@ -89,8 +91,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildClientArea();
-    void connectViewSwitches();
-    void forwardToMenuItem(QAction *button, QAction *item);
+    void registerOwnCommands();
 
     // The View switches, told whether the item carried its check mark
     // before it was chosen.
@@ -98,8 +99,8 @@ private:
     void mnuViewPreview_Click(bool wasChecked);
     void mnuViewToolbar_Click(bool wasChecked);
     void mnuViewStatusBar_Click(bool wasChecked);
-    void switchPane(const QString &itemName, const QString &buttonKey,
-                    const QString &otherItemName, QWidget *pane, bool wasChecked);
+    void switchPane(const QString &itemName, const QString &otherItemName, QWidget *pane,
+                    bool wasChecked);
     void SSTab1_Click();
     bool Form_KeyDown(QKeyEvent *event, bool overrideOnly);
 
@@ -128,8 +129,7 @@ private:
     QObject *m_wiring = nullptr;
     Browser *m_browser = nullptr;
 
-    QHash<QString, QAction *> m_menuItems;
-    QHash<QString, QAction *> m_toolButtons;
+    CommandCollection *m_commands = nullptr;
     QHash<QString, QIcon> m_imlIcons;
 
     QWidget *m_client = nullptr;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -131,7 +132,7 @@ void TestAgentDeletion::onlyAgentTurnsFolderIntoFolderWithoutAgents()
     const int nodesBefore = tree->count();
 
     h.prompts().expectMessage(PromptAnswer::Yes);
-    h.window().toolButton(QStringLiteral("Delete"))->trigger();
+    h.window().toolButton(QStringLiteral("Delete"))->click();
 
     QCOMPARE(h.prompts().messageTexts(),
              QStringList{QStringLiteral("Are you sure you want to delete 'Auto Reply'?")});
@@ -273,7 +274,7 @@ void TestAgentDeletion::folderPropertiesOfFolderOrAgentsFolder()
         ModalDriver::accept(w);
     });
     // Once per click of the toolbar button.
-    h.window().toolButton(QStringLiteral("Properties"))->trigger();
+    h.window().toolButton(QStringLiteral("Properties"))->click();
     QVERIFY(step->ran);
     QCOMPARE(shown, QStringList({kFolderPropertiesName, QStringLiteral("Sales"),
                                  QStringLiteral("\\Public Folders\\All Public Folders\\Sales")}));

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -174,7 +175,7 @@ TestAgentProperties::openProperties(ScriptHarness &h, std::function<void(frmProp
         else
             ModalDriver::reject(w);
     });
-    h.window().toolButton(QStringLiteral("Agent Properties"))->trigger();
+    h.window().toolButton(QStringLiteral("Agent Properties"))->click();
     return step;
 }
 
@@ -502,7 +503,7 @@ void TestAgentProperties::newAgentFromAScriptFile()
         child<QCheckBox>(d, "chkNew")->setChecked(true);
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
-    h.window().toolButton(QStringLiteral("New"))->trigger();
+    h.window().toolButton(QStringLiteral("New"))->click();
     QVERIFY(step->ran);
 
     const FileDialogSetup open = h.prompts().prompts().first().file;
@@ -558,7 +559,7 @@ void TestAgentProperties::newAgentKeepsItsEmptyStartAsAVersion()
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    h.window().toolButton(QStringLiteral("New"))->trigger();
+    h.window().toolButton(QStringLiteral("New"))->click();
     QVERIFY(step->ran);
 
     QString greeter;

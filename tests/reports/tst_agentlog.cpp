@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -125,7 +126,7 @@ void tst_AgentLog::eachAgentItsOwnLog()
 
     // The toolbar's Log button runs the same command.
     c.window->browser()->GotoNode(c.expenses);
-    c.window->toolButton(QStringLiteral("Log"))->trigger();
+    c.window->toolButton(QStringLiteral("Log"))->click();
     QCOMPARE(fileBytes(recorder + QStringLiteral(".text")), QByteArray("Expenses routed\r\n"));
     QVERIFY(!QFile::exists(dir + QStringLiteral("Log For Expenses.txt")));
     QVERIFY(c.prompter.prompts().isEmpty());

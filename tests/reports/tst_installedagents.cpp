@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -532,7 +533,7 @@ void tst_InstalledAgents::helpAndToolbar()
             helped = window->objectName();
         window->reject();
     });
-    c.window->toolButton(QStringLiteral("Installed"))->trigger();
+    c.window->toolButton(QStringLiteral("Installed"))->click();
     QTRY_COMPARE(ModalDriver::pending(), 0);
     QCOMPARE(seen.rows.size(), 4); // run once from the toolbar
     QCOMPARE(helped, QStringLiteral("frmScripts"));
