@@ -64,13 +64,17 @@ MapSource defaultMapSource(const Session &session, const QString &folderId,
     MapSource source;
     Folder folder;
     Message binding;
+    // A step that fails leaves its object null and the next one runs: the
+    // map's row count alone decides what the user is told.
     try {
         folder = session.GetFolder(folderId, folderStoreId);
     } catch (...) {
+        // No folder: the agent's own message is the one left to try.
     }
     try {
         binding = session.GetMessage(agentId, agentStoreId);
     } catch (...) {
+        // No binding message: nothing to fall back on without a map note.
     }
     int count = 0;
     Messages notes;
@@ -100,6 +104,7 @@ MapSource defaultMapSource(const Session &session, const QString &folderId,
         try {
             source.routeType = note.fields().Item(kRouteTypeField).Value().toString();
         } catch (...) {
+            // A map message without a route type keeps the plain caption.
         }
         break;
     }

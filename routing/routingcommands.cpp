@@ -117,6 +117,7 @@ void RoutingCommands::DisplayMap(const QString &strID, const QString &strStore,
     try {
         message = m_globals.gSession->GetMessage(strID, strStore);
     } catch (...) {
+        // A work item gone meanwhile has no map: the notice below says so.
     }
     WaitCursor wait(m_view);
     const auto map = readMapRows(message, busySwitch(wait));

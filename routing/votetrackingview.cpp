@@ -43,6 +43,7 @@ VoteListing voteListing(const Session &session, const QString &entryId, const QS
         message = session.GetMessage(entryId, storeId);
         listing.subject = message.Subject();
     } catch (...) {
+        // A work item gone meanwhile shows an empty table with both counts 0.
     }
     VoteTable table;
     table.AttachMessage(message);

@@ -7,6 +7,7 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "grids/twips.h"
+#include "platform/os/eventlog.h"
 #include "platform/programfiles.h"
 #include "shell/artwork.h"
 #include "shell/commandcollection.h"
@@ -228,11 +229,13 @@ bool frmMain::Form_Load()
     if (m_globals.gSession) {
         try {
             m_globals.gEvents->AttachSession(*m_globals.gSession);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logFailure(kEventsAttachFailed, error);
         }
         try {
             user = m_globals.gSession->CurrentUser();
         } catch (const std::exception &) {
+            // A caption without the user's name is all this costs.
         }
     }
     setCaption(user + kCaptionSeparator + kAppTitle);
@@ -253,7 +256,8 @@ void frmMain::loadSettings()
     if (m_globals.options.gRefreshOnStartup == kYes && m_browser) {
         try {
             m_browser->RefreshFolders();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logFailure(kStartupRefreshFailed, error);
         }
     } else {
         setStartupCommandState();
@@ -323,6 +327,7 @@ void frmMain::Form_QueryUnload()
         try {
             m_globals.gSession->Logoff();
         } catch (const std::exception &) {
+            // The session is released next in any case, and the program ends.
         }
     }
     m_globals.gSession.reset();

@@ -31,6 +31,11 @@ inline const QString kEventsCreateFailed =
     QStringLiteral("Could not create Microsoft Exchange Events Configuration Object Library!");
 inline const QString kCannotStart = QStringLiteral("Cannot start Quillon.");
 inline const QString kHelpFileName = QStringLiteral("quillon.hlp");
+// The event log's entries for load steps the window goes on past.
+inline const QString kEventsAttachFailed =
+    QStringLiteral("The events object could not be attached to the session");
+inline const QString kStartupRefreshFailed =
+    QStringLiteral("The folder list could not be built at start-up");
 
 // The preview pane's font as the window is designed.
 inline const QString kDesignedFontName = QStringLiteral("DejaVu Sans Mono");
