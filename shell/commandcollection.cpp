@@ -2,6 +2,7 @@
 // Building the commands and their views from the command table.
 #include "shell/commandcollection.h"
 
+#include "shell/artwork.h"
 #include "shell/commandtable.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@ void CommandCollection::buildMenus(QMenuBar *menuBar, QObject *owner)
                 action->setSeparator(true);
             } else {
                 action->setText(def.caption);
+                action->setIcon(commandIcon(def.name));
                 action->setShortcut(def.shortcut);
                 action->setCheckable(def.checkable);
                 action->setChecked(def.checkable);

@@ -211,6 +211,7 @@ void frmMain::registerOwnCommands()
 bool frmMain::Form_Load()
 {
     m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
+    m_globals.sysInfoProgram = helperProgram(programDirectory(), kSysInfoProgramName);
 
     try {
         m_globals.gEvents = EventsConfig::create();

@@ -30,7 +30,6 @@ class CommandCollection;
 inline const QString kEventsCreateFailed =
     QStringLiteral("Could not create Microsoft Exchange Events Configuration Object Library!");
 inline const QString kCannotStart = QStringLiteral("Cannot start Quillon.");
-inline const QString kHelpFileName = QStringLiteral("quillon.hlp");
 // The event log's entries for load steps the window goes on past.
 inline const QString kEventsAttachFailed =
     QStringLiteral("The events object could not be attached to the session");
