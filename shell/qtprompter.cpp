@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -212,6 +213,13 @@ bool QtPrompter::pageSetup(QPrinter &printer)
 {
     QPageSetupDialog dialog(&printer, parentWidget());
     return dialog.exec() == QDialog::Accepted;
+}
+
+int QtPrompter::dialog(QDialog &dialog)
+{
+    if (QWidget *parent = parentWidget(); parent && !dialog.parentWidget())
+        dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
+    return dialog.exec();
 }
 
 void QtPrompter::beep()

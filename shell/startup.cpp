@@ -3,8 +3,10 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "platform/logon/profilesdialog.h"
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
 #include "shell/frmmain.h"
@@ -144,6 +146,7 @@ int Main(QApplication &app)
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
+    installProfilesDialog();
 
     int exitCode = 0;
     {
@@ -165,6 +168,7 @@ int Main(QApplication &app)
     g.gOutlookNS = nullptr;
     g.gOutlookApp.reset();
     g.gSession.reset();
+    Profiles::setChooser({});
     setPrompter(nullptr);
     return exitCode;
 }

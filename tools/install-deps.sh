@@ -32,6 +32,13 @@ qt6-tools-dev-tools
 qt6-documentation-tools
 libqt6help6
 poppler-utils
+qtkeychain-qt6-dev
+libsodium-dev
+gnome-keyring
+dbus-daemon
+openssl
+pkgconf
+libsecret-1-0
 "
 
 missing=""

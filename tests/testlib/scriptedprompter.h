@@ -16,11 +16,11 @@ namespace quillon {
 
 struct RecordedPrompt
 {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Choose, Print, PageSetup };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Choose, Print, PageSetup, Dialog };
 
     Kind kind = Kind::Message;
     // For a message its text, for an input box its prompt, for a file
-    // dialog its title, for a choice its label.
+    // dialog its title, for a choice its label, for a dialog its objectName.
     QString text;
     QString title;
     PromptIcon icon = PromptIcon::None;
@@ -40,6 +40,10 @@ class ScriptedPrompter : public Prompter
 {
 public:
     using MessageAnswer = std::function<PromptAnswer(const MessagePrompt &)>;
+    // Acts on one of the program's dialogs as a user would (sets its
+    // controls, clicks its buttons) and hands back its result; where the
+    // dialog itself is still open then, it is accepted or rejected with it.
+    using DialogAnswer = std::function<int(QDialog &)>;
 
     ScriptedPrompter() = default;
     ~ScriptedPrompter() override;
@@ -55,6 +59,7 @@ public:
     void expectChoose(std::optional<int> index);
     void expectPrint(bool accepted);
     void expectPageSetup(bool accepted);
+    void expectDialog(DialogAnswer answer);
 
     const QList<RecordedPrompt> &prompts() const { return m_prompts; }
     // Texts of the message boxes, in order; the usual thing to compare.
@@ -77,6 +82,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &prompt) override;
     bool printDialog(QPrinter &printer) override;
     bool pageSetup(QPrinter &printer) override;
+    int dialog(QDialog &dialog) override;
     void beep() override { ++m_beeps; }
 
 private:
@@ -99,6 +105,7 @@ private:
     std::deque<std::optional<int>> m_choices;
     std::deque<bool> m_prints;
     std::deque<bool> m_pageSetups;
+    std::deque<DialogAnswer> m_dialogs;
 };
 
 // Makes a prompter the program's prompter for one scope and puts the

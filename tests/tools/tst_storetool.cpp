@@ -889,7 +889,38 @@ void TestStoreTool::serverConnectionStrings_data()
     QTest::newRow("password in URI") << "postgresql://ann:secret@db.local/team" << ""
                                      << "names a password";
     QTest::newRow("password key") << "dbname=team password=secret" << "" << "names a password";
-    QTest::newRow("unknown key") << "dbname=team sslmode=disable" << "" << "unknown setting";
+    QTest::newRow("unknown key") << "dbname=team options=-cwork_mem=1GB" << "" << "unknown setting";
+    // libpq's own quoting: single quotes around blanks, a backslash before
+    // a quote or a backslash, blanks around "=".
+    QTest::newRow("quoted values") << "host = '/run/my pg' dbname='team store' user=ann"
+                                   << "postgresql://ann@/team%20store?host=%2Frun%2Fmy%20pg" << "";
+    QTest::newRow("escaped quote") << "dbname='ann\\'s store' user=o\\'brien"
+                                   << "postgresql://o%27brien@/ann%27s%20store" << "";
+    QTest::newRow("empty quoted value") << "host='' dbname=team" << "postgresql:///team" << "";
+    QTest::newRow("unclosed quote") << "dbname='team password=secret" << ""
+                                    << "has no closing quote";
+    QTest::newRow("TLS settings")
+        << "host=db.local dbname=team sslmode=verify-full sslrootcert='/etc/pg ca/root.crt'"
+        << "postgresql://db.local/team?sslmode=verify-full&sslrootcert=%2Fetc%2Fpg%20ca%2Froot.crt"
+        << "";
+    QTest::newRow("TLS in the URI")
+        << "postgresql://db.local/team?sslmode=require"
+        << "postgresql://db.local/team?sslmode=require" << "";
+    QTest::newRow("unknown TLS mode") << "dbname=team sslmode=secure" << "" << "sslmode must be one of";
+    QTest::newRow("CA file with a semicolon") << "dbname=team sslrootcert='/a;b.crt'" << ""
+                                              << "holds a \";\"";
+    // libpq reads such a database name as a connection string of its own.
+    QTest::newRow("password hidden in dbname") << "dbname='host=db password=secret'" << ""
+                                               << "database name is a connection string";
+    QTest::newRow("URI hidden in dbname") << "dbname=postgresql://ann:secret@db/team" << ""
+                                          << "database name is a connection string";
+    QTest::newRow("password hidden in a URI's database")
+        << "postgresql://db.local/host%3Ddb%20password%3Dsecret" << ""
+        << "database name is a connection string";
+    QTest::newRow("password in the URI's query") << "postgresql://db.local/team?password=secret"
+                                                 << "" << "names a password";
+    QTest::newRow("secret in a string that is no connection") << "password secret dbname=team"
+                                                              << "" << "is not of the form";
     QTest::newRow("no database") << "host=db.local user=ann" << "" << "names no database";
     QTest::newRow("not key=value") << "team" << "" << "is not of the form";
     QTest::newRow("bad port") << "dbname=team port=70000" << "" << "no valid port";
