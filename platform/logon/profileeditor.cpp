@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The profile editor's window: controls in, a ProfileForm out; the rules
 // are the form's (platform/profileform.h).
-#include "platform/logon/dialogparts.h"
 #include "platform/logon/profileeditor.h"
 
+#include "platform/logon/dialogparts.h"
 #include "platform/connectiontest.h"
 #include "platform/mapierror.h"
 #include "platform/os/keyring.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The profiles dialog: the list, its buttons, and what OK does with
 // "Always use this profile".
-#include "platform/logon/dialogparts.h"
 #include "platform/logon/profilesdialog.h"
 
+#include "platform/logon/dialogparts.h"
 #include "platform/logon/profileeditor.h"
 #include "platform/profileform.h"
 #include "platform/profiles.h"
