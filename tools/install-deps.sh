@@ -36,6 +36,7 @@ qtkeychain-qt6-dev
 libsodium-dev
 gnome-keyring
 dbus-daemon
+dbus-bin
 openssl
 pkgconf
 libsecret-1-0
