@@ -308,12 +308,17 @@ int copy(const QStringList &args, QTextStream &out, QTextStream &err)
     const CopyResult result = copyStore(places.at(0), places.at(1));
     if (!result.problems.isEmpty()) {
         err << kTool << ": " << places.at(1) << " failed its check after the copy: "
-            << oneLine(result.problems.first()) << '\n';
+            << oneLine(result.problems.first()) << "; the copy was removed\n";
+        return kExitFailed;
+    }
+    if (!result.difference.isEmpty()) {
+        err << kTool << ": " << places.at(1) << " is not the same as " << places.at(0) << ": "
+            << oneLine(result.difference) << "; the copy was removed\n";
         return kExitFailed;
     }
     if (!result.identical) {
         err << kTool << ": the listing of " << places.at(1) << " differs from that of "
-            << places.at(0) << '\n';
+            << places.at(0) << "; the copy was removed\n";
         return kExitFailed;
     }
     out << places.at(0) << " -> " << places.at(1) << ": " << result.rows
