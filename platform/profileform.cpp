@@ -78,7 +78,9 @@ QString formProblem(const ProfileForm &form, const QString &originalName)
         return why;
     if (form.userName.trimmed().isEmpty())
         return QStringLiteral("Give your user name in the store: its rights are that user's.");
-    if (form.remember) {
+    // A password to put in the keyring needs one; a profile that remembers
+    // one already keeps saying so while the keyring is away.
+    if (form.remember && form.passwordTyped && !form.password.isEmpty()) {
         if (QString reason = keyring::unavailableReason(); !reason.isEmpty())
             return reason;
     }

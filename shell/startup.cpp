@@ -64,6 +64,7 @@ StartUp::~StartUp() = default;
 std::unique_ptr<frmMain> StartUp::fail()
 {
     m_exitCode = kStartFailed;
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     return nullptr;
 }
@@ -86,6 +87,9 @@ std::unique_ptr<frmMain> StartUp::run()
 
     m_splash = std::make_unique<frmSplash>();
     m_splash->showNow();
+    // The splash stays on top: what is asked while it shows (the mail
+    // client's password box) is asked over it, not hidden behind it.
+    prompter().setParentWidget(m_splash.get());
 
     if (!LogonOutlook()) {
         prompter().inform(kOutlookLogonFailed, PromptIcon::Critical);
@@ -95,6 +99,7 @@ std::unique_ptr<frmMain> StartUp::run()
     auto main = std::make_unique<frmMain>(m_globals);
     if (!main->Form_Load())
         return fail();
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     main->show();
     prompter().setParentWidget(main.get());

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -39,6 +40,8 @@ const QString kNewStoreLabel =
 const QStringList kNewStoreKinds = {QStringLiteral("The demo store"),
                                     QStringLiteral("An empty store")};
 const QString kUnchanged = QStringLiteral("(unchanged)");
+const QString kNoFolder =
+    QStringLiteral("The folder \"%1\" does not exist. Choose a store file in a folder that does.");
 
 // The TLS modes as the list shows them; the mode's own name leads, as the
 // server's documentation names it.
@@ -157,6 +160,10 @@ ProfileEditor::ProfileEditor(const QString &savedName, QWidget *parent)
     connect(m_test, &QPushButton::clicked, this, &ProfileEditor::testConnection);
     connect(m_file, &QRadioButton::toggled, this, &ProfileEditor::showKind);
     connect(m_server, &QRadioButton::toggled, this, &ProfileEditor::showKind);
+    // Chosen by the user (its access key too), a kind of store takes the
+    // keyboard on to its first field.
+    connect(m_file, &QRadioButton::clicked, m_storeFile, [this] { m_storeFile->setFocus(); });
+    connect(m_server, &QRadioButton::clicked, m_host, [this] { m_host->setFocus(); });
 
     setForm(ProfileForm{});
 }
@@ -179,6 +186,8 @@ void ProfileEditor::setForm(const ProfileForm &form)
     m_password->setModified(form.passwordTyped);
     // A saved profile's password is never shown, not even as dots.
     m_password->setPlaceholderText(m_savedName.isEmpty() ? QString() : kUnchanged);
+    // Without a keyring the box is off, and the profile keeps what it had.
+    m_rememberKept = form.remember;
     m_remember->setChecked(form.remember && m_remember->isEnabled());
     showKind();
 }
@@ -200,7 +209,7 @@ ProfileForm ProfileEditor::form() const
     form.userName = m_userName->text();
     form.passwordTyped = m_password->isModified();
     form.password = form.passwordTyped ? m_password->text() : QString();
-    form.remember = m_remember->isChecked();
+    form.remember = m_remember->isEnabled() ? m_remember->isChecked() : m_rememberKept;
     return form;
 }
 
@@ -282,6 +291,11 @@ void ProfileEditor::accept()
     }
     if (!current.onServer) {
         const QString path = formLocation(current);
+        if (!QFileInfo(path).absoluteDir().exists()) {
+            prompter().inform(kNoFolder.arg(QFileInfo(path).absolutePath()),
+                              PromptIcon::Exclamation, windowTitle());
+            return;
+        }
         if (!QFileInfo::exists(path) && !createMissingStore(path))
             return;
     }

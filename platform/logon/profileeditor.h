@@ -65,6 +65,8 @@ private:
     QLineEdit *m_userName;
     QLineEdit *m_password;
     QCheckBox *m_remember;
+    // What the profile said of remembering when no keyring is there to ask.
+    bool m_rememberKept = false;
     QPushButton *m_test;
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 const QString kVersionText = QStringLiteral("1.0");
 // The platform's own log-on box, which is not the program's.
-const QString kPasswordTitle = QStringLiteral("Quillon Platform Log On");
+const QString kPasswordTitle = QStringLiteral("Log On");
 const QString kPasswordPrompt = QStringLiteral("Password for the profile \"%1\":");
 // Neither says which of the user name and the password was wrong.
 const QString kFileRefused = QStringLiteral("The password is not correct. Try again.");

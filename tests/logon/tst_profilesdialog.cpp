@@ -389,12 +389,17 @@ void TestProfilesDialog::rememberIsOffWithoutAKeyring()
     QVERIFY2(remember->toolTip().startsWith("The password cannot be remembered: "),
              qPrintable(remember->toolTip()));
     QVERIFY(remember->toolTip().contains("It is asked at each log-on."));
-    // A profile that remembered its password elsewhere shows it cannot now.
+    // A profile that remembered its password elsewhere shows it cannot now,
+    // and keeps remembering it for when the keyring is back.
     ProfileForm form = serverForm();
     form.remember = true;
     editor.setForm(form);
     QVERIFY(!remember->isChecked());
-    // And a script that asks for it hears why not.
+    QCOMPARE(editor.form(), form);
+    QCOMPARE(formProblem(form, QString()), QString());
+    // A password to remember now hears why not.
+    form.passwordTyped = true;
+    form.password = QStringLiteral("pw");
     QCOMPARE(formProblem(form, QString()), remember->toolTip());
 }
 

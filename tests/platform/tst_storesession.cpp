@@ -400,7 +400,7 @@ void TestStoreSession::passwordProfile()
         const InputPrompt &asked = m_prompter.prompts().at(i).input;
         QVERIFY(asked.password);
         QVERIFY(asked.prompt.contains("Locked"));
-        QCOMPARE(asked.title, QStringLiteral("Quillon Platform Log On"));
+        QCOMPARE(asked.title, QStringLiteral("Log On"));
         QCOMPARE(asked.prompt.contains("not correct") || asked.prompt.contains("not accept"), i > 0);
         QVERIFY(!asked.prompt.contains("s3cret"));
     }

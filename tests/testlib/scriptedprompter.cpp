@@ -6,6 +6,7 @@
 #include "tests/testlib/scriptedprompter.h"
 
 #include <QDialog>
+#include <QWidget>
 
 #include <QDebug>
 #include <QTest>
@@ -172,6 +173,8 @@ void ScriptedPrompter::clear()
 template <typename T>
 T ScriptedPrompter::answer(RecordedPrompt prompt, std::deque<T> &queue, T cautious)
 {
+    if (parentWidget())
+        prompt.parent = parentWidget()->objectName();
     m_prompts << std::move(prompt);
     if (queue.empty()) {
         failUnexpected(m_prompts.last());

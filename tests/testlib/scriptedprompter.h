@@ -26,6 +26,8 @@ struct RecordedPrompt
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
     PromptAnswer defaultButton = PromptAnswer::Ok;
+    // The objectName of the window it was asked over; empty: none.
+    QString parent;
 
     MessagePrompt message;
     InputPrompt input;

@@ -89,10 +89,11 @@ void setStore(ProfileForm &form, const QString &location)
     form.caFile = parts.caFile;
 }
 
-int save(const ProfileForm &form, const QString &originalName, QTextStream &err)
+int save(const ProfileForm &form, const QString &originalName, bool askedToRemember,
+         QTextStream &err)
 {
     // No keyring is no fault of the arguments'.
-    if (form.remember) {
+    if (askedToRemember) {
         if (const QString why = keyring::unavailableReason(); !why.isEmpty()) {
             err << "quillon-store: " << why << '\n';
             return kExitFailed;
@@ -266,7 +267,7 @@ int profileCommand(const QStringList &args, QTextStream &out, QTextStream &err, 
             form.passwordTyped = true;
             form.password.clear();
         }
-        const int code = save(form, adding ? QString() : name, err);
+        const int code = save(form, adding ? QString() : name, parser.isSet(remember), err);
         if (code == kExitOk && parser.isSet(makeDefault)
             && !Profiles::save(existing(form.name.trimmed()), true))
             throw std::runtime_error("the default profile could not be written.");
