@@ -12,6 +12,9 @@
 #                            without TLS. DIR/role and DIR/password name a
 #                            role that logs on there.
 #   pgcluster.sh stop DIR    stops that server and removes DIR
+#   pgcluster.sh halt DIR    stops the server at once, as a crash or a pulled
+#                            cable would, and keeps DIR
+#   pgcluster.sh resume DIR  starts a halted server again on its files
 # On the socket the owner "quillon" is trusted; every other role gives its
 # password.
 # As root the cluster belongs to the unprivileged user "nobody" (PostgreSQL
@@ -21,8 +24,8 @@
 # failure says why, so that server cases fail with that reason instead of
 # being skipped.
 set -eu
-action=${1:?usage: pgcluster.sh start|stop DIR [tls]}
-dir=${2:?usage: pgcluster.sh start|stop DIR [tls]}
+action=${1:?usage: pgcluster.sh start|stop|halt|resume DIR [tls]}
+dir=${2:?usage: pgcluster.sh start|stop|halt|resume DIR [tls]}
 tls=${3:-}
 
 bindir=
@@ -36,6 +39,13 @@ as_owner() {
     else
         "$@"
     fi
+}
+
+# Starts the server with the settings the start wrote to DIR/options, so
+# that a resume runs it as it ran before.
+run_server() {
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "$(cat "$dir/options")" start >/dev/null
 }
 
 # A CA of the run's own and the server's certificate for "localhost" signed
@@ -110,8 +120,8 @@ EOF
         port=$(( 20000 + $(printf '%s' "$dir" | cksum | cut -d' ' -f1) % 20000 ))
         started=
         for try in 1 2 3 4 5 6 7 8 9 10; do
-            if as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-                    -o "$options -c listen_addresses='127.0.0.1' -c port=$port" start >/dev/null; then
+            echo "$options -c listen_addresses='127.0.0.1' -c port=$port" >"$dir/options"
+            if run_server; then
                 started=yes
                 break
             fi
@@ -123,11 +133,13 @@ EOF
             exit 1
         fi
         echo "$port" >"$dir/port"
-    elif ! as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-            -o "$options -c listen_addresses=''" start >/dev/null; then
-        echo "pgcluster: the server did not start:" >&2
-        cat "$dir/server.log" >&2
-        exit 1
+    else
+        echo "$options -c listen_addresses=''" >"$dir/options"
+        if ! run_server; then
+            echo "pgcluster: the server did not start:" >&2
+            cat "$dir/server.log" >&2
+            exit 1
+        fi
     fi
     if ! as_owner "$bindir/createdb" -h "$dir/socket" -p "$port" -U quillon quillon; then
         echo "pgcluster: the database could not be created" >&2
@@ -153,8 +165,21 @@ stop)
     fi
     rm -rf "$dir"
     ;;
+halt)
+    if ! as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null; then
+        echo "pgcluster: the server in $dir did not stop" >&2
+        exit 1
+    fi
+    ;;
+resume)
+    if ! run_server; then
+        echo "pgcluster: the server did not start again:" >&2
+        tail -n 20 "$dir/server.log" >&2
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: pgcluster.sh start|stop DIR" >&2
+    echo "usage: pgcluster.sh start|stop|halt|resume DIR [tls]" >&2
     exit 2
     ;;
 esac

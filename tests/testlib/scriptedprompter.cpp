@@ -173,8 +173,9 @@ void ScriptedPrompter::clear()
 template <typename T>
 T ScriptedPrompter::answer(RecordedPrompt prompt, std::deque<T> &queue, T cautious)
 {
+    prompt.parent = parentWidget();
     if (parentWidget())
-        prompt.parent = parentWidget()->objectName();
+        prompt.parentName = parentWidget()->objectName();
     m_prompts << std::move(prompt);
     if (queue.empty()) {
         failUnexpected(m_prompts.last());

@@ -4,6 +4,9 @@
 // queued fails the running test: a question nobody expected is a fault.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/prompter.h"
 
 #include <QList>
@@ -26,14 +29,16 @@ struct RecordedPrompt
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
     PromptAnswer defaultButton = PromptAnswer::Ok;
-    // The objectName of the window it was asked over; empty: none.
-    QString parent;
+    // Its objectName, which outlives the window (the splash); empty: none.
+    QString parentName;
 
     MessagePrompt message;
     InputPrompt input;
     FileDialogSetup file;
     FontChoice font;
     ChoicePrompt choice;
+    // The window the prompt stood on (the prompter's parent widget then).
+    QPointer<QWidget> parent;
 };
 
 QString kindName(RecordedPrompt::Kind kind);

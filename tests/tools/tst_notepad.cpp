@@ -6,6 +6,7 @@
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/testfiles.h"
 #include "tools/notepad/notepadwindow.h"
+#include "ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,8 @@ void TestNotepad::openEditSave()
     QCOMPARE(window.text(), shown);
     QVERIFY(!window.isModified());
     QCOMPARE(QFile::exists(m_path), before != "<none>");
+    // The editor is one of the program's windows and carries its icon.
+    QCOMPARE(window.windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -340,7 +343,7 @@ void TestNotepad::programNeedsOneFile()
     process.start(program, {});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("usage"));
+    QCOMPARE(process.readAllStandardError(), QByteArray("notepad: notepad needs a FILE; try \"notepad --help\".\n"));
 }
 
 QTEST_MAIN(TestNotepad)

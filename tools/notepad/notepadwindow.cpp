@@ -9,6 +9,7 @@
 #include "platform/os/safefile.h"
 #include "textedit/lineends.h"
 #include "textedit/vbscripthighlighter.h"
+#include "ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,7 @@ NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
     , m_save(new QAction(tr("&Save"), this))
 {
     setObjectName(QStringLiteral("frmNotepad"));
+    setWindowIcon(quillonIcon());
     m_editor->setObjectName(QStringLiteral("txtText"));
     m_editor->setAccessibleName(tr("Text"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
