@@ -13,6 +13,8 @@
 #include "shell/commandcollection.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
+#include "shell/unattendedprompter.h"
+#include "shell/unsavedscript.h"
 #include "shell/windowgeometry.h"
 #include "shell/wiring.h"
 #include "ui/appglobals.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -69,6 +72,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     m_commands = new CommandCollection(this);
     buildMenus();
     buildClientArea();
+    m_selection.document.attach(m_txtPreview);
     buildToolbar();
     registerOwnCommands();
 
@@ -92,6 +96,8 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
 frmMain::~frmMain()
 {
     qApp->removeEventFilter(this);
+    if (m_unattended && &prompter() == m_unattended.get())
+        setPrompter(m_promptedBefore);
     if (prompter().parentWidget() == this)
         prompter().setParentWidget(nullptr);
     delete m_wiring;
@@ -254,7 +260,7 @@ void frmMain::loadSettings()
 
     m_settingsStore.readRefreshOnStartup(settings);
     m_globals.options.gRefreshOnStartup = settings.options.gRefreshOnStartup;
-    if (m_globals.options.gRefreshOnStartup == kYes && m_browser) {
+    if (m_globals.options.gRefreshOnStartup && m_browser) {
         try {
             m_browser->RefreshFolders();
         } catch (const std::exception &error) {
@@ -307,6 +313,38 @@ void frmMain::closeEvent(QCloseEvent *event)
     // Closing is never refused.
     Form_QueryUnload();
     event->accept();
+}
+
+void frmMain::endSession()
+{
+    if (m_unloaded || m_ending)
+        return;
+    m_ending = true;
+    m_promptedBefore = &prompter();
+    m_unattended = std::make_unique<UnattendedPrompter>();
+    setPrompter(m_unattended.get());
+    keepUnsavedScript(*this, m_globals.gSession ? m_globals.gSession->storeFile() : QString());
+    finishEnding();
+}
+
+void frmMain::finishEnding()
+{
+    // A window of our own that is still open runs an event loop of its own,
+    // with the command that opened it waiting below; the close waits until
+    // that command has taken its Cancel and run out.
+    QWidget *open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (open) {
+        if (auto *dialog = qobject_cast<QDialog *>(open))
+            dialog->reject();
+        else
+            open->close();
+        QTimer::singleShot(10, this, &frmMain::finishEnding);
+        return;
+    }
+    close();
+    setPrompter(m_promptedBefore);
 }
 
 void frmMain::Form_QueryUnload()

@@ -53,6 +53,8 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
     connectCommand(view, cmd::mnuFileScriptHistory, commands,
                    [&history] { history.mnuFileScriptHistory_Click(); });
 
+    browser.setLeaveGuard([&editor] { return editor.mayLeaveAgent(); });
+
     if (QAction *edit = view.menuItem(cmd::mnuEdit); edit && edit->menu())
         QObject::connect(edit->menu(), &QMenu::aboutToShow, commands,
                          [&editor] { editor.editMenuOpening(); });
@@ -60,7 +62,7 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
     if (QPlainTextEdit *pane = view.preview()) {
         // Edits of the characters only: colouring the script changes its
         // formats, and must not make a loaded script count as edited.
-        connectTextEdits(pane, commands, [&view] { view.selection().blnPreviewDirty = true; });
+        connectTextEdits(pane, commands, [&view] { view.selection().document.setModified(true); });
         editor.install();
     }
 }

@@ -449,7 +449,7 @@ void TestAgentDeletion::deletionSelectsTheFolderAsAClickWould()
     QVERIFY(!h.pane().isReadOnly());
     QTest::mouseClick(h.pane().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClicks(&h.pane(), QStringLiteral("edited "));
-    QVERIFY(w.selection().blnPreviewDirty);
+    QVERIFY(w.selection().blnPreviewDirty());
 
     QToolButton *button = w.toolButton(cmd::tbDelete);
     QVERIFY(button);
@@ -464,7 +464,7 @@ void TestAgentDeletion::deletionSelectsTheFolderAsAClickWould()
     QCOMPARE(w.selection().strEntryID, h.salesId());
     QCOMPARE(h.pane().toPlainText(), help);
     QVERIFY(h.pane().isReadOnly());
-    QVERIFY(!w.selection().blnPreviewDirty);
+    QVERIFY(!w.selection().blnPreviewDirty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Sales - Quillon"));
     QCOMPARE(w.menuItem(cmd::mnuFolderProperties)->text(), QStringLiteral("Propert&ies for Sales"));
     for (const QString &name : {cmd::mnuFileOpen, cmd::mnuFileSave, cmd::mnuFileSaveAs,

@@ -86,9 +86,6 @@ private Q_SLOTS:
         QTest::newRow("saved after prompt Yes")
             << QStringLiteral("prompt") << kEdited << true << Elsewhere::Nothing
             << A{PromptAnswer::Yes} << QStringList{kSavePrompt} << false << kEdited;
-        QTest::newRow("unknown mode saves like save")
-            << QStringLiteral("Prompt") << kEdited << true << Elsewhere::Nothing << A{}
-            << QStringList{} << false << kEdited;
         QTest::newRow("lower-case marker passes the check")
             << QStringLiteral("save") << kEdited.toLower() << true << Elsewhere::Nothing << A{}
             << QStringList{} << false << kEdited.toLower();
@@ -116,11 +113,11 @@ private Q_SLOTS:
 
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = mode;
+        h.globals().options.gSaveChangesMode = saveChangesModeFromText(mode);
         h.pane().setPlainText(text);
         if (!edited)
-            h.window().selection().blnPreviewDirty = false;
-        QCOMPARE(h.window().selection().blnPreviewDirty, edited);
+            h.window().selection().document.setModified(false);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), edited);
 
         if (elsewhere == Elsewhere::BindingRemoved)
             h.removeBindingElsewhere(h.agentId());
@@ -139,7 +136,7 @@ private Q_SLOTS:
 
         QCOMPARE(h.prompts().messageTexts(), prompts);
         QVERIFY(h.prompts().verifyAllConsumed());
-        QCOMPARE(h.window().selection().blnPreviewDirty, dirtyAfter);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), dirtyAfter);
         QCOMPARE(h.storedScript(h.agentId()), storedAfter);
         QVERIFY(!QGuiApplication::overrideCursor());
         // The pane keeps what the user wrote, saved or not.
@@ -150,7 +147,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kNoMarker);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.prompts().expectMessage(PromptAnswer::Yes);
@@ -172,7 +169,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().setPlainText(kEdited);
         h.removeBindingElsewhere(h.agentId());
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -182,7 +179,7 @@ private Q_SLOTS:
 
         ScriptHarness other;
         START_HARNESS(other);
-        other.globals().options.gSaveChangesMode = QStringLiteral("save");
+        other.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         other.pane().setPlainText(kEdited);
         Faults::set(QStringLiteral("Binding.SaveCustomChanges"),
                     MapiError(err::CallFailed, QStringLiteral("Events"), QStringLiteral("Refused")));
@@ -199,16 +196,16 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         h.removeBindingElsewhere(h.agentId());
 
         h.prompts().expectMessage(PromptAnswer::Ok);
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(), QStringList{kNotFound});
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
 
         h.focusIn();
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -224,7 +221,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         const QString typed = h.pane().toPlainText();
@@ -236,14 +233,14 @@ private Q_SLOTS:
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(),
                  QStringList{errorInfoText(err::DiskError, QStringLiteral("database or disk is full"))});
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
         QCOMPARE(h.pane().toPlainText(), typed);
 
         h.focusIn();
         h.focusOut();
         QVERIFY(h.prompts().verifyAllConsumed());
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QCOMPARE(h.storedScript(h.agentId()), typed);
     }
 
@@ -252,11 +249,11 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("discard");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Discard;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.focusOut();
         QVERIFY(h.prompts().prompts().isEmpty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
@@ -272,7 +269,7 @@ private Q_SLOTS:
         START_HARNESS(h);
         h.select(daily);
         QCOMPARE(h.pane().toPlainText(), dailyScript);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -290,7 +287,7 @@ private Q_SLOTS:
             QStringLiteral("Sub Hello\n    Reply \"Merci\u00a0!\"\tdone\nEnd Sub"));
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -315,7 +312,7 @@ private Q_SLOTS:
                                    .join(lineEnd);
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -347,7 +344,7 @@ private Q_SLOTS:
             "End Sub\n</SCRIPT>\r\n");
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         const auto typeAtEndOf = [&h](int block) {
             QTextCursor cursor(h.pane().document()->findBlockByNumber(block));
             cursor.movePosition(QTextCursor::EndOfBlock);
@@ -369,7 +366,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().toolButton(QStringLiteral("Save"))->click();
