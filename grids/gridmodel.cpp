@@ -6,23 +6,45 @@
 
 namespace quillon {
 
-QString gridCellText(const QVariant &value)
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The value's text with every tab a blank and every line break (a CR LF
+// counted once) `lineBreak`.
+QString cellTextWith(const QVariant &value, QChar lineBreak)
 {
     if (!value.isValid() || value.isNull())
         return {};
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? kGridChecked : kGridUnchecked;
     QString text = value.toString();
-    const auto breaks = [](QChar c) {
-        return c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator;
-    };
-    if (std::none_of(text.cbegin(), text.cend(), breaks))
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c == u'\t' || isLineBreak(c); }))
         return text;
-    // A CR LF is one line break, so one blank.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    std::replace_if(text.begin(), text.end(), breaks, QChar(u' '));
+    text.replace(QStringLiteral("\r\n"), QString(lineBreak));
+    for (QChar &c : text) {
+        if (c == u'\t')
+            c = u' ';
+        else if (isLineBreak(c))
+            c = lineBreak;
+    }
     return text;
+}
+
+} // namespace
+
+QString gridCellText(const QVariant &value)
+{
+    return cellTextWith(value, u' ');
+}
+
+QString gridCellLines(const QVariant &value)
+{
+    return cellTextWith(value, u'\n');
 }
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -90,7 +112,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const bool checkBox = m_columns.at(index.column()).checkBox;
-    const QString text = cell(index.row(), index.column());
+    const QVariant value = this->value(index.row(), index.column());
     switch (role) {
     case EntryIdRole:
         return m_rows.at(index.row()).object.entryId;
@@ -99,10 +121,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         // A check box shows its state, not the text behind it.
-        return checkBox ? QVariant() : QVariant(text);
+        return checkBox ? QVariant() : QVariant(gridCellLines(value));
     case Qt::CheckStateRole:
         if (checkBox)
-            return isChecked(text) ? Qt::Checked : Qt::Unchecked;
+            return isChecked(gridCellText(value)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (checkBox)

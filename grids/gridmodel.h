@@ -57,11 +57,15 @@ struct GridRow
     bool operator==(const GridRow &) const = default;
 };
 
-// The one rule by which a value becomes the text of a cell: a bool is
-// "-1" or "0", nothing is empty, and a tab or a line break inside a text
-// is a blank, so that a cell is one line on screen, on paper and in the
-// tab-separated export, and never spills into the next column.
+// How a value becomes the text of a cell: a bool is "-1" or "0", nothing is
+// empty, and a tab inside a text is a blank, so that no cell ever spills
+// into the next column. gridCellText is the cell as one line, also with
+// each line break a blank: what the grid shows and the tab-separated
+// export writes. gridCellLines keeps the line breaks (a CR LF or a lone CR
+// as a line feed): what the printout prints, the lines one under the other
+// inside the cell's own column.
 QString gridCellText(const QVariant &value);
+QString gridCellLines(const QVariant &value);
 
 class GridModel : public QAbstractTableModel
 {
@@ -84,9 +88,10 @@ public:
     const GridRow &row(int row) const { return m_rows.at(row); }
     // A cell's value as it was added; invalid beyond the row's cells.
     QVariant value(int row, int column) const;
-    // A cell's text (gridCellText of its value): what the grid shows, the
-    // printout prints and the text export writes. Empty beyond the row's
-    // cells.
+    // A cell's one-line text (gridCellText of its value): what the grid
+    // shows and the text export writes. Empty beyond the row's cells. Its
+    // display data is the cell with its line breaks (gridCellLines), which
+    // the printout reads.
     QString cell(int row, int column) const;
     // How many cells a row holds, those beyond the last column included.
     int cellCount(int row) const { return int(m_rows.at(row).cells.size()); }

@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -490,37 +491,48 @@ void tst_Grid::textExportRoundTrip()
 void tst_Grid::cellTextIsOneLine_data()
 {
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("plain text") << QVariant("Auto Reply") << "Auto Reply";
-    QTest::newRow("a tab is a blank") << QVariant("Tab\there") << "Tab here";
-    QTest::newRow("a line feed is a blank") << QVariant("Line\nbreak") << "Line break";
-    QTest::newRow("CR LF is one blank") << QVariant("Line\r\nbreak") << "Line break";
-    QTest::newRow("a lone CR is a blank") << QVariant("Line\rbreak") << "Line break";
-    QTest::newRow("a Unicode line separator is a blank")
-        << QVariant(QStringLiteral("Line\u2028break")) << "Line break";
-    QTest::newRow("commas and quotes stay") << QVariant("Comma, \"quoted\"") << "Comma, \"quoted\"";
-    QTest::newRow("checked") << QVariant(true) << "-1";
-    QTest::newRow("unchecked") << QVariant(false) << "0";
-    QTest::newRow("nothing") << QVariant() << "";
-    QTest::newRow("a number") << QVariant(7) << "7";
+    QTest::addColumn<QString>("text");  // on screen and in the text export
+    QTest::addColumn<QString>("lines"); // on paper
+    QTest::newRow("plain text") << QVariant("Auto Reply") << "Auto Reply" << "Auto Reply";
+    QTest::newRow("a tab is a blank") << QVariant("Tab\there") << "Tab here" << "Tab here";
+    QTest::newRow("a line feed") << QVariant("Line\nbreak") << "Line break" << "Line\nbreak";
+    QTest::newRow("CR LF is one line break")
+        << QVariant("Line\r\nbreak") << "Line break" << "Line\nbreak";
+    QTest::newRow("a lone CR") << QVariant("Line\rbreak") << "Line break" << "Line\nbreak";
+    QTest::newRow("a Unicode line separator")
+        << QVariant(QStringLiteral("Line\u2028break")) << "Line break" << "Line\nbreak";
+    QTest::newRow("commas and quotes stay")
+        << QVariant("Comma, \"quoted\"") << "Comma, \"quoted\"" << "Comma, \"quoted\"";
+    QTest::newRow("checked") << QVariant(true) << "-1" << "-1";
+    QTest::newRow("unchecked") << QVariant(false) << "0" << "0";
+    QTest::newRow("nothing") << QVariant() << "" << "";
+    QTest::newRow("a number") << QVariant(7) << "7" << "7";
 }
 
 void tst_Grid::cellTextIsOneLine()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, text);
+    QFETCH(QString, lines);
     QCOMPARE(gridCellText(value), text);
+    QCOMPARE(gridCellLines(value), lines);
     GridModel model;
     model.setColumns(agentColumns());
     model.addRow({{QString(), QString(), QVariant(), value}, {}});
     QCOMPARE(model.cell(0, 3), text);
-    // What the text export writes of it.
+    QCOMPARE(model.index(0, 3).data().toString(), lines);
+    // What the grid shows of it, and what the text export writes.
+    Grid grid;
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(grid.itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(model.index(0, 3).data(), QLocale()), text);
     QCOMPARE(QString::fromLocal8Bit(gridText(model)), QStringLiteral("\t\t\t") + text + "\r\n");
 }
 
 // A name with a tab, a path with a line break: every cell stays in its own
-// column on screen, in the text export and on paper, and the row's object
-// is no cell at all.
+// column on screen, in the text export and on paper (where the path's
+// second line prints under its first, in the same column), and the row's
+// object is no cell at all.
 void tst_Grid::awkwardTextStaysInItsColumn()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -533,7 +545,8 @@ void tst_Grid::awkwardTextStaysInItsColumn()
                     {QStringLiteral("E2"), QStringLiteral("S2")}}});
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Tab Name"));
-    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("\\Line Break"));
+    QCOMPARE(model.cell(0, 1), QStringLiteral("\\Line Break"));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("\\Line\nBreak"));
     QCOMPARE(model.index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(model.value(0, 0).toString(), QStringLiteral("Tab\tName"));
     for (int c = 0; c < 3; ++c) {
@@ -553,17 +566,22 @@ void tst_Grid::awkwardTextStaysInItsColumn()
     QCOMPARE(printGridCommand(model, job, printer, false), PrintOutcome::Printed);
     const QList<PdfPage> pages = readPdf(pdf);
     QCOMPARE(pages.size(), 1);
-    // The row prints on one line, the name under "Name", the path under
-    // "Folder".
+    // The row's first line: the name whole under "Name", the path's first
+    // line under "Folder"; the path's second line under its first.
     const QList<PdfWord> row = pages.first().lineOf(QStringLiteral("Tab"));
     QStringList words;
     for (const PdfWord &w : row)
         words << w.text;
-    QCOMPARE(words, (QStringList{"Tab", "Name", "\\Line", "Break", "-1"}));
+    QCOMPARE(words, (QStringList{"Tab", "Name", "\\Line", "-1"}));
     const QList<PdfWord> captions = pages.first().lineOf(QStringLiteral("Folder"));
     QCOMPARE(captions.size(), 3);
     QVERIFY(row.at(1).xMax < captions.at(1).xMin);
-    QVERIFY(row.at(2).xMin >= captions.at(1).xMin - 1 && row.at(3).xMax < captions.at(2).xMin);
+    QVERIFY(row.at(2).xMin >= captions.at(1).xMin - 1);
+    const QList<PdfWord> second = pages.first().lineOf(QStringLiteral("Break"));
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.first().yMin > row.first().yMin);
+    QVERIFY(qAbs(second.first().xMin - row.at(2).xMin) < 1);
+    QVERIFY(second.first().xMax < captions.at(2).xMin);
     QVERIFY(!pages.first().text().contains(QStringLiteral("E1")));
 }
 

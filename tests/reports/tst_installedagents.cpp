@@ -270,22 +270,24 @@ void tst_InstalledAgents::removedBindingLeavesItsCellsEmpty()
 void tst_InstalledAgents::awkwardNamesKeepTheirRows_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("shown"); // in the Name cell and on paper
-    QTest::newRow("a tab") << "Tab\tName" << "Tab Name";
-    QTest::newRow("a line feed") << "Line\nBreak" << "Line Break";
-    QTest::newRow("CR LF") << "Two\r\nLines" << "Two Lines";
-    QTest::newRow("a comma") << "North, South" << "North, South";
-    QTest::newRow("quotes") << "Say \"hi\"" << "Say \"hi\"";
+    QTest::addColumn<QString>("shown"); // in the Name cell
+    QTest::addColumn<QStringList>("printed"); // its lines on paper
+    QTest::newRow("a tab") << "Tab\tName" << "Tab Name" << QStringList{"Tab Name"};
+    QTest::newRow("a line feed") << "Line\nBreak" << "Line Break" << QStringList{"Line", "Break"};
+    QTest::newRow("CR LF") << "Two\r\nLines" << "Two Lines" << QStringList{"Two", "Lines"};
+    QTest::newRow("a comma") << "North, South" << "North, South" << QStringList{"North, South"};
+    QTest::newRow("quotes") << "Say \"hi\"" << "Say \"hi\"" << QStringList{"Say \"hi\""};
 }
 
 // An agent's name is what another client stored: nothing refuses a tab or
 // a line break in it. Its row keeps its twelve cells in their columns, Go
-// To reaches that agent, and the printout prints the name in its column on
-// one line.
+// To reaches that agent, and the printout prints the name in its own
+// column, its lines one under the other.
 void tst_InstalledAgents::awkwardNamesKeepTheirRows()
 {
     QFETCH(QString, name);
     QFETCH(QString, shown);
+    QFETCH(QStringList, printed);
     QString odd;
     c.build(true, [&](StoreFixture &f) {
         const QString folder = f.folder(c.pub.rootId, "Odd");
@@ -328,15 +330,22 @@ void tst_InstalledAgents::awkwardNamesKeepTheirRows()
     QCOMPARE(c.window->tree()->selectedKey(), odd);
     QCOMPARE(c.window->selection().strEntryID, odd);
 
-    // On paper: the name whole on the line of its folder and server.
+    // On paper: the name's first line on the line of its folder and server,
+    // at the left, before them; a second line under it.
     const QString text = pdfText(pdf);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    const auto printed = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) {
+    const auto line = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) {
         return l.contains(QStringLiteral("\\Odd"));
     });
-    QVERIFY2(printed != lines.cend(), qPrintable(text));
-    QVERIFY2(printed->contains(shown), qPrintable(*printed));
-    QVERIFY2(printed->contains(QStringLiteral("EXCHANGE01")), qPrintable(*printed));
+    QVERIFY2(line != lines.cend(), qPrintable(text));
+    const qsizetype at = line->indexOf(printed.first());
+    QVERIFY2(at >= 0, qPrintable(*line));
+    QVERIFY2(at < line->indexOf(QStringLiteral("\\Public")), qPrintable(*line));
+    QVERIFY2(line->contains(QStringLiteral("EXCHANGE01")), qPrintable(*line));
+    if (printed.size() > 1) {
+        QVERIFY(line + 1 != lines.cend());
+        QVERIFY2(std::next(line)->trimmed().startsWith(printed.at(1)), qPrintable(*std::next(line)));
+    }
 }
 
 void tst_InstalledAgents::failingWalkShowsTheLinesBefore()
