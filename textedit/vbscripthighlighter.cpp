@@ -2,7 +2,7 @@
 // The script highlighter and its palette-derived colours.
 #include "textedit/vbscripthighlighter.h"
 
-#include "textedit/vbscriptspans.h"
+#include "textedit/vbscript/vbscriptspans.h"
 
 #include <QEvent>
 #include <QPalette>
