@@ -133,6 +133,8 @@ void ScriptSaver::save()
         selection.blnPreviewDirty = false;
         selection.previewStoredId = selection.strEntryID;
         selection.previewScript = text;
+        if (m_stored)
+            m_stored(text, binding);
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.

@@ -6,10 +6,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace quillon {
 
+class Binding;
 class Browser;
 class Message;
 class MainView;
@@ -46,6 +48,10 @@ public:
     // it byte for byte when the pane still holds it unchanged.
     void Restore(const QString &text);
 
+    // Told of every script a save stored, with the binding it went to.
+    using StoredListener = std::function<void(const QString &text, const Binding &binding)>;
+    void setStoredListener(StoredListener listener) { m_stored = std::move(listener); }
+
 private:
     void save();
     // False when the user keeps the text unsaved rather than overwrite a
@@ -57,6 +63,7 @@ private:
     const Browser &m_browser;
     bool m_running = false;
     std::optional<QString> m_restoring;
+    StoredListener m_stored;
 };
 
 } // namespace quillon
