@@ -295,8 +295,15 @@ void tst_ScriptChecker::eventProcedures_data()
         << created << (2 | 4)
         << QStringList{"1:1: warning: The agent is bound to Item Changed, but the script has no "
                        "Folder_OnMessageUpdated procedure"};
+    const QString replying = kAgentHead
+        + QStringLiteral("Sub Folder_OnMessageCreated\n  Script.Response = 1\nEnd Sub\n")
+        + kAgentTail;
+    QTest::newRow("an empty procedure for an event it is not bound to is a stub")
+        << created << 4 << QStringList{
+               "1:1: warning: The agent is bound to Item Changed, but the script has no "
+               "Folder_OnMessageUpdated procedure"};
     QTest::newRow("a procedure for an event it is not bound to")
-        << created << 1
+        << replying << 1
         << QStringList{"1:1: warning: The agent is bound to Scheduled, but the script has no "
                        "Folder_OnTimer procedure",
                        "2:5: warning: Folder_OnMessageCreated never runs: the agent is not bound "
@@ -306,7 +313,7 @@ void tst_ScriptChecker::eventProcedures_data()
                + QStringLiteral("Sub folder_onmessagedeleted\nEnd Sub\n") + kAgentTail
         << (1 | 8) << QStringList{};
     QTest::newRow("an agent without events has no procedure that runs")
-        << created << 0
+        << replying << 0
         << QStringList{"2:5: warning: Folder_OnMessageCreated never runs: the agent is not bound "
                        "to New Item"};
     QTest::newRow("a class's method of that name is no event procedure")

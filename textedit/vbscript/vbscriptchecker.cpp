@@ -328,6 +328,7 @@ private:
     // Blocks.
     size_t floor() const { return m_floors.empty() ? 0 : m_floors.back(); }
     Frame &push(Block kind, const Tok &at);
+    void pop();
     void reportUnclosed(const Frame &frame);
     void popUnclosedAbove(size_t index);
     int findOpen(std::initializer_list<Block> kinds, bool crossProcedures);
@@ -348,6 +349,10 @@ private:
     std::vector<Tok> m_t;
     size_t m_i = 0;
     std::vector<Frame> m_stack;
+    // Where the one procedure and the one class open on the stack are, or
+    // -1: asked at every statement, so kept rather than searched.
+    int m_procedureAt = -1;
+    int m_classAt = -1;
     std::vector<size_t> m_floors; // one per one-line If being read
     int m_inline = 0;
     int m_depth = 0;
@@ -359,6 +364,7 @@ private:
     Scope *m_global = nullptr;
     std::vector<Tok> m_classUses;
     QHash<QString, Tok> m_globalProcedures;
+    QSet<QString> m_proceduresWithStatements; // of m_globalProcedures
 };
 
 void Parser::report(int line, int column, int length, Severity severity, const QString &text)
@@ -445,6 +451,7 @@ void Parser::parseUnit(std::vector<Tok> tokens)
     m_t = std::move(tokens);
     m_i = 0;
     m_stack.clear();
+    m_procedureAt = m_classAt = -1;
     m_floors.clear();
     m_inline = 0;
     while (cur().type != Tok::Type::End) {
@@ -488,6 +495,12 @@ void Parser::statement()
 {
     const bool option = cur().kw == Kw::Option;
     m_depth = 0;
+    // An event procedure left empty is a template's stub, no mistake: its
+    // statements are counted, its End is none.
+    const Frame *procedure = procedureFrame();
+    const QString inProcedure = procedure && !classFrame() && cur().kw != Kw::End
+                                    ? procedure->name.toLower()
+                                    : QString();
     try {
         statementBody();
     } catch (const StatementError &) {
@@ -495,6 +508,8 @@ void Parser::statement()
     }
     if (!option)
         m_anyStatement = true;
+    if (!inProcedure.isEmpty())
+        m_proceduresWithStatements.insert(inProcedure);
 }
 
 void Parser::statementBody()
@@ -685,7 +700,7 @@ void Parser::unwindForDefinition(bool toGlobal)
 {
     while (!m_stack.empty() && (toGlobal || m_stack.back().kind != Block::Class)) {
         reportUnclosed(m_stack.back());
-        m_stack.pop_back();
+        pop();
     }
 }
 
@@ -809,7 +824,7 @@ void Parser::endStatement()
         if (frame.kind != kind)
             reportSpan(end, what, QStringLiteral("End %1 cannot end %2 %3: write End %2")
                                       .arg(blockWord(kind), blockWord(frame.kind), frame.name));
-        m_stack.pop_back();
+        pop();
         return;
     }
     default:
@@ -848,6 +863,8 @@ void Parser::ifStatement()
 
     // The one-line form: statements up to an Else and after it, to the end
     // of the line. A block opened in it must also close in it.
+    if (m_inline >= kMaxNesting)
+        fail(keyword, QStringLiteral("This line nests one-line Ifs too deeply to read"));
     m_floors.push_back(m_stack.size());
     ++m_inline;
     statementList();
@@ -860,7 +877,7 @@ void Parser::ifStatement()
     m_floors.pop_back();
     while (m_stack.size() > inlineFloor) {
         reportUnclosed(m_stack.back());
-        m_stack.pop_back();
+        pop();
     }
 }
 
@@ -975,7 +992,7 @@ void Parser::loopStatement()
         report(keyword, QStringLiteral("Loop without a Do"));
     } else {
         conditionAtTop = m_stack.back().conditionAtTop;
-        m_stack.pop_back();
+        pop();
     }
     if (cur().kw == Kw::While || cur().kw == Kw::Until) {
         if (conditionAtTop)
@@ -1106,7 +1123,7 @@ bool Parser::misspelledEnd()
         report(written, QStringLiteral("%1 is not VBScript: write %2").arg(written.text.toString(), fixed));
         const int index = findOpen({kind}, isDefinition(kind));
         if (index >= 0)
-            m_stack.pop_back();
+            pop();
         return true;
     }
     return false;
@@ -1346,7 +1363,21 @@ Frame &Parser::push(Block kind, const Tok &at)
     frame.column = at.column;
     frame.length = at.length;
     m_stack.push_back(frame);
+    if (isProcedure(kind))
+        m_procedureAt = int(m_stack.size()) - 1;
+    else if (kind == Block::Class)
+        m_classAt = int(m_stack.size()) - 1;
     return m_stack.back();
+}
+
+void Parser::pop()
+{
+    const int top = int(m_stack.size()) - 1;
+    if (top == m_procedureAt)
+        m_procedureAt = -1;
+    if (top == m_classAt)
+        m_classAt = -1;
+    m_stack.pop_back();
 }
 
 void Parser::reportUnclosed(const Frame &frame)
@@ -1378,7 +1409,7 @@ void Parser::popUnclosedAbove(size_t index)
 {
     while (m_stack.size() > index + 1) {
         reportUnclosed(m_stack.back());
-        m_stack.pop_back();
+        pop();
     }
 }
 
@@ -1407,33 +1438,25 @@ void Parser::close(std::initializer_list<Block> kinds, const Tok &from, const To
         reportSpan(from, to, without);
         return;
     }
-    m_stack.pop_back();
+    pop();
 }
 
 void Parser::closeAll()
 {
     while (!m_stack.empty()) {
         reportUnclosed(m_stack.back());
-        m_stack.pop_back();
+        pop();
     }
 }
 
 const Frame *Parser::procedureFrame() const
 {
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-        if (isProcedure(it->kind))
-            return &*it;
-    }
-    return nullptr;
+    return m_procedureAt < 0 ? nullptr : &m_stack[size_t(m_procedureAt)];
 }
 
 Frame *Parser::classFrame()
 {
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-        if (it->kind == Block::Class)
-            return &*it;
-    }
-    return nullptr;
+    return m_classAt < 0 ? nullptr : &m_stack[size_t(m_classAt)];
 }
 
 // Whether a block of `kinds` is open in the procedure (or the global code)
@@ -1453,10 +1476,10 @@ bool Parser::inBlock(std::initializer_list<Block> kinds) const
 
 Scope &Parser::scope()
 {
-    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
-        if (it->scope)
-            return *it->scope;
-    }
+    if (m_procedureAt >= 0)
+        return *m_stack[size_t(m_procedureAt)].scope;
+    if (m_classAt >= 0)
+        return *m_stack[size_t(m_classAt)].scope;
     return *m_global;
 }
 
@@ -1542,7 +1565,8 @@ void Parser::finish(const ScriptCheckOptions &options, int tagLine, int tagColum
             report(tagLine, tagColumn, tagLength, Severity::Warning,
                    QStringLiteral("The agent is bound to %1, but the script has no %2 procedure")
                        .arg(QLatin1String(event.event), QLatin1String(event.name)));
-        } else if (!bound && found != m_globalProcedures.constEnd()) {
+        } else if (!bound && found != m_globalProcedures.constEnd()
+                   && m_proceduresWithStatements.contains(key)) {
             report(found->line, found->column, found->length, Severity::Warning,
                    QStringLiteral("%1 never runs: the agent is not bound to %2")
                        .arg(found->text.toString(), QLatin1String(event.event)));

@@ -34,8 +34,8 @@ struct ScriptCheckOptions
 {
     // The agent's event mask (1 scheduled, 2 new item, 4 item changed,
     // 8 item deleted): when given, an event the agent is bound to without
-    // its procedure, and such a procedure for an event it is not bound to,
-    // are warnings. None for a file that is no agent yet, or a routing
+    // its procedure, and such a procedure with statements for an event it
+    // is not bound to, are warnings (an empty one is a template's stub). None for a file that is no agent yet, or a routing
     // agent, whose events the routing engine handles.
     std::optional<int> eventMask;
 };
