@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 // Loads a 64,000-byte agent script into a shown script pane, with and
-// without the VBScript highlighter, and prints how long the load, the first
-// paint and a scroll through the whole script page by page take. Goal: no
+// without the VBScript highlighter and with the script check's underlines
+// as well, and prints how long the load, the first paint and a scroll
+// through the whole script page by page take; then how long the checker
+// takes over that script, and a check with its underlines in the pane, as
+// the median with the fastest and slowest of several runs. Goals: no
 // visible delay, that is the load and first paint together well under a
-// tenth of a second, and no page of the scroll slower than a frame.
+// tenth of a second, no page of the scroll slower than a frame, and the
+// checker's median at most 10 ms.
 //
-//   bench_highlight [bytes N] [rounds N]     default: bytes 64000, rounds 5
+//   bench_highlight [bytes N] [rounds N] [checks N]
+//                   default: bytes 64000, rounds 5, checks 21
 #include "bench/benchsupport.h"
+#include "textedit/scriptchecking.h"
 #include "textedit/vbscripthighlighter.h"
 
 #include <QApplication>
@@ -16,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace quillon;
 
@@ -55,14 +63,17 @@ struct Figures
     double slowestPageMs = 0;
 };
 
-Figures measure(const QString &script, bool highlighted)
+enum class Mode { Plain, Highlighted, Checked };
+
+Figures measure(const QString &script, Mode mode)
 {
     QPlainTextEdit pane;
     // Wrapped at the pane's width, as the preview is.
     pane.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     pane.resize(900, 600);
-    if (highlighted)
+    if (mode != Mode::Plain)
         new VbScriptHighlighter(pane.document(), &pane);
+    ScriptChecking *checking = mode == Mode::Checked ? new ScriptChecking(&pane) : nullptr;
     pane.show();
     QApplication::processEvents();
 
@@ -70,6 +81,9 @@ Figures measure(const QString &script, bool highlighted)
     QElapsedTimer timer;
     timer.start();
     pane.setPlainText(script);
+    // The preview checks a script it loads at once.
+    if (checking)
+        checking->setEnabled(true);
     figures.loadMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
@@ -90,6 +104,26 @@ Figures measure(const QString &script, bool highlighted)
     return figures;
 }
 
+struct Spread
+{
+    double median = 0;
+    double fastest = 0;
+    double slowest = 0;
+};
+
+Spread timed(int runs, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return Spread{ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,24 +131,46 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int bytes = bench::argValue(argc, argv, "bytes", 64000);
     const int rounds = std::max(1, bench::argValue(argc, argv, "rounds", 5));
+    const int checks = std::max(1, bench::argValue(argc, argv, "checks", 21));
     const QString script = scriptOfSize(bytes);
     std::printf("script: %lld characters, %lld lines\n", static_cast<long long>(script.size()),
                 static_cast<long long>(script.count(QLatin1Char('\n'))));
     std::printf("%-14s %10s %10s %12s %14s\n", "", "load ms", "paint ms", "scroll ms",
                 "slowest page");
-    for (const bool highlighted : {false, true}) {
+    for (const Mode mode : {Mode::Plain, Mode::Highlighted, Mode::Checked}) {
         Figures best{1e9, 1e9, 1e9, 1e9};
         for (int round = 0; round < rounds; ++round) {
-            const Figures f = measure(script, highlighted);
+            const Figures f = measure(script, mode);
             best.loadMs = std::min(best.loadMs, f.loadMs);
             best.paintMs = std::min(best.paintMs, f.paintMs);
             best.scrollMs = std::min(best.scrollMs, f.scrollMs);
             best.slowestPageMs = std::min(best.slowestPageMs, f.slowestPageMs);
         }
-        std::printf("%-14s %10.1f %10.1f %12.1f %14.1f\n",
-                    highlighted ? "highlighted" : "plain", best.loadMs, best.paintMs,
+        const char *name = mode == Mode::Plain         ? "plain"
+                           : mode == Mode::Highlighted ? "highlighted"
+                                                       : "checked too";
+        std::printf("%-14s %10.1f %10.1f %12.1f %14.1f\n", name, best.loadMs, best.paintMs,
                     best.scrollMs, best.slowestPageMs);
     }
+
+    const QList<ScriptFinding> findings = checkScript(script);
+    const Spread checker = timed(checks, [&script] { checkScript(script); });
+    std::printf("checker: %lld findings, median %.2f ms (%.2f-%.2f) over %d runs\n",
+                static_cast<long long>(findings.size()), checker.median, checker.fastest,
+                checker.slowest, checks);
+    QPlainTextEdit pane;
+    pane.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    pane.resize(900, 600);
+    new VbScriptHighlighter(pane.document(), &pane);
+    auto *checking = new ScriptChecking(&pane);
+    pane.setPlainText(script);
+    checking->setEnabled(true);
+    pane.show();
+    QApplication::processEvents();
+    // What a pause in typing costs: the check and its underlines.
+    const Spread pause = timed(checks, [checking] { checking->checkNow(); });
+    std::printf("check with underlines: median %.2f ms (%.2f-%.2f) over %d runs\n", pause.median,
+                pause.fastest, pause.slowest, checks);
     std::printf("peak memory: %ld KB\n", bench::peakKb());
     return 0;
 }
