@@ -9,9 +9,13 @@
 #include <QHelpEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include <memory>
 
 namespace quillon {
 
@@ -58,7 +62,13 @@ ScriptChecking::ScriptChecking(QPlainTextEdit *editor) : QObject(editor), m_edit
     m_idle.setSingleShot(true);
     m_idle.setInterval(kIdleMilliseconds);
     connect(&m_idle, &QTimer::timeout, this, &ScriptChecking::check);
+    connect(&m_running, &QFutureWatcher<QList<ScriptFinding>>::finished, this, [this] {
+        // A check of a text edited since is no use; the next one is coming.
+        if (m_enabled && m_runningFor == m_edits && m_running.future().resultCount() > 0)
+            takeFindings(m_running.result());
+    });
     connectTextEdits(editor, this, [this] {
+        ++m_edits;
         if (!m_enabled)
             return;
         m_idle.start();
@@ -83,6 +93,7 @@ void ScriptChecking::setEnabled(bool on)
     }
     m_idle.stop();
     m_marks.clear();
+    m_counts = {};
     underline();
     Q_EMIT checked();
 }
@@ -104,10 +115,31 @@ void ScriptChecking::check()
 {
     if (!m_editor || !m_enabled)
         return;
+    const QString text = checkedText(*m_editor->document());
+    if (text.size() <= kCheckAtOnceCharacters) {
+        takeFindings(checkScript(text, m_options));
+        return;
+    }
+    // The promise is the task's own: it finishes even when this editor
+    // goes first, and the watcher then has gone with it.
+    auto promise = std::make_shared<QPromise<QList<ScriptFinding>>>();
+    m_runningFor = m_edits;
+    m_running.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, text, options = m_options] {
+        promise->addResult(checkScript(text, options));
+        promise->finish();
+    });
+}
+
+void ScriptChecking::takeFindings(const QList<ScriptFinding> &findings)
+{
+    if (!m_editor)
+        return;
     QTextDocument *document = m_editor->document();
-    const QString text = checkedText(*document);
+    m_counts = countFindings(findings);
     m_marks.clear();
-    for (const ScriptFinding &finding : checkScript(text, m_options)) {
+    for (const ScriptFinding &finding : findings.mid(0, kMaxUnderlines)) {
         // Within the finding's line: one past its end (where "found the end
         // of the line" points) underlines the line's last character.
         const QTextBlock block = document->findBlock(finding.offset);
@@ -156,7 +188,7 @@ QList<ScriptFinding> ScriptChecking::findings() const
 
 FindingCounts ScriptChecking::counts() const
 {
-    return countFindings(findings());
+    return m_counts;
 }
 
 QString ScriptChecking::textAt(int position) const
@@ -193,7 +225,8 @@ bool ScriptChecking::goToNextFinding()
     QTextCursor caretAt(m_editor->document());
     caretAt.setPosition(target->range.selectionStart());
     m_editor->setTextCursor(caretAt);
-    m_editor->ensureCursorVisible();
+    // In the middle of the pane, with the lines around it in view.
+    m_editor->centerCursor();
     m_editor->setFocus(Qt::OtherFocusReason);
     const QPoint where = m_editor->viewport()->mapToGlobal(m_editor->cursorRect().bottomLeft());
     QToolTip::showText(where, textAt(caretAt.position()), m_editor->viewport());

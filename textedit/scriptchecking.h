@@ -10,6 +10,7 @@
 #include "textedit/vbscript/vbscriptchecker.h"
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -43,6 +44,13 @@ class ScriptChecking : public QObject
 public:
     // How long typing must pause before the script is checked again.
     static constexpr int kIdleMilliseconds = 400;
+    // A longer text is checked on a worker thread, so that even a script of
+    // megabytes never holds up the editor; a shorter one takes a few
+    // milliseconds and is checked at once.
+    static constexpr qsizetype kCheckAtOnceCharacters = 256 * 1024;
+    // The most findings underlined; the count still counts them all, and
+    // the editor stays quick to paint however broken the text.
+    static constexpr int kMaxUnderlines = 1000;
 
     // Watches `editor`; parented to it. Off until enabled.
     explicit ScriptChecking(QPlainTextEdit *editor);
@@ -53,11 +61,14 @@ public:
     bool isEnabled() const { return m_enabled; }
     // The agent's events, for the event procedures' warnings; checks again.
     void setOptions(const ScriptCheckOptions &options);
-    // Checks the text as it is now, without waiting for a pause.
+    // Checks the text as it is now, without waiting for a pause (on a
+    // worker thread for a text of more than kCheckAtOnceCharacters).
     void checkNow();
-    // An edit has come since the last check.
-    bool isPending() const { return m_idle.isActive(); }
+    // An edit has come since the last check, or a check is still running.
+    bool isPending() const { return m_idle.isActive() || m_running.isRunning(); }
 
+    // The findings underlined, in order (at most kMaxUnderlines), and the
+    // count of them all.
     QList<ScriptFinding> findings() const;
     FindingCounts counts() const;
     // The texts of the findings underlined at `position` of the document,
@@ -81,6 +92,7 @@ protected:
 
 private:
     void check();
+    void takeFindings(const QList<ScriptFinding> &findings);
     void underline();
 
     struct Mark
@@ -94,6 +106,12 @@ private:
     bool m_enabled = false;
     ScriptCheckOptions m_options;
     QList<Mark> m_marks;
+    FindingCounts m_counts;
+    // A check on the worker thread, and the edit it was made for: its
+    // findings count only if no edit came since.
+    QFutureWatcher<QList<ScriptFinding>> m_running;
+    quint64 m_edits = 0;
+    quint64 m_runningFor = 0;
 };
 
 // The status-bar panel of a script editor: "2 errors, 1 warning" for the

@@ -90,7 +90,9 @@ void tst_ScriptChecker::faults_data()
         "3:1: error: ElseIf after the If's Else");
     row("Else If on two words opens a second If",
         "If a Then\n  x = 1\nElse If b Then\n  x = 2\nEnd If\n",
-        "3:1: error: Else If starts a second If, which needs an End If of its own: write ElseIf");
+        "3:1: error: Else If on one line: write ElseIf, or put the If on a line of its own");
+    row("block If after a colon", "x = 1: If x Then\n  y = 2\nEnd If\n",
+        "1:8: error: A block If must be the first statement on its line");
     row("one-line If with End If", "If a Then b = 1 End If\n",
         "1:17: error: A one-line If takes no End If: put the statements after Then on lines of "
         "their own");

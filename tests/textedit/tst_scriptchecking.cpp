@@ -63,6 +63,7 @@ private Q_SLOTS:
     void coloursFollowThePalette_data();
     void coloursFollowThePalette();
     void indicatorCountsAndTakesANote();
+    void aLongScriptIsCheckedOnTheSide();
 
 private:
     QPlainTextEdit *m_editor = nullptr;
@@ -268,6 +269,34 @@ void tst_ScriptChecking::indicatorCountsAndTakesANote()
     // A note outlives the checking of the script it was about.
     indicator->setNote(QStringLiteral("Saved with 1 error"));
     QVERIFY(indicator->isVisible());
+}
+
+// Megabytes of script are checked away from the editor: the call comes
+// back at once, the findings follow, only so many are underlined, and a
+// check overtaken by an edit is dropped.
+void tst_ScriptChecking::aLongScriptIsCheckedOnTheSide()
+{
+    const QString line = QStringLiteral("Next ' a loop that was never opened\n");
+    const QString longScript = line.repeated(ScriptChecking::kCheckAtOnceCharacters / line.size() + 1);
+    m_editor->setPlainText(longScript);
+    m_checking->setEnabled(true);
+    QVERIFY(m_checking->isPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_checking->isPending(), 20000);
+    const int lines = int(longScript.count(QLatin1Char('\n')));
+    QCOMPARE(m_checking->counts().errors, lines);
+    QCOMPARE(underlines(*m_editor).size(), ScriptChecking::kMaxUnderlines);
+
+    // The long text's check is still to report (its end comes through the
+    // event loop) when a short text is checked at once.
+    m_checking->checkNow();
+    QVERIFY(m_checking->isPending());
+    m_editor->setPlainText(kFixed);
+    m_checking->checkNow();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_checking->isPending(), 20000);
+    QTest::qWait(50);
+    // Whichever ended last, the findings are those of the text shown.
+    QCOMPARE(m_checking->counts().errors, 0);
+    QCOMPARE(underlines(*m_editor).size(), 1);
 }
 
 QTEST_MAIN(tst_ScriptChecking)

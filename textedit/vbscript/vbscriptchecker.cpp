@@ -204,9 +204,6 @@ struct Frame
     bool sawCaseElse = false;
     bool conditionAtTop = false;
     Scope *scope = nullptr;
-    // If: where "Else If" on one line opened a second If in its Else part,
-    // the likeliest reason this one is left without its End If.
-    std::optional<Tok> elseIf;
 };
 
 // The statement being read does not parse; it is skipped to its end.
@@ -837,8 +834,9 @@ void Parser::ifStatement()
 {
     const Tok keyword = cur();
     const Tok before = previous();
+    const bool firstOnLine = m_i == 0 || before.type == Tok::Type::Eol;
     const bool afterElse = m_i > 0 && before.kw == Kw::Else && before.line == keyword.line
-                           && !m_stack.empty() && m_stack.back().kind == Block::If;
+                           && m_inline == 0 && !m_stack.empty() && m_stack.back().kind == Block::If;
     next();
     const bool parsed = guarded([this] {
         expression();
@@ -853,10 +851,15 @@ void Parser::ifStatement()
     }
     if (atLineEnd()) {
         if (afterElse) {
-            Tok both = before;
-            both.length = keyword.column + keyword.length - before.column;
-            m_stack.back().elseIf = both;
+            // Read on as the ElseIf it almost surely is, so that the If's
+            // End If still closes it.
+            reportSpan(before, keyword, QStringLiteral("Else If on one line: write ElseIf, or "
+                                                       "put the If on a line of its own"));
+            m_stack.back().sawElse = false;
+            return;
         }
+        if (!firstOnLine && m_inline == 0)
+            report(keyword, QStringLiteral("A block If must be the first statement on its line"));
         push(Block::If, keyword);
         return;
     }
@@ -1250,6 +1253,15 @@ void Parser::operand(int minPrecedence)
         target();
         return;
     case Tok::Type::Word:
+        if (t.kw == Kw::None && t.text.compare(QLatin1String("typeof"), Qt::CaseInsensitive) == 0
+            && isIdentifier(peek())) {
+            // TypeOf object Is ClassName: the class's name is no variable.
+            next();
+            target();
+            expectKeyword(Kw::Is, QStringLiteral("Is after TypeOf"));
+            expectName(QStringLiteral("the name of a class"));
+            return;
+        }
         switch (t.kw) {
         case Kw::True: case Kw::False: case Kw::Nothing: case Kw::Null: case Kw::Empty:
             next();
@@ -1384,14 +1396,7 @@ void Parser::reportUnclosed(const Frame &frame)
 {
     QString text;
     switch (frame.kind) {
-    case Block::If:
-        if (frame.elseIf) {
-            report(*frame.elseIf, QStringLiteral("Else If starts a second If, which needs an End "
-                                                 "If of its own: write ElseIf"));
-            return;
-        }
-        text = QStringLiteral("This If has no End If");
-        break;
+    case Block::If: text = QStringLiteral("This If has no End If"); break;
     case Block::Select: text = QStringLiteral("This Select Case has no End Select"); break;
     case Block::For: text = QStringLiteral("This For has no Next"); break;
     case Block::ForEach: text = QStringLiteral("This For Each has no Next"); break;

@@ -84,6 +84,9 @@ qsizetype numberLength(QStringView line, qsizetype at)
             return 0;
         if (i < line.size() && line.at(i) == QLatin1Char('&'))
             ++i;
+        // "a"&Hex(n) joins a string to a call, no hexadecimal &He.
+        if (i < line.size() && isScriptWordChar(line.at(i)))
+            return 0;
         return i - at;
     }
     digits(decimal);
@@ -235,8 +238,10 @@ QList<ScriptToken> scriptTokens(QStringView line)
             qsizetype length = 1;
             if (i + 1 < size) {
                 const QChar next = line.at(i + 1);
+                // =< and => are the older spellings of <= and >=.
                 if ((c == QLatin1Char('<') && (next == QLatin1Char('=') || next == QLatin1Char('>')))
-                    || (c == QLatin1Char('>') && next == QLatin1Char('=')))
+                    || (c == QLatin1Char('>') && next == QLatin1Char('='))
+                    || (c == QLatin1Char('=') && (next == QLatin1Char('<') || next == QLatin1Char('>'))))
                     length = 2;
             }
             tokens.append({i, length, Kind::Operator});

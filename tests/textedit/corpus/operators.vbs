@@ -9,3 +9,4 @@ c = "x" & a & b
 Set c = Nothing
 bFlag = c Is Nothing
 bFlag = Not c Is Nothing
+c = "a"&b&"c"&Chr(65)
