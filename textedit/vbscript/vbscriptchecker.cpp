@@ -1766,8 +1766,6 @@ void Tokenizer::addCode(int index, const Line &line, qsizetype from, qsizetype t
                 QString text;
                 if (c == QLatin1Char('_'))
                     text = QStringLiteral("A name cannot begin with _");
-                else if (c.isDigit())
-                    text = QStringLiteral("%1 is neither a number nor a name").arg(t.text.toString());
                 else if (c.isPrint())
                     text = QStringLiteral("VBScript has no use for the character %1").arg(t.text.toString());
                 else

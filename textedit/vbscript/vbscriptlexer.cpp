@@ -103,9 +103,7 @@ qsizetype numberLength(QStringView line, qsizetype at)
             digits(decimal);
         }
     }
-    // 12abc is no number but a mistake.
-    if (i < line.size() && isScriptWordChar(line.at(i)))
-        return 0;
+    // As VBScript reads it, 1To is the number 1 and the word To.
     return i - at;
 }
 
@@ -214,13 +212,6 @@ QList<ScriptToken> scriptTokens(QStringView line)
             if (const qsizetype length = numberLength(line, i)) {
                 tokens.append({i, length, Kind::Number});
                 i += length;
-                continue;
-            }
-            if (c.isDigit()) {
-                // Digits run into letters: one mistake, not many tokens.
-                const qsizetype end = wordEnd(line, i + 1);
-                tokens.append({i, end - i, Kind::Invalid});
-                i = end;
                 continue;
             }
         }

@@ -31,7 +31,7 @@ const QSet<QString> &builtIns()
                  "tan", "time", "timer", "timeserial", "timevalue", "trim", "typename", "ubound",
                  "ucase", "unescape", "vartype", "weekday", "weekdayname", "year",
                  // Objects of the language and of the hosts.
-                 "err", "me", "eventdetails", "script", "response", "request", "server",
+                 "err", "me", "debug", "eventdetails", "script", "response", "request", "server",
                  "session", "application", "objectcontext", "wscript",
                  // String constants.
                  "vbcr", "vblf", "vbcrlf", "vbnewline", "vbnullchar", "vbnullstring", "vbtab",
