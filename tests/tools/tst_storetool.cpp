@@ -957,10 +957,14 @@ void TestStoreTool::checkScriptsFindsABrokenAgent()
                            "End Sub\r\n"
                            "</SCRIPT>\r\n"),
             qint64(PR_EVENT_SCRIPT)});
+    // A line break in the agent's name stays out of the finding's line.
+    damage(demo, QStringLiteral("UPDATE bindings SET name = ? WHERE name = 'Auto Reply'"),
+           {QStringLiteral("Auto\nReply")});
     const Result r = tool({QStringLiteral("check-scripts"), demo});
     QCOMPARE(r.code, storetool::kExitFailed);
-    QVERIFY(r.out.contains(QStringLiteral("Public Folders\\All Public Folders\\Sales\\Auto Reply:3:3: "
-                                          "error: This If has no End If\n")));
+    QVERIFY2(r.out.contains(QStringLiteral("Public Folders\\All Public Folders\\Sales\\Auto Reply:3:3: "
+                                           "error: This If has no End If\n")),
+             qPrintable(r.out));
     QCOMPARE(r.err, QStringLiteral("quillon-store: %1: 1 error, 1 warning in 11 scripts\n").arg(demo));
 }
 

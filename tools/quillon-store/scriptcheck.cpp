@@ -29,6 +29,17 @@ struct AgentScript
     QString script;
 };
 
+// A finding is one line: a tab or a line break in a folder's or an
+// agent's name must not split it.
+QString oneLineName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return name;
+}
+
 std::vector<AgentScript> readAgentScripts(StoreDb &db)
 {
     const QHash<qint64, QString> paths = folderPaths(db);
@@ -48,8 +59,9 @@ std::vector<AgentScript> readAgentScripts(StoreDb &db)
         const QString path = paths.value(q.value(1).toLongLong());
         AgentScript agent;
         // The root's own path is "\", which the store's name stands for.
-        agent.place = q.value(0).toString() + (path == QLatin1String("\\") ? QString() : path)
-                      + QLatin1Char('\\') + q.value(2).toString();
+        agent.place = oneLineName(q.value(0).toString()
+                                  + (path == QLatin1String("\\") ? QString() : path)
+                                  + QLatin1Char('\\') + q.value(2).toString());
         agent.handler = q.value(3).toString();
         agent.eventMask = q.value(4).toInt();
         agent.script = q.value(5).toString();
