@@ -126,6 +126,8 @@ void tst_ScriptChecker::faults_data()
         "3:1: error: A .member outside a With block");
     row("Sub without End Sub before the next Sub", "Sub A\n  x = 1\nSub B\nEnd Sub\n",
         "1:1: error: Sub A has no End Sub");
+    row("Public Sub after a Sub without End Sub", "Sub A\n  x = 1\nPublic Sub B\nEnd Sub\n",
+        "1:1: error: Sub A has no End Sub");
     row("Function without End Function at the end", "Function F(a)\n  F = a\n",
         "1:1: error: Function F has no End Function");
     row("End Function ending a Sub", "Sub A\nEnd Function\n",

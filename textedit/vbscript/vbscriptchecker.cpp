@@ -282,7 +282,7 @@ private:
     void redimStatement();
     void constStatement();
     void accessStatement();
-    void procedure(const Tok &start, bool isDefault);
+    void procedure(const Tok &start);
     void classStatement();
     void endStatement();
     void ifStatement();
@@ -538,7 +538,7 @@ void Parser::statementBody()
         case Kw::ReDim: return redimStatement();
         case Kw::Const: return constStatement();
         case Kw::Public: case Kw::Private: return accessStatement();
-        case Kw::Sub: case Kw::Function: case Kw::Property: return procedure(t, false);
+        case Kw::Sub: case Kw::Function: case Kw::Property: return procedure(t);
         case Kw::Class: return classStatement();
         case Kw::End: return endStatement();
         case Kw::If: return ifStatement();
@@ -667,9 +667,6 @@ void Parser::accessStatement()
 {
     const Tok access = cur();
     next();
-    if (procedureFrame())
-        fail(access, QStringLiteral("Public and Private declare names outside procedures; "
-                                    "use Dim here"));
     bool isDefault = false;
     if (cur().kw == Kw::Default) {
         // Reported without stopping: the procedure's End still closes it.
@@ -681,16 +678,19 @@ void Parser::accessStatement()
     }
     switch (cur().kw) {
     case Kw::Sub: case Kw::Function: case Kw::Property:
-        return procedure(access, isDefault);
-    case Kw::Const:
-        if (isDefault)
-            failExpected(QStringLiteral("Sub, Function or Property"));
-        return constStatement();
+        // Inside another procedure this one reports that one's missing End.
+        return procedure(access);
     default:
-        if (isDefault)
-            failExpected(QStringLiteral("Sub, Function or Property"));
-        return variableList(Scope::What::Variable);
+        break;
     }
+    if (isDefault)
+        failExpected(QStringLiteral("Sub, Function or Property"));
+    if (procedureFrame())
+        fail(access, QStringLiteral("Public and Private declare names outside procedures; "
+                                    "use Dim here"));
+    if (cur().kw == Kw::Const)
+        return constStatement();
+    return variableList(Scope::What::Variable);
 }
 
 void Parser::unwindForDefinition(bool toGlobal)
@@ -701,9 +701,8 @@ void Parser::unwindForDefinition(bool toGlobal)
     }
 }
 
-void Parser::procedure(const Tok &start, bool isDefault)
+void Parser::procedure(const Tok &start)
 {
-    (void)isDefault;
     const Tok keyword = cur();
     Block kind = keyword.kw == Kw::Sub ? Block::Sub
                  : keyword.kw == Kw::Function ? Block::Function
