@@ -1,5 +1,4 @@
 <SCRIPT RunAt=Server Language=VBScript>Option Explicit
 Sub Folder_OnMessageCreated
-    Script.Response = "</SCRIPT> in a string does not end the block"
-    ' nor does </SCRIPT> in a comment
+    Script.Response = "The tags share their lines with the code"
 End Sub</SCRIPT>
