@@ -292,7 +292,9 @@ void FindingsIndicator::clearNote()
 void FindingsIndicator::refresh()
 {
     setVisible(m_checking.isEnabled() || !m_note.isEmpty());
-    setText(m_note.isEmpty() ? findingsSummary(m_checking.counts()) : m_note);
+    // An agent named "Sales & Marketing" in a note: no access key.
+    QString text = m_note.isEmpty() ? findingsSummary(m_checking.counts()) : m_note;
+    setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 } // namespace quillon

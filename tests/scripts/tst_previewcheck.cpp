@@ -178,14 +178,14 @@ private Q_SLOTS:
                  kSavedWithErrors.arg(ScriptHarness::kAgentName, QStringLiteral("1 error"))
                      .arg(3)
                      .arg(QStringLiteral("This If has no End If")));
-        QCOMPARE(indicator(h)->text(),
+        QCOMPARE(indicator(h)->note(),
                  kSavedWithErrorsNote.arg(ScriptHarness::kAgentName, QStringLiteral("1 error")).arg(3));
 
         // Leaving for a folder keeps the word in the status bar.
         h.focusOut();
         h.select(h.salesId());
         QVERIFY(indicator(h)->isVisible());
-        QCOMPARE(indicator(h)->text(),
+        QCOMPARE(indicator(h)->note(),
                  kSavedWithErrorsNote.arg(ScriptHarness::kAgentName, QStringLiteral("1 error")).arg(3));
         QVERIFY(h.prompts().verifyAllConsumed());
     }

@@ -266,9 +266,12 @@ void tst_ScriptChecking::indicatorCountsAndTakesANote()
 
     m_checking->setEnabled(false);
     QVERIFY(!indicator->isVisible());
-    // A note outlives the checking of the script it was about.
-    indicator->setNote(QStringLiteral("Saved with 1 error"));
+    // A note outlives the checking of the script it was about; an agent's
+    // name in it keeps its ampersand.
+    indicator->setNote(QStringLiteral("Sales & Marketing saved with 1 error"));
     QVERIFY(indicator->isVisible());
+    QCOMPARE(indicator->text(), QStringLiteral("Sales && Marketing saved with 1 error"));
+    QCOMPARE(indicator->note(), QStringLiteral("Sales & Marketing saved with 1 error"));
 }
 
 // Megabytes of script are checked away from the editor: the call comes
