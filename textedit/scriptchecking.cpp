@@ -235,6 +235,15 @@ bool ScriptChecking::goToNextFinding()
 
 bool ScriptChecking::eventFilter(QObject *watched, QEvent *event)
 {
+    // Events keep coming while the editor is destroyed, when it is no
+    // QPlainTextEdit any more: only the two kinds asked for touch it.
+    switch (event->type()) {
+    case QEvent::ToolTip:
+    case QEvent::PaletteChange:
+        break;
+    default:
+        return false;
+    }
     if (!m_editor)
         return false;
     if (watched == m_editor->viewport() && event->type() == QEvent::ToolTip) {
