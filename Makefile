@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: run test test-sanitize build deps configure bench bench-server clean
+.PHONY: run test test-sanitize build deps configure package bench bench-server clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -14,20 +14,25 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-# build and run record quillon-sysinfo in the machine's registry, where the
-# about box's System Info looks; a refused record only leaves it unavailable.
+# Building writes nothing outside the build tree: the about box finds
+# quillon-sysinfo beside the program, with no registry record.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
-	@./$(BUILD)/quillon-sysinfo --register || true
 
 # Only what it runs: the program, its editor and its tools.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillon-apps
-	@./$(BUILD)/quillon-sysinfo --register || true
 	./$(BUILD)/quillon
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/quillon_<version>_<arch>.deb: the metainfo's
+# screenshots are made first (under Xvfb), then cpack packs a stripped
+# install into /usr. `apt-get install ./$(BUILD)/quillon_*.deb` installs it.
+package: build
+	cd $(BUILD) && ctest -R '^screenshots$$' --output-on-failure
+	cd $(BUILD) && cpack -G DEB
 
 # The whole suite again, built apart with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the first report ends the test it is in.

@@ -115,6 +115,7 @@ void frmMain::buildMenus()
                 action->setSeparator(true);
             } else {
                 action->setText(def.caption);
+                action->setIcon(commandIcon(def.name));
                 action->setShortcut(def.shortcut);
                 action->setCheckable(def.checkable);
                 action->setChecked(def.checkable);
@@ -259,6 +260,7 @@ void frmMain::connectViewSwitches()
 bool frmMain::Form_Load()
 {
     m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
+    m_globals.sysInfoProgram = helperProgram(programDirectory(), kSysInfoProgramName);
 
     try {
         m_globals.gEvents = EventsConfig::create();

@@ -29,7 +29,6 @@ class Browser;
 inline const QString kEventsCreateFailed =
     QStringLiteral("Could not create Microsoft Exchange Events Configuration Object Library!");
 inline const QString kCannotStart = QStringLiteral("Cannot start Quillon.");
-inline const QString kHelpFileName = QStringLiteral("quillon.hlp");
 
 // The preview pane's font as the window is designed.
 inline const QString kDesignedFontName = QStringLiteral("DejaVu Sans Mono");

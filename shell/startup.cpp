@@ -11,6 +11,7 @@
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
 #include "ui/appglobals.h"
+#include "ui/programicon.h"
 
 #include <QApplication>
 
@@ -69,6 +70,9 @@ std::unique_ptr<frmMain> StartUp::fail()
 std::unique_ptr<frmMain> StartUp::run()
 {
     m_exitCode = 0;
+    // Every window of the program, the splash, the help window and the
+    // message boxes among them, carries its icon.
+    QApplication::setWindowIcon(quillonIcon());
     setAsideUnreadableSettings();
     try {
         m_globals.gSession = std::make_unique<Session>();

@@ -29,6 +29,9 @@ struct AppGlobals
 
     bool gDeletingAgent = false;
     QString helpFile;
+    // The system information program beside the program; empty when there
+    // is none. Start-up finds it as it finds the help file.
+    QString sysInfoProgram;
 };
 
 AppGlobals &globals();

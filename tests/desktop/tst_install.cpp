@@ -53,6 +53,7 @@ private Q_SLOTS:
     void buildTreeKeepsFindingItsFilesBesideTheProgram();
     void installedHelpOpensWithoutTheBuildTree();
     void installedProgramsRun();
+    void installedSystemInformationNamesTheInstalledFiles();
 
 private:
     QString installed(const QString &relative) const { return m_prefix.filePath(relative); }
@@ -95,8 +96,12 @@ void tst_Install::installedFiles_data()
         QTest::addRow("icon %s", qPrintable(size))
             << QStringLiteral("%1/icons/hicolor/%2x%2/apps/%3.png").arg(share, size, kAppId) << false;
     }
-    QTest::newRow("quillon(1)") << man + "/man1/quillon.1" << false;
-    QTest::newRow("quillon-store(1)") << man + "/man1/quillon-store.1" << false;
+    QTest::newRow("quillon(1)") << man + "/man1/quillon.1.gz" << false;
+    QTest::newRow("quillon-store(1)") << man + "/man1/quillon-store.1.gz" << false;
+    QTest::newRow("copyright") << share + "/doc/quillon/copyright" << false;
+    QTest::newRow("changelog") << share + "/doc/quillon/changelog.gz" << false;
+    QTest::newRow("main window screenshot") << data + "/screenshots/main-window.png" << false;
+    QTest::newRow("help window screenshot") << data + "/screenshots/help-window.png" << false;
 }
 
 void tst_Install::installedFiles()
@@ -173,6 +178,25 @@ void tst_Install::installedProgramsRun()
     out = run(bin() + QStringLiteral("/quillon-store"), {QStringLiteral("--version")}, &code);
     QCOMPARE(code, 0);
     QVERIFY2(out.startsWith(QStringLiteral("quillon-store ")), qPrintable(out));
+}
+
+void tst_Install::installedSystemInformationNamesTheInstalledFiles()
+{
+    // Run from the helper directory, it names quillon's directory and the
+    // help file in the data directory, not files beside itself.
+    int code = 0;
+    const QString out = run(installed(QStringLiteral(QUILLON_LIBEXEC_DIR "/quillon-sysinfo")),
+                            {QStringLiteral("--print")}, &code);
+    QCOMPARE(code, 0);
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("Locations / Help file: ")
+                            + QDir::cleanPath(installed(QStringLiteral(QUILLON_DATA_DIR "/quillon.hlp")))),
+             qPrintable(out));
+    QVERIFY2(lines.contains(QStringLiteral("Locations / Program directory: ") + QDir::cleanPath(bin())),
+             qPrintable(out));
+    // And the program finds it beside itself, as it finds the editor.
+    QCOMPARE(QFileInfo(helperProgram(bin(), kSysInfoProgramName)).canonicalFilePath(),
+             QFileInfo(installed(QStringLiteral(QUILLON_LIBEXEC_DIR "/quillon-sysinfo"))).canonicalFilePath());
 }
 
 QTEST_MAIN(tst_Install)

@@ -106,13 +106,7 @@ void tst_Options::init()
     m_prompter.clear();
     m_installed = std::make_unique<PrompterInstaller>(m_prompter);
     m_fixture = std::make_unique<StoreFixture>();
-    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
-    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
-    StoreBuilder::BindingDef agent;
-    agent.name = QStringLiteral("Auto Reply");
-    agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
-    m_agentId = m_fixture->agent(sales, agent);
-    m_fixture->install();
+    m_agentId = installSalesStore(*m_fixture).agent;
 }
 
 void tst_Options::cleanup()

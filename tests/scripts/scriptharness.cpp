@@ -139,4 +139,11 @@ void ScriptHarness::removeBindingElsewhere(const QString &agentId)
     QFAIL("the binding to remove is not there");
 }
 
+void ScriptHarness::deleteAgentElsewhere(const QString &agentId)
+{
+    Session session;
+    session.Logon();
+    session.GetMessage(agentId, m_public.id).Delete();
+}
+
 } // namespace quillon

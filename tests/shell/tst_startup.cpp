@@ -19,6 +19,7 @@
 #include "tests/testlib/storefixture.h"
 #include "tests/testlib/testfiles.h"
 #include "ui/appglobals.h"
+#include "ui/programicon.h"
 
 #include <QApplication>
 #include <QDir>
@@ -310,6 +311,10 @@ void tst_StartUp::realStartUpOnTheFirstRunProfileOpensTheMainWindow()
     QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
     QVERIFY(!splashShowing());
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - Quillon")));
+    // The program's icon for every window, those that set none of their own.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QApplication::windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
+    QCOMPARE(QWidget().windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
     QVERIFY(window->tree()->count() > 0);
     QVERIFY(settingsWritten());
     QVERIFY(m_prompter.prompts().isEmpty());

@@ -160,6 +160,7 @@ void ScriptedPrompter::clear()
 template <typename T>
 T ScriptedPrompter::answer(RecordedPrompt prompt, std::deque<T> &queue, T cautious)
 {
+    prompt.parent = parentWidget();
     m_prompts << std::move(prompt);
     if (queue.empty()) {
         failUnexpected(m_prompts.last());

@@ -4,6 +4,9 @@
 // queued fails the running test: a question nobody expected is a fault.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/prompter.h"
 
 #include <QList>
@@ -32,6 +35,8 @@ struct RecordedPrompt
     FileDialogSetup file;
     FontChoice font;
     ChoicePrompt choice;
+    // The window the prompt stood on (the prompter's parent widget then).
+    QPointer<QWidget> parent;
 };
 
 QString kindName(RecordedPrompt::Kind kind);

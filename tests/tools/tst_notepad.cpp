@@ -7,6 +7,7 @@
 #include "tests/testlib/testfiles.h"
 #include "textedit/scriptchecking.h"
 #include "tools/notepad/notepadwindow.h"
+#include "ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +115,8 @@ void TestNotepad::openEditSave()
     QCOMPARE(window.text(), shown);
     QVERIFY(!window.isModified());
     QCOMPARE(QFile::exists(m_path), before != "<none>");
+    // The editor is one of the program's windows and carries its icon.
+    QCOMPARE(window.windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -391,7 +394,7 @@ void TestNotepad::programNeedsOneFile()
     process.start(program, {});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("usage"));
+    QCOMPARE(process.readAllStandardError(), QByteArray("notepad: notepad needs a FILE; try \"notepad --help\".\n"));
 }
 
 QTEST_MAIN(TestNotepad)

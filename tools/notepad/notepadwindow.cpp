@@ -10,6 +10,7 @@
 #include "textedit/lineends.h"
 #include "textedit/scriptchecking.h"
 #include "textedit/vbscripthighlighter.h"
+#include "ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,7 @@ NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
     , m_save(new QAction(tr("&Save"), this))
 {
     setObjectName(QStringLiteral("frmNotepad"));
+    setWindowIcon(quillonIcon());
     m_editor->setObjectName(QStringLiteral("txtText"));
     m_editor->setAccessibleName(tr("Text"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
