@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QShortcut>
 
 namespace quillon {
 
@@ -48,12 +49,11 @@ void PreviewCheck::install(const Browser &browser)
     m_indicator = new FindingsIndicator(*m_checking);
     m_view.addStatusPanel(m_indicator);
 
+    // A key of the window's own, as Find's and Replace's are: no menu item.
     if (QWidget *window = m_view.window()) {
-        auto *key = new QAction(window);
+        auto *key = new QShortcut(nextFindingKey(), window);
         key->setObjectName(cmd::keyNextFinding);
-        key->setShortcut(nextFindingKey());
-        window->addAction(key);
-        connect(key, &QAction::triggered, this, &PreviewCheck::nextFinding);
+        connect(key, &QShortcut::activated, this, &PreviewCheck::nextFinding);
     }
     connect(&browser, &Browser::nodeSelected, this, &PreviewCheck::nodeSelected);
 }

@@ -39,9 +39,9 @@ FindingsIndicator *indicator(ScriptHarness &h)
     return h.window().findChild<FindingsIndicator *>(QStringLiteral("pnlFindings"));
 }
 
-QAction *nextFindingAction(ScriptHarness &h)
+QShortcut *nextFindingKeyOf(ScriptHarness &h)
 {
-    return h.window().findChild<QAction *>(cmd::keyNextFinding);
+    return h.window().findChild<QShortcut *>(cmd::keyNextFinding);
 }
 
 void setPaneText(ScriptHarness &h, const QString &text)
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(!indicator(h)->isVisible());
         QVERIFY(h.pane().extraSelections().isEmpty());
         // The key has nothing to go to there.
-        nextFindingAction(h)->trigger();
+        Q_EMIT nextFindingKeyOf(h)->activated();
         QCOMPARE(h.prompts().beeps(), 1);
 
         h.select(h.agentId());
@@ -111,20 +111,22 @@ private Q_SLOTS:
     {
         ScriptHarness h(kBroken);
         START_HARNESS(h);
-        QAction *key = nextFindingAction(h);
+        QShortcut *key = nextFindingKeyOf(h);
         QVERIFY(key);
-        QCOMPARE(key->shortcut(), nextFindingKey());
-        // No menu item, toolbar button or window shortcut has the key.
-        for (const QAction *action : h.window().findChildren<QAction *>()) {
-            if (action != key)
-                QVERIFY2(!action->shortcuts().contains(nextFindingKey()),
-                         qPrintable(action->objectName()));
+        QCOMPARE(key->key(), nextFindingKey());
+        // No menu item, toolbar button or other window shortcut has the key.
+        for (const QAction *action : h.window().findChildren<QAction *>())
+            QVERIFY2(!action->shortcuts().contains(nextFindingKey()), qPrintable(action->objectName()));
+        for (const QShortcut *shortcut : h.window().findChildren<QShortcut *>()) {
+            if (shortcut != key)
+                QVERIFY(shortcut->key() != nextFindingKey());
         }
-        for (const QShortcut *shortcut : h.window().findChildren<QShortcut *>())
-            QVERIFY(shortcut->key() != nextFindingKey());
 
+        // The key itself, pressed in the tree.
+        h.window().activateWindow();
         h.window().tree()->setFocus();
-        key->trigger();
+        QTRY_VERIFY(h.window().tree()->hasFocus());
+        QTest::keyClick(h.window().tree(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(h.pane().textCursor().position(),
                  int(h.pane().toPlainText().indexOf(QStringLiteral("If True"))));
         QTRY_VERIFY(h.pane().hasFocus());
