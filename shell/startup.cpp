@@ -3,17 +3,22 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "platform/logon/profilesdialog.h"
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
+#include "shell/endsignals.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
+#include "shell/unsavedscript.h"
 #include "ui/appglobals.h"
 #include "ui/programicon.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 namespace quillon {
 
@@ -63,6 +68,7 @@ StartUp::~StartUp() = default;
 std::unique_ptr<frmMain> StartUp::fail()
 {
     m_exitCode = kStartFailed;
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     return nullptr;
 }
@@ -88,6 +94,9 @@ std::unique_ptr<frmMain> StartUp::run()
 
     m_splash = std::make_unique<frmSplash>();
     m_splash->showNow();
+    // The splash stays on top: what is asked while it shows (the mail
+    // client's password box) is asked over it, not hidden behind it.
+    prompter().setParentWidget(m_splash.get());
 
     if (!LogonOutlook()) {
         prompter().inform(kOutlookLogonFailed, PromptIcon::Critical);
@@ -97,9 +106,15 @@ std::unique_ptr<frmMain> StartUp::run()
     auto main = std::make_unique<frmMain>(m_globals);
     if (!main->Form_Load())
         return fail();
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     main->show();
     prompter().setParentWidget(main.get());
+    try {
+        offerUnsavedScript(*main, m_globals.gSession->storeFile());
+    } catch (const std::exception &) {
+        // A store gone since the log-on leaves the kept text for a later start.
+    }
     return main;
 }
 
@@ -148,6 +163,7 @@ int Main(QApplication &app)
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
+    installProfilesDialog();
 
     int exitCode = 0;
     {
@@ -159,6 +175,13 @@ int Main(QApplication &app)
             // The mail client's own windows do not keep the program alive.
             QObject::connect(main.get(), &frmMain::unloaded, &app, &QCoreApplication::quit,
                              Qt::QueuedConnection);
+            // A logout, `kill` or Ctrl+C ends the program as its close box
+            // does, without a question that would hold the logout up.
+            EndSignals endSignals;
+            frmMain *window = main.get();
+            QObject::connect(&endSignals, &EndSignals::received, window, &frmMain::endSession);
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, window,
+                             [window](QSessionManager &) { window->endSession(); });
             exitCode = app.exec();
         }
     }
@@ -169,6 +192,7 @@ int Main(QApplication &app)
     g.gOutlookNS = nullptr;
     g.gOutlookApp.reset();
     g.gSession.reset();
+    Profiles::setChooser({});
     setPrompter(nullptr);
     return exitCode;
 }

@@ -448,7 +448,7 @@ void TestAgentDeletion::deletionSelectsTheFolderAsAClickWould()
     QVERIFY(!h.pane().isReadOnly());
     QTest::mouseClick(h.pane().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClicks(&h.pane(), QStringLiteral("edited "));
-    QVERIFY(w.selection().blnPreviewDirty);
+    QVERIFY(w.selection().blnPreviewDirty());
 
     QAction *deleteButton = w.toolButton(cmd::tbDelete);
     QWidget *button = nullptr;
@@ -466,7 +466,7 @@ void TestAgentDeletion::deletionSelectsTheFolderAsAClickWould()
     QCOMPARE(w.selection().strEntryID, h.salesId());
     QCOMPARE(h.pane().toPlainText(), help);
     QVERIFY(h.pane().isReadOnly());
-    QVERIFY(!w.selection().blnPreviewDirty);
+    QVERIFY(!w.selection().blnPreviewDirty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Sales - Quillon"));
     QCOMPARE(w.menuItem(cmd::mnuFolderProperties)->text(), QStringLiteral("Propert&ies for Sales"));
     for (const QString &name : {cmd::mnuFileOpen, cmd::mnuFileSave, cmd::mnuFileSaveAs,

@@ -60,7 +60,7 @@ void ScriptHarness::start()
         m_window->browser()->RefreshFolders();
     QVERIFY2(m_window->tree()->contains(m_agentId), "the agent is not in the tree");
     select(m_agentId);
-    QVERIFY(!m_window->selection().blnPreviewDirty);
+    QVERIFY(!m_window->selection().blnPreviewDirty());
 }
 
 ScriptCommands &ScriptHarness::commands()

@@ -73,9 +73,9 @@ private Q_SLOTS:
         QCOMPARE(marks.size(), 1);
         QCOMPARE(marks.first().cursor.selectedText(), QStringLiteral("If"));
         // Loading and checking leave the pane unchanged.
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QTest::qWait(ScriptChecking::kIdleMilliseconds + 100);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 
     void helpTextsAreNotChecked()
@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         ScriptHarness h(kClean);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         setPaneText(h, kBroken);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.commands().saver().Save();
@@ -196,7 +196,7 @@ private Q_SLOTS:
     {
         ScriptHarness h(kBroken);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         setPaneText(h, kClean);
         h.commands().saver().Save();
         QVERIFY(h.prompts().prompts().isEmpty());
