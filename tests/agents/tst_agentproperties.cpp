@@ -18,6 +18,7 @@
 #include "scriptharness.h"
 #include "shell/frmmain.h"
 #include "storelistings.h"
+#include "testfiles.h"
 #include "ui/nodekinds.h"
 
 #include <QAction>
@@ -759,11 +760,8 @@ void TestAgentProperties::newAgentFromAScriptWithErrorsAsksFirst()
     START_HARNESS(h);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("New Agent.vbs"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<SCRIPT RunAt=Server Language=VBScript>\r\nSub Folder_OnTimer\r\n</SCRIPT>\r\n");
-    }
+    QVERIFY(writeFileBytes(path, "<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                                 "Sub Folder_OnTimer\r\n</SCRIPT>\r\n"));
     h.select(h.salesId());
     h.prompts().expectOpenFile(path);
     h.prompts().expectMessage(goOn ? PromptAnswer::Yes : PromptAnswer::No);
