@@ -49,11 +49,13 @@ test-sanitize: deps
 		ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark but those that need a server; each prints medians of its
-# runs. A benchmark that fails does not stop the others.
+# runs. A benchmark that fails does not stop the others. The build keeps
+# the benchmarks' generated sources beside them, in folders named alike.
 BENCH_SERVER_ONLY = bench_server_latency
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@status=0; for b in $(BUILD)/bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
 		case " $(BENCH_SERVER_ONLY) " in *" $$(basename $$b) "*) continue ;; esac; \
 		echo "== $$b"; $$b || status=1; \
 	done; exit $$status
