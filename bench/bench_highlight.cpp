@@ -97,6 +97,8 @@ Figures measure(const QString &script, bool highlighted)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int bytes = bench::argValue(argc, argv, "bytes", 64000);
     // `rounds N` is the older spelling of `--runs N`.

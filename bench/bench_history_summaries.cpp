@@ -49,6 +49,8 @@ double msSince(const QElapsedTimer &timer)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = std::max(1, bench::argValue(argc, argv, "versions", 10000));
     const int lines = std::max(1, bench::argValue(argc, argv, "lines", 200));
