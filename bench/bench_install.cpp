@@ -197,11 +197,11 @@ int main(int argc, char **argv)
             f.addRatio("CPU install/raw", install.cpuMs, raw[0].cpuMs);
             f.addRatio("CPU install/raw with the version", install.cpuMs, version.cpuMs);
             const int last = int(install.perFolder.size()) - 100;
-            f.add("install a folder, first hundred ms", perFolderMs(install.perFolder, 0, 100));
-            f.add("install a folder, last hundred ms", perFolderMs(install.perFolder, last, 100));
-            f.add("raw a folder, first hundred ms", perFolderMs(raw[0].perFolder, 0, 100));
+            f.add("install a folder, first hundred ms", perFolderMs(install.perFolder, 0, 100), 3);
+            f.add("install a folder, last hundred ms", perFolderMs(install.perFolder, last, 100), 3);
+            f.add("raw a folder, first hundred ms", perFolderMs(raw[0].perFolder, 0, 100), 3);
             f.add("raw a folder, last hundred ms",
-                  perFolderMs(raw[0].perFolder, int(raw[0].perFolder.size()) - 100, 100));
+                  perFolderMs(raw[0].perFolder, int(raw[0].perFolder.size()) - 100, 100), 3);
         }
     } catch (const MapiError &e) {
         std::fprintf(stderr, "install: %s (%d)\n", qPrintable(e.description()), e.number());
@@ -210,7 +210,7 @@ int main(int argc, char **argv)
 
     std::printf("-- one agent into %lld folders%s\n", (long long)targetCount,
                 failures || !rawOk ? " (some installs or raw rows failed)" : "");
-    f.print("  ", 3);
+    f.print();
     std::printf("  peak memory: %ld MB\n", peakKb() / 1024);
     bench::printGoal("install/raw with the version, wall time", f.at("install/raw with the version"),
                      1.5);

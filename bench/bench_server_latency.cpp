@@ -97,9 +97,10 @@ Crossing across(const LatencyProxy &proxy, const std::function<void()> &work)
 // figures a folder).
 void record(bench::RunFigures &f, const std::string &side, const Crossing &c, double per = 1)
 {
-    f.add(side + " round trips", double(c.counts.roundTrips) / per);
-    f.add(side + " statements", double(c.counts.statements) / per);
-    f.add(side + " ms", c.ms / per);
+    const int decimals = per > 1 ? 2 : 1;
+    f.add(side + " round trips", double(c.counts.roundTrips) / per, per > 1 ? 2 : 0);
+    f.add(side + " statements", double(c.counts.statements) / per, per > 1 ? 2 : 0);
+    f.add(side + " ms", c.ms / per, decimals);
 }
 
 // A session on `profile` as the program's start-up makes it, with the
@@ -426,6 +427,7 @@ int main(int argc, char **argv)
     bench::printRunsNote(runs);
 
     bench::RunFigures link, select, save, install;
+    QStringList agents;
     int failures = 0;
     try {
         for (int run = 0; run < runs; ++run) {
@@ -436,7 +438,7 @@ int main(int argc, char **argv)
                     QSqlQuery q(db);
                     const Crossing ping = across(*proxy, [&] { q.exec(QStringLiteral("SELECT 1")); });
                     link.add("one SELECT 1, ms", ping.ms);
-                    link.add("one SELECT 1, round trips", double(ping.counts.roundTrips));
+                    link.add("one SELECT 1, round trips", double(ping.counts.roundTrips), 0);
                 }
                 db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(QStringLiteral("ping"));
@@ -467,7 +469,10 @@ int main(int argc, char **argv)
             // selection and save costs once the session has run them.
             Program program(QStringLiteral("Commands"));
             program.browser.RefreshFolders();
-            const QStringList agents = program.scriptAgents();
+            // The store's own agents, as the first run found them: later
+            // runs also see the agents the runs before installed.
+            if (agents.isEmpty())
+                agents = program.scriptAgents();
             if (agents.size() < 2) {
                 std::fprintf(stderr, "the commands' store shows fewer than two script agents\n");
                 return 1;
@@ -555,7 +560,7 @@ int main(int argc, char **argv)
     save.print();
     std::printf("-- an installation into %s folders (figures a folder)\n",
                 thousands(targets.size()).c_str());
-    install.print("  ", 2);
+    install.print();
     if (failures)
         std::printf("%d steps failed\n", failures);
 

@@ -71,19 +71,27 @@ const Samples &RunFigures::at(const std::string &name) const
     return none;
 }
 
+void RunFigures::add(const std::string &name, double value, int decimals)
+{
+    Samples &samples = (*this)[name];
+    if (samples.empty())
+        samples.decimals = decimals;
+    samples.add(value);
+}
+
 void RunFigures::addRatio(const std::string &name, double a, double b)
 {
     if (b != 0)
-        add(name, a / b);
+        add(name, a / b, 2);
 }
 
-void RunFigures::print(const char *indent, int decimals) const
+void RunFigures::print(const char *indent) const
 {
     size_t width = 0;
     for (const auto &figure : m_figures)
         width = std::max(width, figure.first.size());
     for (const auto &[name, samples] : m_figures)
-        std::printf("%s%-*s  %s\n", indent, int(width), name.c_str(), samples.text(decimals).c_str());
+        std::printf("%s%-*s  %s\n", indent, int(width), name.c_str(), samples.text().c_str());
 }
 
 bool printGoal(const std::string &what, const Samples &figure, double limit, const char *unit,

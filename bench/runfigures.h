@@ -21,6 +21,8 @@ class Samples
 {
 public:
     void add(double value) { m_values.push_back(value); }
+    // The decimals the figure is printed with.
+    int decimals = 1;
     bool empty() const { return m_values.empty(); }
     int count() const { return int(m_values.size()); }
     // The middle value; of an even count, the mean of the two middle ones.
@@ -28,7 +30,8 @@ public:
     double min() const;
     double max() const;
     // "12.3 [11.0-15.2]", or "-" without values.
-    std::string text(int decimals = 1) const;
+    std::string text(int decimals) const;
+    std::string text() const { return text(decimals); }
 
 private:
     std::vector<double> m_values;
@@ -41,12 +44,15 @@ class RunFigures
 public:
     Samples &operator[](const std::string &name);
     const Samples &at(const std::string &name) const; // empty Samples when never added
-    void add(const std::string &name, double value) { (*this)[name].add(value); }
-    // `a / b` of this run, as a figure of its own; a zero `b` adds nothing.
+    // A value of this run, printed with `decimals` (those of its first
+    // value count).
+    void add(const std::string &name, double value, int decimals = 1);
+    // `a / b` of this run, as a figure of its own with two decimals; a zero
+    // `b` adds nothing.
     void addRatio(const std::string &name, double a, double b);
     // One line a figure: the name, the median and the range, in columns
     // after `indent`.
-    void print(const char *indent = "  ", int decimals = 1) const;
+    void print(const char *indent = "  ") const;
 
 private:
     std::vector<std::pair<std::string, Samples>> m_figures;
