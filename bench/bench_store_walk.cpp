@@ -308,14 +308,19 @@ int main(int argc, char **argv)
                 shape.folders, shape.agents, shape.depth, (long long)timer.elapsed(),
                 peakKb(RUSAGE_CHILDREN) / 1024);
 
-    QCoreApplication app(argc, argv);
     QString server = bench::serverOption(argc, argv);
     if (!server.isEmpty()) {
+        // In a child as well: the copy's memory is none of the walk's.
         const QString database = QStringLiteral("bench_store_walk");
-        bench::makeServerDatabase(server, database);
-        server = bench::serverDatabase(server, database);
-        bench::copyToServer(storePath, server);
+        const QString target = bench::serverDatabase(server, database);
+        if (!bench::buildInChild(argc, argv, [&] {
+                bench::makeServerDatabase(server, database);
+                bench::copyToServer(storePath, target);
+            }))
+            return 1;
+        server = target;
     }
+    QCoreApplication app(argc, argv);
 
     bench::printRunsNote(runs);
     const std::optional<bench::RunFigures> file = measure("file", storePath, runs);

@@ -94,6 +94,8 @@ inline int argValue(int argc, char **argv, const char *name, int fallback)
 // with the reason on stderr, when it failed.
 inline bool buildInChild(int argc, char **argv, const std::function<void()> &build)
 {
+    // What is buffered is the parent's to print, never the child's too.
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
         QCoreApplication app(argc, argv);
