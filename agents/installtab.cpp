@@ -7,6 +7,7 @@
 
 #include "agents/frmschedule.h"
 #include "agents/installer.h"
+#include "agents/schedulewordslabel.h"
 #include "agents/frmproperties.h"
 #include "ui/appglobals.h"
 #include "browse/browser.h"
@@ -86,6 +87,7 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
       m_chkUpdate(eventBox(QStringLiteral("chkUpdate"), m_fraWhen)),
       m_chkDelete(eventBox(QStringLiteral("chkDelete"), m_fraWhen)),
       m_cmdSchedule(new QPushButton(QStringLiteral("Sc&hedule..."), this)),
+      m_lblScheduleWords(new ScheduleWordsLabel(gSchedule, m_fraWhen)),
       m_cmdScript(new QPushButton(QStringLiteral("Select Sourc&e Script"), this)),
       m_cmdFolder(new QPushButton(QStringLiteral("Select Target &Folder"), this)),
       m_cmdInstall(new QPushButton(QStringLiteral("&Install Agent"), this)),
@@ -124,6 +126,9 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
     events->addWidget(m_chkNew, 0, 1, Qt::AlignLeft);
     events->addWidget(m_chkUpdate, 1, 0, Qt::AlignLeft);
     events->addWidget(m_chkDelete, 1, 1, Qt::AlignLeft);
+    // What the Schedule button has set, as an installation writes it.
+    events->addWidget(m_lblScheduleWords, 2, 0, 1, 2);
+    m_lblScheduleWords->setAccessibleName(accessibleCaption(m_cmdSchedule->text()));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(lblSource, 0, 0);
@@ -218,11 +223,13 @@ void InstallTab::chkScheduled_Click()
     } else {
         m_cmdSchedule->setEnabled(false);
     }
+    m_lblScheduleWords->setScheduled(m_chkScheduled->isChecked());
 }
 
 void InstallTab::cmdSchedule_Click()
 {
     showScheduleDialog(m_view.window());
+    m_lblScheduleWords->refresh();
 }
 
 void InstallTab::cmdFolder_Click()

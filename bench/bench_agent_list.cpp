@@ -3,15 +3,17 @@
 // 100,000-folder, 10,000-agent server, against one raw SQL query for the
 // same thirteen facts per agent. Prints the three times, the two ratios
 // (goal: 3x or less each), the peak memory and the time to print the list
-// to PDF. Then lists a folder of 1,000 agents and 1,000 folders of one
+// to PDF as the Print button does (median of R runs; goal 5 s or less)
+// with its page count. Then lists a folder of 1,000 agents and 1,000 folders of one
 // agent each and prints the time per agent of both and their ratio (goal:
 // 1.5x or less).
 //
-//   bench_agent_list [--folders N] [--agents M] [--crowd K] [--runs N]
+//   bench_agent_list [--folders N] [--agents M] [--crowd K] [--runs N] [--print-runs R]
 //
 // The list, the export and the raw query run once in each run (5 unless
 // told); each figure is the median of the runs, each ratio the median of
-// the runs' own ratios.
+// the runs' own ratios. The printout, which takes longer, runs R times (3
+// unless told).
 //
 // The big store is generated in a child process, so the peak memory printed
 // is the list's own and not the generator's.
@@ -35,11 +37,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPrinter>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +162,31 @@ QList<AgentNode> justNodes(const QList<NodeRow> &rows)
     return nodes;
 }
 
+struct PdfFacts
+{
+    int pages = 0;
+    bool landscape = false;
+};
+
+// What pdfinfo says of a printout.
+PdfFacts pdfFacts(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {path});
+    tool.waitForFinished(30000);
+    PdfFacts facts;
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            facts.pages = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Page size:"))) {
+            const QStringList size = line.section(QLatin1Char(':'), 1).simplified().split(QLatin1Char(' '));
+            facts.landscape = size.size() >= 3 && size.at(0).toDouble() > size.at(2).toDouble();
+        }
+    }
+    return facts;
+}
+
 // Microseconds per agent for listing `nodes` into a grid model.
 double perAgentUs(const Logged &logged, const QList<AgentNode> &nodes)
 {
@@ -178,6 +207,7 @@ int main(int argc, char **argv)
     shape.user = kUser;
     const int crowd = argValue(argc, argv, "--crowd", 1000);
     const int runs = bench::runsOption(argc, argv);
+    const int printRuns = qMax(1, argValue(argc, argv, "--print-runs", 3));
 
     QTemporaryDir home;
     if (!home.isValid())
@@ -261,16 +291,32 @@ int main(int argc, char **argv)
             f.add("list us per agent", 1000.0 * listMs / qMax<qsizetype>(nodes.size(), 1));
         }
 
-        timer.restart();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(home.filePath(QStringLiteral("list.pdf")));
+        // The printout as the window's Print button makes it, in the
+        // window's own font: the side the columns need, the PDF drawn in a
+        // scratch file and written into place.
+        const QString pdfPath = home.filePath(QStringLiteral("list.pdf"));
+        QFont listFont;
+        {
+            frmScripts window(nullptr, nullptr);
+            listFont = window.grid()->cellFont();
+        }
         GridPrintJob job{installedAgentsPageSetup(QStringLiteral("Installed Agents - Bench"),
                                                   QDateTime::currentDateTime()),
-                         [](int, QStringList &cells) { rewritePrintedAgentRow(cells); },
-                         QFont(QStringLiteral("Arial"), 8)};
-        printGridCommand(model, job, printer, false);
-        const qint64 printMs = timer.elapsed();
+                         [](int, QStringList &cells) { rewritePrintedAgentRow(cells); }, listFont};
+        PrintButtonSetup button;
+        button.printer = [pdfPath] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath);
+            return printer;
+        };
+        bench::RunFigures printFigures;
+        for (int run = 0; run < printRuns; ++run) {
+            timer.restart();
+            printGridButton(model, job, button);
+            printFigures.add("print to PDF ms", double(timer.elapsed()), 0);
+        }
+        const PdfFacts printed = pdfFacts(pdfPath);
 
         if (walkError || writeError || rawRows != nodes.size() || model.rowCount() != nodes.size()) {
             std::fprintf(stderr, "the list, the export and the raw query disagree (%lld, %d, %lld)%s\n",
@@ -282,7 +328,11 @@ int main(int argc, char **argv)
                     (long long)csv.size());
         bench::printRunsNote(runs);
         f.print();
-        std::printf("print %lld rows to PDF: %lld ms\n", (long long)nodes.size(), (long long)printMs);
+        std::printf("-- the printout of %lld rows (%d runs): %d pages%s, %.1f rows a page\n",
+                    (long long)nodes.size(), printRuns, printed.pages,
+                    printed.landscape ? " on their side" : "",
+                    double(nodes.size()) / qMax(printed.pages, 1));
+        printFigures.print();
         std::printf("peak memory: %ld MB before, %ld MB after the list and export\n", before / 1024,
                     listPeak / 1024);
 
@@ -304,6 +354,7 @@ int main(int argc, char **argv)
         crowdRuns.print();
         bench::printGoal("list/raw", f.at("list/raw"), 3);
         bench::printGoal("export/raw", f.at("export/raw"), 3);
+        bench::printGoal("the printout", printFigures.at("print to PDF ms"), 5000, " ms", 0);
         bench::printGoal("agents of one folder against one agent a folder", crowdRuns.at("crowded/single"),
                          1.5);
 #ifndef __OPTIMIZE__

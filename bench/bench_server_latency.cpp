@@ -118,7 +118,7 @@ struct Program
         globals.gSession->Logon(profile);
         globals.gEvents = EventsConfig::create();
         globals.gEvents->AttachSession(*globals.gSession);
-        globals.options.gSaveChangesMode = QStringLiteral("save");
+        globals.options.gSaveChangesMode = SaveChangesMode::Save;
         view.show();
     }
 
@@ -146,10 +146,9 @@ struct Program
     // stored.
     bool save(const QString &text)
     {
-        view.preview()->setPlainText(text);
-        view.selection().blnPreviewDirty = true;
+        view.selection().document.replace(text);
         saver.Save();
-        return !view.selection().blnPreviewDirty;
+        return !view.selection().blnPreviewDirty();
     }
 };
 

@@ -17,6 +17,7 @@ BenchView::BenchView()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tree);
     layout->addWidget(m_preview);
+    m_selection.document.attach(m_preview);
     resize(600, 800);
     m_picker->resize(400, 600);
 }

@@ -96,7 +96,7 @@ QString ScriptFileCommands::selectedAgentName() const
 
 QByteArray ScriptFileCommands::previewBytes() const
 {
-    return scriptFileBytes(paneScript(*m_view.preview(), m_view.selection().previewScript));
+    return scriptFileBytes(paneScript(m_view.selection().document));
 }
 
 void ScriptFileCommands::SaveScriptAs()

@@ -15,6 +15,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QStatusBar;
 class QTabWidget;
@@ -47,6 +49,13 @@ public:
     bool Form_Load();
     // The shut-down; runs once, however the window closes.
     void Form_QueryUnload();
+    // The end of the desktop session, or a signal to end: the normal close
+    // with nobody there to answer. No question is shown (each gets the
+    // answer of a dismissed box, reports go to the event log), the pane's
+    // unsaved text is kept for the next start, windows of our own still
+    // open are cancelled, and once the commands waiting on them have run
+    // out the window closes as it always does.
+    void endSession();
     void Form_Resize();
     void SaveRegSettings();
 
@@ -102,6 +111,7 @@ private:
     void SSTab1_Click();
     bool Form_KeyDown(QKeyEvent *event, bool overrideOnly);
 
+    void finishEnding();
     void loadSettings();
     void restoreWindowGeometry();
     void setStartupCommandState();
@@ -155,6 +165,9 @@ private:
     bool m_shownOnce = false;
     bool m_geometryRestored = false;
     bool m_unloaded = false;
+    bool m_ending = false;
+    std::unique_ptr<Prompter> m_unattended;
+    Prompter *m_promptedBefore = nullptr;
 };
 
 } // namespace quillon

@@ -4,6 +4,7 @@
 // descriptions often hold '<' and must not be read as markup.
 #include "shell/qtprompter.h"
 
+#include "grids/printdialogguard.h"
 #include "platform/dialogfilter.h"
 
 #include <QApplication>
@@ -205,6 +206,10 @@ std::optional<int> QtPrompter::choose(const ChoicePrompt &prompt)
 bool QtPrompter::printDialog(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, parentWidget());
+    // Qt's own look at a file name opens the file; the guard's does not.
+    // A dialog the guard cannot take over prints on printers only.
+    if (!guardPrintToFile(dialog))
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     return dialog.exec() == QDialog::Accepted;
 }
 

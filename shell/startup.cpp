@@ -7,13 +7,16 @@
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
+#include "shell/endsignals.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
+#include "shell/unsavedscript.h"
 #include "ui/appglobals.h"
 #include "ui/programicon.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 namespace quillon {
 
@@ -100,6 +103,11 @@ std::unique_ptr<frmMain> StartUp::run()
     m_splash.reset();
     main->show();
     prompter().setParentWidget(main.get());
+    try {
+        offerUnsavedScript(*main, m_globals.gSession->storeFile());
+    } catch (const std::exception &) {
+        // A store gone since the log-on leaves the kept text for a later start.
+    }
     return main;
 }
 
@@ -159,6 +167,13 @@ int Main(QApplication &app)
             // The mail client's own windows do not keep the program alive.
             QObject::connect(main.get(), &frmMain::unloaded, &app, &QCoreApplication::quit,
                              Qt::QueuedConnection);
+            // A logout, `kill` or Ctrl+C ends the program as its close box
+            // does, without a question that would hold the logout up.
+            EndSignals endSignals;
+            frmMain *window = main.get();
+            QObject::connect(&endSignals, &EndSignals::received, window, &frmMain::endSession);
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, window,
+                             [window](QSessionManager &) { window->endSession(); });
             exitCode = app.exec();
         }
     }

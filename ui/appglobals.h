@@ -23,9 +23,7 @@ struct AppGlobals
     std::unique_ptr<EventsConfig> gEvents;
 
     // Until the settings are read: what a first run writes.
-    OptionsValues options{QStringLiteral("yes"),     QStringLiteral("yes"),
-                          QStringLiteral("prompt"),  QStringLiteral("Notepad"),
-                          QStringLiteral("n/a"),     QString()};
+    OptionsValues options;
 
     bool gDeletingAgent = false;
     QString helpFile;

@@ -5,6 +5,8 @@
 // implements it; tests use the real window.
 #pragma once
 
+#include "ui/scriptdocument.h"
+
 #include <QString>
 
 class QAction;
@@ -20,15 +22,9 @@ struct SelectionState
 {
     QString strEntryID;
     QString strStoreID;
-    bool blnPreviewDirty = false;
-    // The script as the pane was filled with it or last saved it. The pane
-    // keeps line feeds only; writers give each untouched line its own line
-    // end back from here, so a save never rewrites lines the user left alone.
-    QString previewScript;
-    // The agent whose stored script the pane last loaded or saved: a save
-    // compares the store's script with previewScript only for that agent, to
-    // find that someone changed it in between.
-    QString previewStoredId;
+    // What the preview pane holds, and whether it changed.
+    ScriptDocument document;
+    bool blnPreviewDirty() const { return document.isModified(); }
 };
 
 class MainView

@@ -225,13 +225,17 @@ struct StoreCommitGroup::Open
     StoreConnection::CommitGroup group;
 };
 
-StoreCommitGroup::StoreCommitGroup(const Session &session)
+StoreCommitGroup::StoreCommitGroup(const Session &session) : StoreCommitGroup(session, false) {}
+
+StoreCommitGroup::StoreCommitGroup(const Session &session, bool allOrNothing)
 {
     std::shared_ptr<StoreDb> db = session.handle();
     if (!db)
         throw notLoggedOn();
     StoreDb &store = *db;
-    m_open.reset(new Open{std::move(db), StoreConnection::CommitGroup(store)});
+    using Mode = StoreConnection::CommitGroup::Mode;
+    m_open.reset(new Open{std::move(db), StoreConnection::CommitGroup(
+                                             store, allOrNothing ? Mode::AllOrNothing : Mode::KeepEach)});
 }
 
 StoreCommitGroup::~StoreCommitGroup() = default;

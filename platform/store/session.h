@@ -116,9 +116,23 @@ public:
     StoreCommitGroup(const StoreCommitGroup &) = delete;
     StoreCommitGroup &operator=(const StoreCommitGroup &) = delete;
 
-private:
+protected:
     struct Open;
+    StoreCommitGroup(const Session &session, bool allOrNothing);
     std::unique_ptr<Open> m_open;
+};
+
+// The store changes made through a session while it lives, all or
+// nothing: commit() writes them in one commit; ended without it (an error
+// on its way up), it leaves none of them, also of the calls that went
+// through. The store is locked for other programs' changes from the start,
+// and a lock that cannot be had (a server gone, a store locked too long)
+// throws at once; on a store that cannot be written the first change
+// fails. Throws NotLoggedOn without a session.
+class StoreTransaction : public StoreCommitGroup
+{
+public:
+    explicit StoreTransaction(const Session &session) : StoreCommitGroup(session, true) {}
 };
 
 } // namespace quillon

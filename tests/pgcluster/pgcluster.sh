@@ -4,6 +4,9 @@
 #   pgcluster.sh start DIR   initdb in DIR, a server listening only on a Unix
 #                            socket in DIR (no TCP port), database "quillon"
 #   pgcluster.sh stop DIR    stops that server and removes DIR
+#   pgcluster.sh halt DIR    stops the server at once, as a crash or a pulled
+#                            cable would, and keeps DIR
+#   pgcluster.sh resume DIR  starts a halted server again on its files
 # As root the cluster belongs to the unprivileged user "nobody" (PostgreSQL
 # refuses to run as root). The socket directory is private to the user the
 # server runs as, so no other local user reaches the trusting socket; root,
@@ -11,8 +14,8 @@
 # failure says why, so that server cases fail with that reason instead of
 # being skipped.
 set -eu
-action=${1:?usage: pgcluster.sh start|stop DIR}
-dir=${2:?usage: pgcluster.sh start|stop DIR}
+action=${1:?usage: pgcluster.sh start|stop|halt|resume DIR}
+dir=${2:?usage: pgcluster.sh start|stop|halt|resume DIR}
 
 bindir=
 for d in /usr/lib/postgresql/15/bin /usr/lib/postgresql/*/bin; do
@@ -25,6 +28,12 @@ as_owner() {
     else
         "$@"
     fi
+}
+
+run_server() {
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=off -c max_connections=60" \
+        start >/dev/null
 }
 
 case $action in
@@ -51,9 +60,7 @@ start)
         cat "$dir/initdb.log" >&2
         exit 1
     fi
-    if ! as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-            -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c fsync=off -c max_connections=60" \
-            start >/dev/null; then
+    if ! run_server; then
         echo "pgcluster: the server did not start:" >&2
         cat "$dir/server.log" >&2
         exit 1
@@ -70,8 +77,21 @@ stop)
     fi
     rm -rf "$dir"
     ;;
+halt)
+    if ! as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null; then
+        echo "pgcluster: the server in $dir did not stop" >&2
+        exit 1
+    fi
+    ;;
+resume)
+    if ! run_server; then
+        echo "pgcluster: the server did not start again:" >&2
+        tail -n 20 "$dir/server.log" >&2
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: pgcluster.sh start|stop DIR" >&2
+    echo "usage: pgcluster.sh start|stop|halt|resume DIR" >&2
     exit 2
     ;;
 esac

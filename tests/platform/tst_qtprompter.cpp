@@ -2,10 +2,12 @@
 // The Qt prompter: what the user actually sees for each prompt (text shown
 // as plain text, title, icon, buttons, default button, dialog settings) and
 // how each way of answering comes back.
+#include "grids/printtarget.h"
 #include "shell/qtprompter.h"
 #include "tests/testlib/modaldriver.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,9 +16,14 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillon;
 
@@ -35,6 +42,7 @@ private Q_SLOTS:
     void chooseReturnsTheIndexPicked();
     void fontDialogOkKeepsThePresetStyle_data();
     void fontDialogOkKeepsThePresetStyle();
+    void printDialogRefusesAFifoWithoutOpeningIt();
 
 private:
     QtPrompter m_prompter;
@@ -265,6 +273,51 @@ void TestQtPrompter::fontDialogOkKeepsThePresetStyle()
     QCOMPARE(chosen->bold, bold);
     QCOMPARE(chosen->italic, italic);
     QCOMPARE(chosen->size, 10.0);
+}
+
+void TestQtPrompter::printDialogRefusesAFifoWithoutOpeningIt()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Were the dialog to open the FIFO for writing, it would not block with
+    // a reader there; what it wrote would arrive here.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    // The guard asks through the program's prompter, this one in the program.
+    Prompter &previous = prompter();
+    setPrompter(&m_prompter);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("start.pdf")));
+
+    bool completes = true;
+    bool stayed = false;
+    QString refusal;
+    ModalDriver::whenModal([&](QWidget *window) {
+        auto *name = window->findChild<QLineEdit *>(QStringLiteral("filename"));
+        completes = name->completer() != nullptr;
+        name->setText(pipe);
+        window->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly)
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+        stayed = window->isVisible();
+        ModalDriver::reject(window);
+    });
+    ModalDriver::whenModal([&](QWidget *window) {
+        refusal = qobject_cast<QMessageBox *>(window)->text();
+        ModalDriver::clickButton(window, QStringLiteral("OK"));
+    });
+    const bool accepted = m_prompter.printDialog(printer);
+    setPrompter(&previous);
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QVERIFY(!accepted);
+    QVERIFY(!completes);
+    QVERIFY(stayed);
+    QCOMPARE(refusal, refusedPrintFileText(pipe, QStringLiteral("it is a FIFO (named pipe)")));
+    char byte;
+    QVERIFY(::read(reader, &byte, 1) <= 0);
+    ::close(reader);
 }
 
 QTEST_MAIN(TestQtPrompter)

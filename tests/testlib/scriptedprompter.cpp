@@ -88,14 +88,14 @@ void ScriptedPrompter::expectChoose(std::optional<int> index)
     m_choices.push_back(index);
 }
 
-void ScriptedPrompter::expectPrint(bool accepted)
+void ScriptedPrompter::expectPrint(bool accepted, PrinterAction act)
 {
-    m_prints.push_back(accepted);
+    m_prints.push_back({accepted, std::move(act)});
 }
 
-void ScriptedPrompter::expectPageSetup(bool accepted)
+void ScriptedPrompter::expectPageSetup(bool accepted, PrinterAction act)
 {
-    m_pageSetups.push_back(accepted);
+    m_pageSetups.push_back({accepted, std::move(act)});
 }
 
 QStringList ScriptedPrompter::messageTexts() const
@@ -236,18 +236,27 @@ std::optional<int> ScriptedPrompter::choose(const ChoicePrompt &prompt)
     return answer(std::move(r), m_choices, {});
 }
 
-bool ScriptedPrompter::printDialog(QPrinter &)
+bool ScriptedPrompter::printerAnswer(RecordedPrompt prompt, std::deque<PrinterAnswer> &queue,
+                                     QPrinter &printer)
+{
+    const PrinterAnswer reply = answer(std::move(prompt), queue, PrinterAnswer{});
+    if (reply.act)
+        reply.act(printer);
+    return reply.accepted;
+}
+
+bool ScriptedPrompter::printDialog(QPrinter &printer)
 {
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::Print;
-    return answer(std::move(r), m_prints, false);
+    return printerAnswer(std::move(r), m_prints, printer);
 }
 
-bool ScriptedPrompter::pageSetup(QPrinter &)
+bool ScriptedPrompter::pageSetup(QPrinter &printer)
 {
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::PageSetup;
-    return answer(std::move(r), m_pageSetups, false);
+    return printerAnswer(std::move(r), m_pageSetups, printer);
 }
 
 PrompterInstaller::PrompterInstaller(Prompter &prompter)

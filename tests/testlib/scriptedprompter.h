@@ -58,8 +58,11 @@ public:
     void expectSaveFile(std::optional<QString> path);
     void expectFont(std::optional<FontChoice> font);
     void expectChoose(std::optional<int> index);
-    void expectPrint(bool accepted);
-    void expectPageSetup(bool accepted);
+    // `act` plays the user's part in the dialog first: the margins or the
+    // file chosen there, set on the printer it was shown for.
+    using PrinterAction = std::function<void(QPrinter &)>;
+    void expectPrint(bool accepted, PrinterAction act = {});
+    void expectPageSetup(bool accepted, PrinterAction act = {});
 
     const QList<RecordedPrompt> &prompts() const { return m_prompts; }
     // Texts of the message boxes, in order; the usual thing to compare.
@@ -102,8 +105,15 @@ private:
     std::deque<std::optional<QString>> m_saveFiles;
     std::deque<std::optional<FontChoice>> m_fonts;
     std::deque<std::optional<int>> m_choices;
-    std::deque<bool> m_prints;
-    std::deque<bool> m_pageSetups;
+    struct PrinterAnswer
+    {
+        bool accepted = false;
+        PrinterAction act;
+    };
+    bool printerAnswer(RecordedPrompt prompt, std::deque<PrinterAnswer> &queue, QPrinter &printer);
+
+    std::deque<PrinterAnswer> m_prints;
+    std::deque<PrinterAnswer> m_pageSetups;
 };
 
 // Makes a prompter the program's prompter for one scope and puts the

@@ -432,13 +432,28 @@ void StoreConnection::endWrite(bool commit)
     m_backend->endedWrite(true);
 }
 
-StoreConnection::CommitGroup::CommitGroup(StoreConnection &db)
+StoreConnection::CommitGroup::CommitGroup(StoreConnection &db, Mode mode)
     : m_db(db)
     , m_own(!db.m_inTransaction && !db.m_inGroup)
+    , m_mode(mode)
 {
     if (!m_own)
         return;
     m_db.m_inGroup = true;
+    if (m_mode == Mode::AllOrNothing) {
+        // Nothing is written until the lock is had, so its failure is the
+        // whole group's.
+        try {
+            m_db.beginWrite();
+        } catch (...) {
+            end();
+            throw;
+        }
+        m_db.m_inTransaction = true;
+        m_db.m_groupOpen = true;
+        ++m_db.m_groupSerial;
+        return;
+    }
     // The lock is taken now when it can be, so that the group's reads share
     // one snapshot with its writes. When it cannot (a read-only file, a
     // lock held too long), the first change tries again and fails as it
@@ -466,10 +481,10 @@ StoreConnection::CommitGroup::~CommitGroup()
         return;
     // Ended by an error: what the calls before it stored stays stored, as
     // it would have with a commit of its own; if even that fails, nothing
-    // of the group is left half written.
+    // of the group is left half written. All or nothing: nothing at all.
     if (m_db.m_groupOpen) {
         try {
-            m_db.endWrite(true);
+            m_db.endWrite(m_mode == Mode::KeepEach);
         } catch (const MapiError &) {
         }
     }

@@ -149,10 +149,16 @@ public:
     // commit that fails; when the group ends without it (an error is on
     // its way up), it commits what it can and leaves the error to the
     // caller. Does nothing inside a transaction or group already open.
+    //
+    // AllOrNothing instead: the write lock is taken at once, and its
+    // failure throws; a group that ends without commit() (an error is on
+    // its way up) undoes every call of the group, also those that went
+    // through.
     class CommitGroup
     {
     public:
-        explicit CommitGroup(StoreConnection &db);
+        enum class Mode { KeepEach, AllOrNothing };
+        explicit CommitGroup(StoreConnection &db, Mode mode = Mode::KeepEach);
         ~CommitGroup();
         void commit();
         CommitGroup(const CommitGroup &) = delete;
@@ -162,6 +168,7 @@ public:
         void end();
         StoreConnection &m_db;
         bool m_own;
+        Mode m_mode;
     };
 
     // A read transaction: several queries see one state of the file. Does
