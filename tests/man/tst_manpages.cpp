@@ -102,6 +102,8 @@ void tst_ManPages::pageMatchesHelp_data()
                              << QStringLiteral(QUILLON_MAN_DIR "/quillon.1");
     QTest::newRow("quillon-store") << "quillon-store" << QStringLiteral(QUILLON_STORE_BINARY)
                                    << QStringLiteral(QUILLON_MAN_DIR "/quillon-store.1");
+    QTest::newRow("quillon-profiles") << "quillon-profiles" << QStringLiteral(QUILLON_PROFILES_BINARY)
+                                      << QStringLiteral(QUILLON_MAN_DIR "/quillon-profiles.1");
 }
 
 void tst_ManPages::pageMatchesHelp()

@@ -245,6 +245,8 @@ void tst_StartUp::secondOutlookLogonAsksForThePassword()
     QStringList kinds;
     for (const RecordedPrompt &p : m_prompter.prompts())
         kinds << kindName(p.kind);
+    // The mail client's box is asked over the splash, which stays on top.
+    QCOMPARE(m_prompter.prompts().at(1).parentName, QStringLiteral("frmSplash"));
     if (opens) {
         QCOMPARE(kinds.size(), 2);
         QVERIFY(window->isVisible());

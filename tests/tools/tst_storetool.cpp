@@ -135,6 +135,8 @@ private Q_SLOTS:
     void copyRefusesAnExistingStoreAndItself();
     void serverConnectionStrings_data();
     void serverConnectionStrings();
+    void copyComparesEveryRowsBytes_data();
+    void copyComparesEveryRowsBytes();
 
 private:
     QTemporaryDir m_dir;
@@ -889,7 +891,38 @@ void TestStoreTool::serverConnectionStrings_data()
     QTest::newRow("password in URI") << "postgresql://ann:secret@db.local/team" << ""
                                      << "names a password";
     QTest::newRow("password key") << "dbname=team password=secret" << "" << "names a password";
-    QTest::newRow("unknown key") << "dbname=team sslmode=disable" << "" << "unknown setting";
+    QTest::newRow("unknown key") << "dbname=team options=-cwork_mem=1GB" << "" << "unknown setting";
+    // libpq's own quoting: single quotes around blanks, a backslash before
+    // a quote or a backslash, blanks around "=".
+    QTest::newRow("quoted values") << "host = '/run/my pg' dbname='team store' user=ann"
+                                   << "postgresql://ann@/team%20store?host=%2Frun%2Fmy%20pg" << "";
+    QTest::newRow("escaped quote") << "dbname='ann\\'s store' user=o\\'brien"
+                                   << "postgresql://o%27brien@/ann%27s%20store" << "";
+    QTest::newRow("empty quoted value") << "host='' dbname=team" << "postgresql:///team" << "";
+    QTest::newRow("unclosed quote") << "dbname='team password=secret" << ""
+                                    << "has no closing quote";
+    QTest::newRow("TLS settings")
+        << "host=db.local dbname=team sslmode=verify-full sslrootcert='/etc/pg ca/root.crt'"
+        << "postgresql://db.local/team?sslmode=verify-full&sslrootcert=%2Fetc%2Fpg%20ca%2Froot.crt"
+        << "";
+    QTest::newRow("TLS in the URI")
+        << "postgresql://db.local/team?sslmode=require"
+        << "postgresql://db.local/team?sslmode=require" << "";
+    QTest::newRow("unknown TLS mode") << "dbname=team sslmode=secure" << "" << "sslmode must be one of";
+    QTest::newRow("CA file with a semicolon") << "dbname=team sslrootcert='/a;b.crt'" << ""
+                                              << "holds a \";\"";
+    // libpq reads such a database name as a connection string of its own.
+    QTest::newRow("password hidden in dbname") << "dbname='host=db password=secret'" << ""
+                                               << "database name is a connection string";
+    QTest::newRow("URI hidden in dbname") << "dbname=postgresql://ann:secret@db/team" << ""
+                                          << "database name is a connection string";
+    QTest::newRow("password hidden in a URI's database")
+        << "postgresql://db.local/host%3Ddb%20password%3Dsecret" << ""
+        << "database name is a connection string";
+    QTest::newRow("password in the URI's query") << "postgresql://db.local/team?password=secret"
+                                                 << "" << "names a password";
+    QTest::newRow("secret in a string that is no connection") << "password secret dbname=team"
+                                                              << "" << "is not of the form";
     QTest::newRow("no database") << "host=db.local user=ann" << "" << "names no database";
     QTest::newRow("not key=value") << "team" << "" << "is not of the form";
     QTest::newRow("bad port") << "dbname=team port=70000" << "" << "no valid port";
@@ -914,6 +947,87 @@ void TestStoreTool::serverConnectionStrings()
     QCOMPARE(server.toUri(), uri);
     const ServerLocation again = ServerLocation::parse(server.toUri(), &error);
     QCOMPARE(again.toUri(), uri);
+}
+
+void TestStoreTool::copyComparesEveryRowsBytes_data()
+{
+    QTest::addColumn<QString>("damage");   // done to a store file, the copy's source
+    QTest::addColumn<QString>("onFile");   // part of the refusal copying to a file; empty: copied
+    QTest::addColumn<QString>("onServer"); // the same to a server
+    const QString script = QString::number(PR_EVENT_SCRIPT);
+    const QString delivered = QString::number(PR_MESSAGE_DELIVERY_TIME);
+    QTest::newRow("text that is not UTF-8")
+        << "UPDATE messages SET subject = CAST(X'5175617274e972ff' AS TEXT) WHERE subject = 'Figures'"
+        << "column subject holds text that is not valid UTF-8"
+        << "column subject holds text that is not valid UTF-8";
+    // The copy writes a time field in its own form: a fraction would go.
+    QTest::newRow("a time field with a fraction")
+        << "UPDATE fields SET value = 1709251198000.5 WHERE tag = " + delivered
+        << "fields row 1, column value: 1709251198000.5 in the source"
+        << "fields row 1, column value: 1709251198000.5 in the source";
+    // A file holds a fraction in a time column as it is; a server's
+    // column holds whole numbers only.
+    QTest::newRow("a message time with a fraction")
+        << "UPDATE messages SET created = created + 0.5 WHERE subject = 'Figures'"
+        << "" << "messages";
+    QTest::newRow("a NUL in a script")
+        << "UPDATE fields SET value = 'a' || char(0) || 'b' WHERE tag = " + script << ""
+        << "cannot hold text with a NUL character";
+}
+
+// A copy is the same as its source, row for row and byte for byte, or it
+// fails, saying where, and leaves no target behind.
+void TestStoreTool::copyComparesEveryRowsBytes()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, onFile);
+    QFETCH(QString, onServer);
+    const QString source = file(QStringLiteral("source %1.qdb").arg(QTest::currentDataTag()));
+    {
+        StoreBuilder b(source);
+        QString root;
+        b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
+        const QString folder = b.addFolder(root, QStringLiteral("Sales"));
+        const QString item = b.addMessage(folder, QStringLiteral("IPM.Note"),
+                                          QStringLiteral("Figures"), false);
+        b.setField(item, PR_MESSAGE_DELIVERY_TIME,
+                   QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+        StoreBuilder::BindingDef def;
+        def.name = QStringLiteral("Agent");
+        def.script = StoreFixture::script(QStringLiteral("Sub A\nEnd Sub"));
+        b.addBinding(folder, def);
+        b.commit();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(damage), qPrintable(q.lastError().text()));
+        QVERIFY(q.numRowsAffected() > 0);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const QString target = newTestStoreLocation(file(QStringLiteral("target.qdb")));
+    const QString why = testOnServer() ? onServer : onFile;
+    const Result r = tool({QStringLiteral("copy"), QStringLiteral("--force"), source, target});
+    if (why.isEmpty()) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, storetool::kExitOk);
+        QCOMPARE(tool({QStringLiteral("check"), target}).code, storetool::kExitOk);
+        dropTestStore(target);
+        return;
+    }
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY(oneErrorLine(r));
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QStringLiteral("listings identical")), qPrintable(r.out));
+    // Nothing is left that could pass for the copy.
+    const Result left = tool({QStringLiteral("dump"), target});
+    QCOMPARE(left.code, storetool::kExitFailed);
+    QVERIFY(!QFileInfo::exists(target));
+    dropTestStore(target);
 }
 
 QTEST_MAIN(TestStoreTool)

@@ -8,6 +8,7 @@
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 #include "platform/version.h"
+#include "tools/quillon-store/profilecommand.h"
 #include "tools/quillon-store/storecopy.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/syntheticstore.h"
@@ -37,6 +38,8 @@ const QString kOverview = QStringLiteral(
     "  check FILE                run the SQLite integrity check and the store's own rules\n"
     "  copy SOURCE TARGET        copy a whole store (file to server and back), then check\n"
     "                            the target and compare the two listings\n"
+    "  profile list|show|add|set|remove|default\n"
+    "                            the messaging profiles Quillon logs on with\n"
     "\n"
     "Where a FILE, SOURCE or TARGET goes, --server CONNSTR names a store on a PostgreSQL\n"
     "server instead: \"host=H port=P dbname=D user=U\" or postgresql://U@H:P/D (the\n"
@@ -305,12 +308,17 @@ int copy(const QStringList &args, QTextStream &out, QTextStream &err)
     const CopyResult result = copyStore(places.at(0), places.at(1));
     if (!result.problems.isEmpty()) {
         err << kTool << ": " << places.at(1) << " failed its check after the copy: "
-            << oneLine(result.problems.first()) << '\n';
+            << oneLine(result.problems.first()) << "; the copy was removed\n";
+        return kExitFailed;
+    }
+    if (!result.difference.isEmpty()) {
+        err << kTool << ": " << places.at(1) << " is not the same as " << places.at(0) << ": "
+            << oneLine(result.difference) << "; the copy was removed\n";
         return kExitFailed;
     }
     if (!result.identical) {
         err << kTool << ": the listing of " << places.at(1) << " differs from that of "
-            << places.at(0) << '\n';
+            << places.at(0) << "; the copy was removed\n";
         return kExitFailed;
     }
     out << places.at(0) << " -> " << places.at(1) << ": " << result.rows
@@ -347,7 +355,7 @@ QStringList withServers(const QStringList &args)
 
 } // namespace
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextStream *in)
 {
     int code = kExitOk;
     try {
@@ -371,6 +379,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             code = check(args, out, err);
         } else if (command == QLatin1String("copy")) {
             code = copy(args, out, err);
+        } else if (command == QLatin1String("profile")) {
+            QTextStream standardInput(stdin);
+            code = profileCommand(args, out, err, in ? *in : standardInput);
         } else {
             usage(QStringLiteral("unknown command \"%1\"; try --help.").arg(command));
         }

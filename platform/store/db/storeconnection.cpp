@@ -193,6 +193,7 @@ QSqlQuery &StoreConnection::statement(const QString &sql)
 
 QSqlQuery &StoreConnection::run(const QString &sql, const QVariantList &values)
 {
+    m_backend->refuseUnstorable(values);
     QSqlQuery &q = statement(sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
