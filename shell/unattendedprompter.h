@@ -22,6 +22,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &) override { return std::nullopt; }
     bool printDialog(QPrinter &) override { return false; }
     bool pageSetup(QPrinter &) override { return false; }
+    int dialog(QDialog &) override { return 0; } // QDialog::Rejected: cancelled
     void beep() override {}
 };
 
