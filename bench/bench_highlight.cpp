@@ -5,8 +5,11 @@
 // visible delay, that is the load and first paint together well under a
 // tenth of a second, and no page of the scroll slower than a frame.
 //
-//   bench_highlight [bytes N] [rounds N]     default: bytes 64000, rounds 5
+//   bench_highlight [bytes N] [--runs N]     default: bytes 64000, 5 runs
+//
+// Every figure is the median of the runs.
 #include "bench/benchsupport.h"
+#include "bench/runfigures.h"
 #include "textedit/vbscripthighlighter.h"
 
 #include <QApplication>
@@ -94,27 +97,39 @@ Figures measure(const QString &script, bool highlighted)
 
 int main(int argc, char **argv)
 {
+    // Painted on the desktop's display when there is one, else offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int bytes = bench::argValue(argc, argv, "bytes", 64000);
-    const int rounds = std::max(1, bench::argValue(argc, argv, "rounds", 5));
+    // `rounds N` is the older spelling of `--runs N`.
+    const int runs = bench::runsOption(argc, argv, bench::argValue(argc, argv, "rounds", 5));
     const QString script = scriptOfSize(bytes);
     std::printf("script: %lld characters, %lld lines\n", static_cast<long long>(script.size()),
                 static_cast<long long>(script.count(QLatin1Char('\n'))));
-    std::printf("%-14s %10s %10s %12s %14s\n", "", "load ms", "paint ms", "scroll ms",
-                "slowest page");
-    for (const bool highlighted : {false, true}) {
-        Figures best{1e9, 1e9, 1e9, 1e9};
-        for (int round = 0; round < rounds; ++round) {
-            const Figures f = measure(script, highlighted);
-            best.loadMs = std::min(best.loadMs, f.loadMs);
-            best.paintMs = std::min(best.paintMs, f.paintMs);
-            best.scrollMs = std::min(best.scrollMs, f.scrollMs);
-            best.slowestPageMs = std::min(best.slowestPageMs, f.slowestPageMs);
+    bench::printRunsNote(runs);
+    // Each run loads the script plain, then highlighted.
+    bench::RunFigures f[2];
+    for (int run = 0; run < runs; ++run) {
+        for (const bool highlighted : {false, true}) {
+            const Figures each = measure(script, highlighted);
+            bench::RunFigures &side = f[highlighted];
+            side.add("load ms", each.loadMs);
+            side.add("paint ms", each.paintMs);
+            side.add("load and paint ms", each.loadMs + each.paintMs);
+            side.add("scroll ms", each.scrollMs);
+            side.add("slowest page ms", each.slowestPageMs);
         }
-        std::printf("%-14s %10.1f %10.1f %12.1f %14.1f\n",
-                    highlighted ? "highlighted" : "plain", best.loadMs, best.paintMs,
-                    best.scrollMs, best.slowestPageMs);
     }
+    for (const bool highlighted : {false, true}) {
+        std::printf("-- %s\n", highlighted ? "highlighted" : "plain");
+        f[highlighted].print();
+    }
+    bench::printGoal("highlighted load and first paint", f[true].at("load and paint ms"), 100,
+                     " ms", 1);
+    bench::printGoal("highlighted slowest page (a frame)", f[true].at("slowest page ms"), 16.7,
+                     " ms", 1);
     std::printf("peak memory: %ld KB\n", bench::peakKb());
     return 0;
 }
