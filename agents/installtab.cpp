@@ -7,6 +7,7 @@
 
 #include "agents/frmschedule.h"
 #include "agents/installer.h"
+#include "agents/scriptcheckprompt.h"
 #include "agents/schedulewordslabel.h"
 #include "agents/frmproperties.h"
 #include "ui/appglobals.h"
@@ -192,6 +193,10 @@ void InstallTab::cmdScript_Click()
     m_txtSource->setText(*path);
     if (path->isEmpty())
         return;
+    if (!confirmScriptFile(*path)) {
+        m_txtSource->clear();
+        return;
+    }
 
     InputPrompt prompt;
     prompt.prompt = kAgentNamePrompt;

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 // Fills a shown grid of twelve columns (the installed-agents list's) with
-// 100,000 rows in one call and prints how long the fill and the view's first
-// layout take, against building the same rows alone: the data's own cost.
-// Then exports the grid as text and prints that time too.
+// 100,000 rows in one call and prints how long the fill and the view's
+// first layout take, against building the same rows alone: the data's own
+// cost. Then exports the grid as text and prints that time too.
 // Goal: the fill and first layout under one second at 100,000 rows.
 //
-//   bench_grid_fill [row counts...]     default: 10000 100000
+//   bench_grid_fill [--runs N] [row counts...]     default: 5 runs, 10000 100000
+//
+// Every figure is the median of the runs, the ratio the median of the runs'
+// own ratios.
+#include "bench/runfigures.h"
 #include "grids/grid.h"
 #include "grids/gridtext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace quillon;
 
@@ -58,45 +65,60 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    const int runs = bench::runsOption(argc, argv);
     QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << QString::fromLocal8Bit(argv[i]).toInt();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            ++i;
+        else if (const int n = std::atoi(argv[i]); n > 0)
+            counts << n;
+    }
     if (counts.isEmpty())
         counts = {10000, 100000};
 
-    bool met = true;
+    bench::printRunsNote(runs);
     for (const int count : counts) {
-        QElapsedTimer timer;
-        timer.start();
-        const QList<GridRow> rows = agentRows(count);
-        qsizetype fields = 0;
-        for (const GridRow &row : rows)
-            fields += row.cells.size();
-        const double splitOnly = timer.nsecsElapsed() / 1e9;
+        bench::RunFigures f;
+        qsizetype bytes = 0, fields = 0;
+        // Each run builds the rows alone, then fills a new grid with them
+        // and exports it.
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const QList<GridRow> rows = agentRows(count);
+            fields = 0;
+            for (const GridRow &row : rows)
+                fields += row.cells.size();
+            const double splitMs = timer.nsecsElapsed() / 1e6;
 
-        Grid grid;
-        grid.setObjectName(QStringLiteral("SSDBGrid1"));
-        grid.setColumns(agentListColumns());
-        grid.resize(1000, 700);
-        grid.show();
-        QCoreApplication::processEvents();
+            Grid grid;
+            grid.setObjectName(QStringLiteral("SSDBGrid1"));
+            grid.setColumns(agentListColumns());
+            grid.resize(1000, 700);
+            grid.show();
+            QCoreApplication::processEvents();
 
-        timer.restart();
-        grid.rows()->addRows(rows);
-        QCoreApplication::processEvents();
-        grid.repaint();
-        const double fill = timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            grid.rows()->addRows(rows);
+            QCoreApplication::processEvents();
+            grid.repaint();
+            const double fillMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        const QByteArray text = gridText(*grid.rows());
-        const double exportTime = timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            const QByteArray text = gridText(*grid.rows());
+            const double exportMs = timer.nsecsElapsed() / 1e6;
+            bytes = text.size();
 
-        std::printf("%7d rows: fill and first layout %.3f s (rows alone %.3f s, ratio %.1fx), "
-                    "text export %.3f s (%lld bytes, %lld fields)  %s\n",
-                    count, fill, splitOnly, splitOnly > 0 ? fill / splitOnly : 0.0, exportTime,
-                    qlonglong(text.size()), qlonglong(fields),
-                    fill < kGoalSeconds ? "goal met" : "GOAL MISSED");
-        met = met && fill < kGoalSeconds;
+            f.add("fill and first layout ms", fillMs);
+            f.add("rows alone ms", splitMs);
+            f.addRatio("fill/rows", fillMs, splitMs);
+            f.add("text export ms", exportMs);
+        }
+        std::printf("-- %d rows: %lld bytes exported, %lld cells\n", count, qlonglong(bytes),
+                    qlonglong(fields));
+        f.print();
+        bench::printGoal(QLocale(QLocale::English).toString(count).toStdString() + " rows filled and laid out",
+                         f.at("fill and first layout ms"), kGoalSeconds * 1000, " ms", 0);
     }
-    return met ? 0 : 1;
+    return 0;
 }

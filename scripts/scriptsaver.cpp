@@ -131,6 +131,8 @@ ScriptSaver::Outcome ScriptSaver::save()
         // could already have stored it.
         binding.SaveCustomChanges(message);
         document.markSaved(selection.strEntryID, text);
+        if (m_stored)
+            m_stored(text, binding);
         return Outcome::Saved;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked

@@ -723,6 +723,13 @@ void frmMain::StatBar(const QString &text, bool wait)
         m_pnlMessage->repaint();
 }
 
+void frmMain::addStatusPanel(QWidget *panel)
+{
+    // Right of the message panel, left of the date and time.
+    // The index counts the message panel too.
+    m_sbStatusBar->insertPermanentWidget(1, panel);
+}
+
 QString frmMain::statusText() const
 {
     return m_pnlMessage->text();

@@ -83,6 +83,7 @@ public:
     QToolButton *toolButton(const QString &key) override;
     void setCaption(const QString &caption) override;
     void StatBar(const QString &text, bool wait = false) override;
+    void addStatusPanel(QWidget *panel) override;
     void SetWaitCursor(bool on) override;
     void setKeyPreview(bool on) override { m_keyPreview = on; }
     bool keyPreview() const override { return m_keyPreview; }

@@ -64,6 +64,7 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
         // formats, and must not make a loaded script count as edited.
         connectTextEdits(pane, commands, [&view] { view.selection().document.setModified(true); });
         editor.install();
+        commands->check().install(browser);
     }
 }
 

@@ -60,6 +60,9 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     // Empty text shows "Ready"; wait appends ", please wait...".
     virtual void StatBar(const QString &text, bool wait = false) = 0;
+    // A panel of its own in the status bar, beside the messages and the
+    // line display (the script check's count).
+    virtual void addStatusPanel(QWidget *panel) { (void)panel; }
     virtual void SetWaitCursor(bool on) = 0;
     virtual void setKeyPreview(bool on) = 0;
     virtual bool keyPreview() const = 0;

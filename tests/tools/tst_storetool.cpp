@@ -6,6 +6,7 @@
 #include "platform/profiles.h"
 #include "platform/store/db/storedb.h"
 #include "platform/store/message.h"
+#include "platform/store/proptags.h"
 #include "platform/store/session.h"
 #include "platform/version.h"
 #include "tests/testlib/faultyvfs.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -137,6 +139,10 @@ private Q_SLOTS:
     void serverConnectionStrings();
     void copyComparesEveryRowsBytes_data();
     void copyComparesEveryRowsBytes();
+    void checkScriptsOnTheDemo();
+    void checkScriptsFindsABrokenAgent();
+    void checkScriptFile_data();
+    void checkScriptFile();
 
 private:
     QTemporaryDir m_dir;
@@ -147,7 +153,7 @@ void TestStoreTool::help()
 {
     Result r = tool({QStringLiteral("--help")});
     QCOMPARE(r.code, storetool::kExitOk);
-    for (const char *command : {"create", "generate", "dump", "check"})
+    for (const char *command : {"create", "generate", "dump", "check", "check-scripts", "check-script"})
         QVERIFY2(r.out.contains(QLatin1String(command)), command);
     QVERIFY(r.err.isEmpty());
 
@@ -160,7 +166,7 @@ void TestStoreTool::help()
 void TestStoreTool::commandUsageNamesCommand_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"create", "generate", "dump", "check"})
+    for (const char *command : {"create", "generate", "dump", "check", "check-scripts", "check-script"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 
@@ -233,6 +239,9 @@ void TestStoreTool::badArguments_data()
     QTest::newRow("unknown option") << QStringList{"check", "--fix", f};
     QTest::newRow("two files") << QStringList{"check", f, f};
     QTest::newRow("dump without a file") << QStringList{"dump"};
+    QTest::newRow("check-scripts without a file") << QStringList{"check-scripts"};
+    QTest::newRow("check-script with an event that is none")
+        << QStringList{"check-script", "x.vbs", "--events", "N,X"};
 }
 
 void TestStoreTool::badArguments()
@@ -1028,6 +1037,108 @@ void TestStoreTool::copyComparesEveryRowsBytes()
     QCOMPARE(left.code, storetool::kExitFailed);
     QVERIFY(!QFileInfo::exists(target));
     dropTestStore(target);
+}
+
+// The demo's scripts have no error; one agent binds an event its script
+// has no procedure for, and the agent of another handler is left out.
+void TestStoreTool::checkScriptsOnTheDemo()
+{
+    const QString demo = file(QStringLiteral("scripts.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), demo}).code, storetool::kExitOk);
+    const Result r = tool({QStringLiteral("check-scripts"), demo});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.out + r.err));
+    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{
+                 "Public Folders\\All Public Folders\\Sales\\South\\Large Order Alert:1:1: warning: "
+                 "The agent is bound to Item Changed, but the script has no Folder_OnMessageUpdated "
+                 "procedure",
+                 demo + ": 1 agent of another handler left out",
+                 demo + ": 1 warning in 11 scripts"}));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestStoreTool::checkScriptsFindsABrokenAgent()
+{
+    const QString demo = file(QStringLiteral("broken-scripts.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), demo}).code, storetool::kExitOk);
+    damage(demo,
+           QStringLiteral("UPDATE fields SET value = ? WHERE tag = ? AND message = "
+                          "(SELECT m.id FROM messages m JOIN bindings b ON b.entry_id = m.entry_id "
+                          "WHERE b.name = 'Auto Reply')"),
+           {QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                           "Sub Folder_OnMessageCreated\r\n"
+                           "  If True Then\r\n"
+                           "End Sub\r\n"
+                           "</SCRIPT>\r\n"),
+            qint64(PR_EVENT_SCRIPT)});
+    // A line break in the agent's name stays out of the finding's line.
+    damage(demo, QStringLiteral("UPDATE bindings SET name = ? WHERE name = 'Auto Reply'"),
+           {QStringLiteral("Auto\nReply")});
+    const Result r = tool({QStringLiteral("check-scripts"), demo});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(r.out.contains(QStringLiteral("Public Folders\\All Public Folders\\Sales\\Auto Reply:3:3: "
+                                           "error: This If has no End If\n")),
+             qPrintable(r.out));
+    QCOMPARE(r.err, QStringLiteral("quillon-store: %1: 1 error, 1 warning in 11 scripts\n").arg(demo));
+}
+
+void TestStoreTool::checkScriptFile_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("lines"); // "F" stands for the file's path
+    const QByteArray created = "<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                               "Sub Folder_OnMessageCreated\r\n"
+                               "  Script.Response = \"done\"\r\n"
+                               "End Sub\r\n"
+                               "</SCRIPT>\r\n";
+    QTest::newRow("a clean script") << created << QStringList{} << 0
+                                    << QStringList{"F: No errors in 1 script"};
+    QTest::newRow("for an agent on New Item and Scheduled")
+        << created << QStringList{"--events", "n,S"} << 0
+        << QStringList{"F:1:1: warning: The agent is bound to Scheduled, but the script has no "
+                       "Folder_OnTimer procedure",
+                       "F: 1 warning in 1 script"};
+    QTest::newRow("for an agent on Item Deleted")
+        << created << QStringList{"--events", "D"} << 0
+        << QStringList{"F:1:1: warning: The agent is bound to Item Deleted, but the script has no "
+                       "Folder_OnMessageDeleted procedure",
+                       "F:2:5: warning: Folder_OnMessageCreated never runs: the agent is not bound "
+                       "to New Item",
+                       "F: 2 warnings in 1 script"};
+    QTest::newRow("a script with an error")
+        << QByteArray("x = \"open\r\nNext\r\n") << QStringList{} << 1
+        << QStringList{"F:1:5: error: This string has no closing quote",
+                       "F:2:1: error: Next without a For"};
+    // Latin-1 bytes that are no UTF-8 are read as Latin-1.
+    QTest::newRow("an 8-bit file") << QByteArray("s = \"Gr\xfc\xdf\"\r\n") << QStringList{} << 0
+                                   << QStringList{"F: No errors in 1 script"};
+}
+
+void TestStoreTool::checkScriptFile()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QStringList, lines);
+    const QString path = file(QStringLiteral("check.vbs"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(script);
+    out.close();
+    const Result r = tool(QStringList{QStringLiteral("check-script"), path} + options);
+    QCOMPARE(r.code, code);
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("^F")), path);
+    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    if (code == 0)
+        QVERIFY(r.err.isEmpty());
+    else
+        QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+
+    const Result missing = tool({QStringLiteral("check-script"), file(QStringLiteral("none.vbs"))});
+    QCOMPARE(missing.code, storetool::kExitFailed);
+    QCOMPARE(missing.err, QStringLiteral("quillon-store: %1: no such file\n").arg(file(QStringLiteral("none.vbs"))));
 }
 
 QTEST_MAIN(TestStoreTool)
