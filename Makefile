@@ -48,18 +48,29 @@ test-sanitize: deps
 	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen \
 		ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark but those that need a server; each prints medians of its
+# runs. A benchmark that fails does not stop the others. The build keeps
+# the benchmarks' generated sources beside them, in folders named alike.
+BENCH_SERVER_ONLY = bench_server_latency
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@status=0; for b in $(BUILD)/bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
+		case " $(BENCH_SERVER_ONLY) " in *" $$(basename $$b) "*) continue ;; esac; \
+		echo "== $$b"; $$b || status=1; \
+	done; exit $$status
 
-# The two tree benchmarks once more with a server run, on a throwaway
-# PostgreSQL cluster of their own (the test harness's), stopped afterwards.
+# The benchmarks that run against a server, on a throwaway PostgreSQL
+# cluster of their own (the test harness's), stopped afterwards: the tree
+# benchmarks with their server rows, and the link with a delay between
+# program and server.
 BENCH_PG_DIR ?= /tmp/quillon-bench-pg
+BENCH_SERVER = bench_store_walk bench_refresh_folders bench_server_latency
 bench-server: build
-	cmake --build $(BUILD) --target bench_store_walk bench_refresh_folders -j $(JOBS)
+	cmake --build $(BUILD) --target $(BENCH_SERVER) -j $(JOBS)
 	@sh tests/pgcluster/pgcluster.sh start $(BENCH_PG_DIR)
 	@server="host=$(BENCH_PG_DIR)/socket dbname=quillon user=quillon"; status=0; \
-	for b in bench_store_walk bench_refresh_folders; do \
+	for b in $(BENCH_SERVER); do \
 		echo "== $$b --server"; $(BUILD)/bench/$$b --server "$$server" || status=1; \
 	done; sh tests/pgcluster/pgcluster.sh stop $(BENCH_PG_DIR); exit $$status
 

@@ -7,6 +7,7 @@
 
 #include "agents/frmschedule.h"
 #include "agents/installer.h"
+#include "agents/scriptcheckprompt.h"
 #include "agents/schedulewordslabel.h"
 #include "agents/frmproperties.h"
 #include "ui/appglobals.h"
@@ -38,12 +39,11 @@ namespace {
 const QString kCr = QStringLiteral("\r");
 constexpr int kVbScriptFilterIndex = 2;
 
-// The folder path shown; the folder's entry ID and store ID kept hidden
-// for the installation.
+// The folder path shown; the folder itself is the row's object, which the
+// installation goes into.
+enum TargetColumn : int { TargetFolder };
 const QList<GridColumn> kTargetColumns{
     {QStringLiteral("Folder"), 6800, false, false},
-    {QStringLiteral("EntryID"), GridColumn::kDefaultWidth, true, false},
-    {QStringLiteral("StoreID"), GridColumn::kDefaultWidth, true, false},
 };
 
 QCheckBox *eventBox(const QString &name, QWidget *parent)
@@ -193,6 +193,10 @@ void InstallTab::cmdScript_Click()
     m_txtSource->setText(*path);
     if (path->isEmpty())
         return;
+    if (!confirmScriptFile(*path)) {
+        m_txtSource->clear();
+        return;
+    }
 
     InputPrompt prompt;
     prompt.prompt = kAgentNamePrompt;
@@ -265,8 +269,7 @@ void InstallTab::addPickedFolders()
                 prompter().inform(kNoPermissionToInstall + kCr + path, PromptIcon::Critical);
             break;
         default:
-            m_SSDBTarget->rows()->addLine(path + kGridFieldSeparator + key + kGridFieldSeparator
-                                          + tree->tag(key));
+            m_SSDBTarget->rows()->addRow({{path}, {key, tree->tag(key)}});
             break;
         }
     }
@@ -284,7 +287,7 @@ void InstallTab::cmdInstall_Click()
     }
     const QString source = m_txtSource->text();
     const QString name = m_txtAgentName->text();
-    const QString confirmation = installConfirmation(source, name, targets->cell(0, 0), rows);
+    const QString confirmation = installConfirmation(source, name, targets->value(0, TargetFolder).toString(), rows);
 
     const InstallChoice boxes = choice();
     if (!boxes.scheduled && !boxes.onNew && !boxes.onUpdate && !boxes.onDelete
@@ -299,9 +302,9 @@ void InstallTab::cmdInstall_Click()
     if (m_globals.gSession && m_globals.gEvents) {
         AgentInstaller installer(*m_globals.gSession, *m_globals.gEvents);
         for (int row = 0; row < rows; ++row) {
-            if (installer.InstallScript(source, name, targets->cell(row, 1),
-                                        targets->cell(row, 2), targets->cell(row, 0),
-                                        boxes)
+            const RowObject folder = targets->object(row);
+            if (installer.InstallScript(source, name, folder.entryId, folder.storeId,
+                                        targets->value(row, TargetFolder).toString(), boxes)
                 != 0)
                 failed = true;
         }

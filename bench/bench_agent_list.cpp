@@ -8,11 +8,17 @@
 // agent each and prints the time per agent of both and their ratio (goal:
 // 1.5x or less).
 //
-//   bench_agent_list [--folders N] [--agents M] [--crowd K] [--print-runs R]
+//   bench_agent_list [--folders N] [--agents M] [--crowd K] [--runs N] [--print-runs R]
+//
+// The list, the export and the raw query run once in each run (5 unless
+// told); each figure is the median of the runs, each ratio the median of
+// the runs' own ratios. The printout, which takes longer, runs R times (3
+// unless told).
 //
 // The big store is generated in a child process, so the peak memory printed
 // is the list's own and not the generator's.
 #include "bench/benchsupport.h"
+#include "bench/runfigures.h"
 #include "grids/gridmodel.h"
 #include "grids/gridprint.h"
 #include "platform/outlook/outlook.h"
@@ -52,15 +58,6 @@ using bench::peakKb;
 namespace {
 
 const QString kUser = QStringLiteral("Administrator");
-
-bool saveProfile(const QString &name, const QString &storePath)
-{
-    Profile profile;
-    profile.name = name;
-    profile.storeFile = storePath;
-    profile.userName = kUser;
-    return Profiles::save(profile, true);
-}
 
 // The agent nodes as the tree would hold them: binding messages by folder.
 struct NodeRow
@@ -195,8 +192,8 @@ double perAgentUs(const Logged &logged, const QList<AgentNode> &nodes)
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList lines;
-    walkAgents(logged.sources(), nodes, [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
+    QList<GridRow> rows;
+    walkAgents(logged.sources(), nodes, [&rows](const AgentFacts &f) { rows << agentGridRow(f); });
     return double(timer.nsecsElapsed()) / 1000.0 / qMax<qsizetype>(nodes.size(), 1);
 }
 
@@ -209,17 +206,13 @@ int main(int argc, char **argv)
     shape.agents = argValue(argc, argv, "--agents", 10000);
     shape.user = kUser;
     const int crowd = argValue(argc, argv, "--crowd", 1000);
+    const int runs = bench::runsOption(argc, argv);
     const int printRuns = qMax(1, argValue(argc, argv, "--print-runs", 3));
 
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
-        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(dir);
-        qputenv(var, dir.toLocal8Bit());
-    }
+    bench::useHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString storePath = home.filePath(QStringLiteral("bench.qdb"));
@@ -250,7 +243,8 @@ int main(int argc, char **argv)
                 shape.agents, crowd, (long long)timer.elapsed());
 
     QApplication app(argc, argv);
-    if (!saveProfile(QStringLiteral("Bench"), storePath) || !saveProfile(QStringLiteral("Crowd"), crowdPath)) {
+    if (!bench::saveProfile(QStringLiteral("Bench"), storePath, kUser)
+        || !bench::saveProfile(QStringLiteral("Crowd"), crowdPath, kUser)) {
         std::fprintf(stderr, "the profiles could not be saved\n");
         return 1;
     }
@@ -260,25 +254,42 @@ int main(int argc, char **argv)
         const long before = peakKb();
         Logged logged(QStringLiteral("Bench"));
 
-        timer.restart();
+        // Each run lists, exports and reads raw once, in that order.
+        bench::RunFigures f;
         GridModel model;
         model.setColumns(installedAgentsColumns());
-        QStringList lines;
-        const auto walkError = walkAgents(logged.sources(), nodes,
-                                          [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
-        model.addLines(lines);
-        const qint64 listMs = timer.elapsed();
+        std::optional<MapiError> walkError;
+        bool writeError = false;
+        QByteArray csv;
+        qint64 rawRows = 0;
+        long listPeak = 0;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            model.clear();
+            QList<GridRow> rows;
+            walkError = walkAgents(logged.sources(), nodes,
+                                   [&rows](const AgentFacts &a) { rows << agentGridRow(a); });
+            model.addRows(rows);
+            const double listMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        QByteArray csv = agentCsvHeader();
-        walkAgents(logged.sources(), nodes, [&csv](const AgentFacts &f) { csv += agentCsvLine(f); });
-        const auto writeError = saveFileSafely(home.filePath(QStringLiteral("agents.csv")), csv);
-        const qint64 exportMs = timer.elapsed();
+            timer.restart();
+            csv = agentCsvHeader();
+            walkAgents(logged.sources(), nodes, [&csv](const AgentFacts &a) { csv += agentCsvLine(a); });
+            writeError = saveFileSafely(home.filePath(QStringLiteral("agents.csv")), csv).has_value();
+            const double exportMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        const qint64 rawRows = rawQuery(storePath);
-        const qint64 rawMs = timer.elapsed();
-        const long listPeak = peakKb();
+            timer.restart();
+            rawRows = rawQuery(storePath);
+            const double rawMs = timer.nsecsElapsed() / 1e6;
+            if (run == 0)
+                listPeak = peakKb();
+            f.add("installed agents list ms", listMs);
+            f.add("agent list export ms", exportMs);
+            f.add("raw SQL query ms", rawMs);
+            f.addRatio("list/raw", listMs, rawMs);
+            f.addRatio("export/raw", exportMs, rawMs);
+            f.add("list us per agent", 1000.0 * listMs / qMax<qsizetype>(nodes.size(), 1));
+        }
 
         // The printout as the window's Print button makes it, in the
         // window's own font: the side the columns need, the PDF drawn in a
@@ -299,14 +310,12 @@ int main(int argc, char **argv)
             printer->setOutputFileName(pdfPath);
             return printer;
         };
-        QList<qint64> printTimes;
+        bench::RunFigures printFigures;
         for (int run = 0; run < printRuns; ++run) {
             timer.restart();
             printGridButton(model, job, button);
-            printTimes << timer.elapsed();
+            printFigures.add("print to PDF ms", double(timer.elapsed()), 0);
         }
-        std::sort(printTimes.begin(), printTimes.end());
-        const qint64 printMs = printTimes.at(printTimes.size() / 2);
         const PdfFacts printed = pdfFacts(pdfPath);
 
         if (walkError || writeError || rawRows != nodes.size() || model.rowCount() != nodes.size()) {
@@ -315,20 +324,15 @@ int main(int argc, char **argv)
                          walkError ? qPrintable(QStringLiteral(": ") + walkError->description()) : "");
             return 1;
         }
-        const double base = double(qMax<qint64>(rawMs, 1));
-        std::printf("installed agents list  %8lld ms   %lld agents (%.0f us per agent)\n",
-                    (long long)listMs, (long long)nodes.size(), 1000.0 * listMs / qMax<qsizetype>(nodes.size(), 1));
-        std::printf("agent list export      %8lld ms   %lld bytes\n", (long long)exportMs,
+        std::printf("-- %lld agents, %lld bytes of CSV\n", (long long)nodes.size(),
                     (long long)csv.size());
-        std::printf("raw SQL query          %8lld ms\n", (long long)rawMs);
-        std::printf("ratio list/raw: %.2fx, export/raw: %.2fx (goal 3x or less)\n",
-                    double(listMs) / base, double(exportMs) / base);
-        std::printf("print %lld rows to PDF: %lld ms (median of %d, %lld to %lld; goal 5 s or less), "
-                    "%d pages%s, %.1f rows a page\n",
-                    (long long)nodes.size(), (long long)printMs, printRuns,
-                    (long long)printTimes.first(), (long long)printTimes.last(), printed.pages,
+        bench::printRunsNote(runs);
+        f.print();
+        std::printf("-- the printout of %lld rows (%d runs): %d pages%s, %.1f rows a page\n",
+                    (long long)nodes.size(), printRuns, printed.pages,
                     printed.landscape ? " on their side" : "",
                     double(nodes.size()) / qMax(printed.pages, 1));
+        printFigures.print();
         std::printf("peak memory: %ld MB before, %ld MB after the list and export\n", before / 1024,
                     listPeak / 1024);
 
@@ -337,12 +341,22 @@ int main(int argc, char **argv)
         for (const NodeRow &row : crowdRows)
             (row.node.name.startsWith(QStringLiteral("Crowd")) ? crowded : singles) << row.node;
         Logged crowdLogged(QStringLiteral("Crowd"));
-        const double crowdedUs = perAgentUs(crowdLogged, crowded);
-        const double singleUs = perAgentUs(crowdLogged, singles);
-        std::printf("one folder of %lld agents: %.0f us per agent; %lld folders of one: %.0f us per "
-                    "agent; ratio %.2fx (goal 1.5x or less)\n",
-                    (long long)crowded.size(), crowdedUs, (long long)singles.size(), singleUs,
-                    crowdedUs / qMax(singleUs, 1.0));
+        bench::RunFigures crowdRuns;
+        for (int run = 0; run < runs; ++run) {
+            const double crowdedUs = perAgentUs(crowdLogged, crowded);
+            const double singleUs = perAgentUs(crowdLogged, singles);
+            crowdRuns.add("crowded folder, us per agent", crowdedUs);
+            crowdRuns.add("single folders, us per agent", singleUs);
+            crowdRuns.addRatio("crowded/single", crowdedUs, singleUs);
+        }
+        std::printf("-- one folder of %lld agents against %lld folders of one\n",
+                    (long long)crowded.size(), (long long)singles.size());
+        crowdRuns.print();
+        bench::printGoal("list/raw", f.at("list/raw"), 3);
+        bench::printGoal("export/raw", f.at("export/raw"), 3);
+        bench::printGoal("the printout", printFigures.at("print to PDF ms"), 5000, " ms", 0);
+        bench::printGoal("agents of one folder against one agent a folder", crowdRuns.at("crowded/single"),
+                         1.5);
 #ifndef __OPTIMIZE__
         std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
 #endif

@@ -89,11 +89,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLON_PROJECT_URL}")
 # The libraries it links, as dpkg-shlibdeps finds them, and the plugins Qt
 # loads at run time, which no linker sees: the SQLite driver that every
-# store file and the help need, and the SVG plugins of the icon themes.
+# store file and the help need, the SVG plugins of the icon themes, and
+# libsecret, which the keyring library opens to reach the Secret Service.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6")
-# A team's store on a PostgreSQL server needs the driver, and its tools.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, postgresql-client")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, libsecret-1-0")
+# A team's store on a PostgreSQL server needs the driver, and its tools; a
+# remembered password, a keyring.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, postgresql-client, gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

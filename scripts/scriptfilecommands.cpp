@@ -7,6 +7,7 @@
 #include "ui/appglobals.h"
 #include "agents/agentproperties.h"
 #include "agents/installtab.h"
+#include "agents/scriptcheckprompt.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
@@ -72,7 +73,7 @@ void ScriptFileCommands::NewScript()
 {
     const std::optional<QString> path =
         prompter().openFile(newScriptDialog(programDataDirectory(programDirectory())));
-    if (!path || path->isEmpty())
+    if (!path || path->isEmpty() || !confirmScriptFile(*path))
         return;
     try {
         m_properties.showNewAgent(*path);

@@ -131,6 +131,8 @@ ScriptSaver::Outcome ScriptSaver::save()
         // could already have stored it.
         binding.SaveCustomChanges(message);
         document.markSaved(selection.strEntryID, text);
+        if (m_stored)
+            m_stored(text, binding);
         return Outcome::Saved;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
@@ -167,6 +169,8 @@ bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
             when = versions.front().when;
         }
     } catch (const MapiError &) {
+        // Unread versions leave the message's own last change to name who
+        // wrote the stored text; the question is asked either way.
     }
 
     MessagePrompt question;

@@ -6,10 +6,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace quillon {
 
+class Binding;
 class Browser;
 class Message;
 class MainView;
@@ -51,6 +53,10 @@ public:
     // it byte for byte when the pane still holds it unchanged.
     void Restore(const QString &text);
 
+    // Told of every script a save stored, with the binding it went to.
+    using StoredListener = std::function<void(const QString &text, const Binding &binding)>;
+    void setStoredListener(StoredListener listener) { m_stored = std::move(listener); }
+
 private:
     Outcome save();
     // False when the user keeps the text unsaved rather than overwrite a
@@ -63,6 +69,7 @@ private:
     bool m_running = false;
     Outcome m_last = Outcome::NotSaved;
     std::optional<QString> m_restoring;
+    StoredListener m_stored;
 };
 
 } // namespace quillon

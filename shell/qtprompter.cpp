@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -21,6 +22,16 @@
 namespace quillon {
 
 namespace {
+
+// A box over a window that stays on top (the splash) stays on top too, or
+// the window manager keeps it hidden behind, and the start waits on a box
+// nobody sees.
+void keepAboveParent(QWidget &box)
+{
+    const QWidget *parent = box.parentWidget();
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
 
 QMessageBox::Icon qtIcon(PromptIcon icon)
 {
@@ -107,6 +118,7 @@ PromptAnswer QtPrompter::message(const MessagePrompt &prompt)
                     parentWidget());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(qtButton(prompt.defaultButton));
+    keepAboveParent(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
@@ -130,6 +142,7 @@ std::optional<QString> QtPrompter::input(const InputPrompt &prompt)
     dialog.setLabelText(prompt.prompt);
     dialog.setTextValue(prompt.defaultText);
     dialog.setTextEchoMode(prompt.password ? QLineEdit::Password : QLineEdit::Normal);
+    keepAboveParent(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -193,6 +206,7 @@ std::optional<int> QtPrompter::choose(const ChoicePrompt &prompt)
     dialog.setTextValue(prompt.items.at(current));
     if (auto *combo = dialog.findChild<QComboBox *>())
         combo->setCurrentIndex(current);
+    keepAboveParent(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     // Two items may read the same; the combo box knows which one was picked.
@@ -217,6 +231,14 @@ bool QtPrompter::pageSetup(QPrinter &printer)
 {
     QPageSetupDialog dialog(&printer, parentWidget());
     return dialog.exec() == QDialog::Accepted;
+}
+
+int QtPrompter::dialog(QDialog &dialog)
+{
+    if (QWidget *parent = parentWidget(); parent && !dialog.parentWidget())
+        dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
+    keepAboveParent(dialog);
+    return dialog.exec();
 }
 
 void QtPrompter::beep()

@@ -3,8 +3,10 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "platform/logon/profilesdialog.h"
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
 #include "shell/endsignals.h"
@@ -66,6 +68,7 @@ StartUp::~StartUp() = default;
 std::unique_ptr<frmMain> StartUp::fail()
 {
     m_exitCode = kStartFailed;
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     return nullptr;
 }
@@ -91,6 +94,9 @@ std::unique_ptr<frmMain> StartUp::run()
 
     m_splash = std::make_unique<frmSplash>();
     m_splash->showNow();
+    // The splash stays on top: what is asked while it shows (the mail
+    // client's password box) is asked over it, not hidden behind it.
+    prompter().setParentWidget(m_splash.get());
 
     if (!LogonOutlook()) {
         prompter().inform(kOutlookLogonFailed, PromptIcon::Critical);
@@ -100,6 +106,7 @@ std::unique_ptr<frmMain> StartUp::run()
     auto main = std::make_unique<frmMain>(m_globals);
     if (!main->Form_Load())
         return fail();
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     main->show();
     prompter().setParentWidget(main.get());
@@ -133,17 +140,21 @@ bool StartUp::LogonOutlook()
     try {
         profile = m_globals.gSession->profileName();
     } catch (const std::exception &) {
+        // Without a name the mail client logs on to the default profile.
     }
 
     // The quiet log-on fails when the profile needs a password; the second
-    // attempt lets the mail client ask for it.
+    // attempt lets the mail client ask for it. The caller reports a log-on
+    // that failed both times; its reason goes to the event log.
     for (const bool showDialog : {false, true}) {
         try {
             if (!m_globals.gOutlookNS)
                 return false;
             m_globals.gOutlookNS->Logon(profile, QString(), showDialog, false);
             return true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            if (showDialog)
+                logFailure(kMailClientLogonFailed, error);
         }
     }
     return false;
@@ -156,6 +167,7 @@ int Main(QApplication &app)
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
+    installProfilesDialog();
 
     int exitCode = 0;
     {
@@ -184,6 +196,7 @@ int Main(QApplication &app)
     g.gOutlookNS = nullptr;
     g.gOutlookApp.reset();
     g.gSession.reset();
+    Profiles::setChooser({});
     setPrompter(nullptr);
     return exitCode;
 }

@@ -9,6 +9,8 @@
 
 #include "platform/prompter.h"
 
+#include <QDialog>
+
 namespace quillon {
 
 class UnattendedPrompter : public Prompter
@@ -22,6 +24,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &) override { return std::nullopt; }
     bool printDialog(QPrinter &) override { return false; }
     bool pageSetup(QPrinter &) override { return false; }
+    int dialog(QDialog &) override { return QDialog::Rejected; }
     void beep() override {}
 };
 

@@ -38,6 +38,14 @@ dpkg-dev
 file
 binutils
 lintian
+qtkeychain-qt6-dev
+libsodium-dev
+gnome-keyring
+dbus-daemon
+dbus-bin
+openssl
+pkgconf
+libsecret-1-0
 "
 
 missing=""

@@ -6,6 +6,7 @@
 #include "platform/store/folder.h"
 #include "platform/store/proptags.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -14,6 +15,7 @@
 namespace quillon {
 
 class StoreDb;
+struct Profile;
 
 struct InfoStore
 {
@@ -32,26 +34,36 @@ public:
     Session();
     ~Session();
 
-    // Chooses the profile as a messaging library does: the only one, or the
-    // default one, or asks through the prompter (cancel: UserCancel). On a
-    // machine without profiles, first creates the default profile and its
-    // demo store. Fault switch: "Session.Logon".
+    // Chooses the profile as a messaging library does: the default one (or
+    // the only one), unless the profiles are set to ask at every log-on or
+    // there is no default; then asks through Profiles::choose (cancel:
+    // UserCancel). On a machine without profiles, first creates the default
+    // profile and its demo store. Fault switch: "Session.Logon".
     void Logon();
-    // Logs on to a named profile, asking for its password through the
-    // prompter when it needs one (cancel: UserCancel; wrong: LogonFailed).
-    // A missing or unusable store file fails with LogonFailed, naming it.
+    // Logs on to a named profile. Its password, when the store file's hash
+    // or the server asks for one, is the one remembered in the keyring or
+    // else asked in the platform's password box, at most three times
+    // (cancel: UserCancel; three refused: LogonFailed). A missing or
+    // unusable store fails with LogonFailed, naming it.
     void Logon(const QString &profileName);
+    // A second client's log-on (the mail client's): the store of `profile`
+    // as its user, the profile's password already checked by the caller.
+    // Unless `newSession`, the connection this program already has open on
+    // that store for that user is shared, with its folder cache and its
+    // lock. Throws NotFound or DiskError as the store file's open does.
+    void logonToStore(const Profile &profile, bool newSession);
     // Logs on to a store named by its file or server location, as `user`,
     // without a profile: for the command-line tools, which are told the
-    // store and whose rights to act with. Fails with LogonFailed, naming
-    // the store, where Logon(profileName) would.
+    // store and whose rights to act with. A store that cannot be used
+    // fails with LogonFailed, naming it.
     void LogonToStore(const QString &location, const QString &user);
     void Logoff();
     bool loggedOn() const;
 
-    // Why the last log-on failed when the store file itself was the cause
-    // (damaged, unreadable, of another version, or not writable on a first
-    // run); empty for every other failure, such as a wrong password.
+    // Why the last log-on failed when the store itself was the cause
+    // (damaged, unreadable, of another version, not writable on a first
+    // run, a server that cannot be reached) or the password was refused
+    // three times; empty for every other failure.
     QString logonProblem() const { return m_logonProblem; }
     // The open store file, whether it is open read-only (its folder may not
     // be written), and the first damage its reads met since the last call.
@@ -67,6 +79,8 @@ public:
     QString profileName() const;
     QString CurrentUser() const;
     QString Version() const;
+    // The store's clock: the time it stamps on what it writes.
+    QDateTime storeTime() const;
     // The value handed unread to the events object.
     std::shared_ptr<StoreDb> handle() const;
 
@@ -90,13 +104,19 @@ public:
     QList<InfoStore> InfoStores() const;
     // Throws NotFound / InvalidEntryId for an unknown ID.
     Folder GetFolder(const QString &entryId, const QString &storeId) const;
+    // `folder` and its parent (null for a store's root) as this session's
+    // folder cache holds them now, without asking the store whether another
+    // program changed it: for a walk up from a folder just looked up. A
+    // folder of another session is looked up by its ID. NotFound when it is
+    // gone.
+    Folder CachedFolder(const Folder &folder) const;
+    Folder CachedParent(const Folder &folder) const;
     // The store ID may be empty: entry IDs are unique across the server.
     Message GetMessage(const QString &entryId, const QString &storeId = {}) const;
 
 private:
     void logonToChosen();
     void logonTo(const QString &profileName);
-    void logonToStore(const QString &location, const QString &user, const QString &what);
 
     std::shared_ptr<StoreDb> m_db;
     QString m_logonProblem;

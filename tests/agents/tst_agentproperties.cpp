@@ -18,6 +18,7 @@
 #include "scriptharness.h"
 #include "shell/frmmain.h"
 #include "storelistings.h"
+#include "testfiles.h"
 #include "ui/nodekinds.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -156,6 +158,8 @@ private Q_SLOTS:
     void newAgentFromAScriptFile();
     void newAgentKeepsItsEmptyStartAsAVersion();
     void newAgentCancelledThenExistingAgentChanged();
+    void newAgentFromAScriptWithErrorsAsksFirst_data();
+    void newAgentFromAScriptWithErrorsAsksFirst();
 
 private:
     // Opens the properties of the selected agent from the toolbar, with
@@ -173,7 +177,7 @@ TestAgentProperties::openProperties(ScriptHarness &h, std::function<void(frmProp
         else
             ModalDriver::reject(w);
     });
-    h.window().toolButton(QStringLiteral("Agent Properties"))->trigger();
+    h.window().toolButton(QStringLiteral("Agent Properties"))->click();
     return step;
 }
 
@@ -188,7 +192,7 @@ void TestAgentProperties::mask9OpensAndSurvivesARename()
     QStringList checked;
     bool scheduleEnabled = false;
     QString selectedName, caption;
-    AgentFacts facts;
+    AgentLabels facts;
     ScheduleSpec opened;
     h.prompts().expectMessage(PromptAnswer::Yes);
     auto step = openProperties(h, [&](frmProperties *d) {
@@ -355,7 +359,7 @@ void TestAgentProperties::missingHandlerGivesAnEmptyLabel()
     const QString id = h.store().agent(h.salesId(), def);
     START_HARNESS(h);
     h.select(id);
-    AgentFacts facts;
+    AgentLabels facts;
     facts.handler = QStringLiteral("not read");
     auto step = openProperties(h, [&](frmProperties *d) {
         facts = d->facts();
@@ -634,7 +638,7 @@ void TestAgentProperties::newAgentFromAScriptFile()
         child<QCheckBox>(d, "chkNew")->setChecked(true);
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
-    h.window().toolButton(QStringLiteral("New"))->trigger();
+    h.window().toolButton(QStringLiteral("New"))->click();
     QVERIFY(step->ran);
 
     const FileDialogSetup open = h.prompts().prompts().first().file;
@@ -690,7 +694,7 @@ void TestAgentProperties::newAgentKeepsItsEmptyStartAsAVersion()
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    h.window().toolButton(QStringLiteral("New"))->trigger();
+    h.window().toolButton(QStringLiteral("New"))->click();
     QVERIFY(step->ran);
 
     QString greeter;
@@ -741,6 +745,43 @@ void TestAgentProperties::newAgentCancelledThenExistingAgentChanged()
     QCOMPARE(saved.count, 1);
     QCOMPARE(saved.mask, qint16(2 + 4));
     QCOMPARE(saved.name, ScriptHarness::kAgentName);
+}
+
+void TestAgentProperties::newAgentFromAScriptWithErrorsAsksFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("Yes opens the dialog") << true;
+    QTest::newRow("No stops there") << false;
+}
+
+void TestAgentProperties::newAgentFromAScriptWithErrorsAsksFirst()
+{
+    QFETCH(bool, goOn);
+    ScriptHarness h;
+    START_HARNESS(h);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("New Agent.vbs"));
+    QVERIFY(writeFileBytes(path, "<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                                 "Sub Folder_OnTimer\r\n</SCRIPT>\r\n"));
+    h.select(h.salesId());
+    h.prompts().expectOpenFile(path);
+    h.prompts().expectMessage(goOn ? PromptAnswer::Yes : PromptAnswer::No);
+    bool opened = false;
+    auto dialog = ModalDriver::whenModal([&opened](QWidget *w) {
+        opened = qobject_cast<frmProperties *>(w) != nullptr;
+        ModalDriver::clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    h.window().menuItem(QStringLiteral("mnuFileNew"))->trigger();
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("New Agent.vbs has 1 error:\r"
+                                        "Line 2: Sub Folder_OnTimer has no End Sub\r"
+                                        "Continue?")});
+    QCOMPARE(h.prompts().last().defaultButton, PromptAnswer::No);
+    QCOMPARE(opened, goOn);
+    if (!goOn)
+        ModalDriver::clear();
+    QCOMPARE(readBinding(h.salesId(), h.storeId(), h.agentId()).count, 1);
+    QVERIFY(h.prompts().verifyAllConsumed());
 }
 
 QTEST_MAIN(TestAgentProperties)

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void controlsAsDesigned();
     void chooseSourceAndName();
     void cancelledPromptsEmptyBothBoxes();
+    void aSourceWithErrorsAsksFirst_data();
+    void aSourceWithErrorsAsksFirst();
     void emptyInputIsRefused();
     void oneTargetInstallsAndShowsTheAgent();
     void threeTargetsWithTheSecondFailing();
@@ -222,9 +224,10 @@ void tst_InstallTab::controlsAsDesigned()
     QCOMPARE(tab<QLabel>("lblTargets")->text(), QString("Target Folders:"));
     auto *grid = tab<Grid>("SSDBTarget");
     const GridModel *rows = grid->rows();
-    QCOMPARE(rows->columnCount(), 3);
+    // The folder path shows; the folder itself is each row's object, in no
+    // column, hidden or not.
+    QCOMPARE(rows->columnCount(), 1);
     QVERIFY(!grid->isColumnHidden(0));
-    QVERIFY(grid->isColumnHidden(1) && grid->isColumnHidden(2));
 }
 
 void tst_InstallTab::chooseSourceAndName()
@@ -268,6 +271,60 @@ void tst_InstallTab::cancelledPromptsEmptyBothBoxes()
     QVERIFY(m_prompter.verifyAllConsumed());
 }
 
+void tst_InstallTab::aSourceWithErrorsAsksFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("Yes goes on to the name") << true;
+    QTest::newRow("No leaves both boxes empty") << false;
+}
+
+// A script with errors is caught when it is chosen, before its name is
+// asked and long before the installation's own questions.
+void tst_InstallTab::aSourceWithErrorsAsksFirst()
+{
+    QFETCH(bool, goOn);
+    QVERIFY(open());
+    const QString broken = m_files.filePath("Broken.vbs");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+               "Sub Folder_OnMessageCreated\r\n"
+               "    If x Then\r\n"
+               "    Next\r\n"
+               "    Loop\r\n"
+               "    x = \"open\r\n"
+               "End Sub\r\n"
+               "</SCRIPT>\r\n");
+    file.close();
+
+    m_prompter.expectOpenFile(broken);
+    m_prompter.expectMessage(goOn ? PromptAnswer::Yes : PromptAnswer::No);
+    if (goOn)
+        m_prompter.expectInput(QString("Broken"));
+    QTest::mouseClick(tab<QPushButton>("cmdScript"), Qt::LeftButton);
+
+    QCOMPARE(m_prompter.messageTexts(),
+             QStringList{"Broken.vbs has 4 errors:\r"
+                         "Line 3: This If has no End If\r"
+                         "Line 4: Next without a For\r"
+                         "Line 5: Loop without a Do\r"
+                         "and 1 more\r"
+                         "Continue?"});
+    const RecordedPrompt &question = m_prompter.prompts().at(1);
+    QCOMPARE(question.icon, PromptIcon::Question);
+    QCOMPARE(question.buttons, PromptButtons::YesNo);
+    QCOMPARE(question.defaultButton, PromptAnswer::No);
+    QCOMPARE(tab<QLineEdit>("txtSource")->text(), goOn ? broken : QString());
+    QCOMPARE(tab<QLineEdit>("txtAgentName")->text(), goOn ? QString("Broken") : QString());
+    QVERIFY(m_prompter.verifyAllConsumed());
+
+    // A clean script asks nothing more than it always did.
+    m_prompter.clear();
+    chooseScript();
+    QCOMPARE(m_prompter.prompts().size(), 2);
+    QCOMPARE(tab<QLineEdit>("txtSource")->text(), m_source);
+}
+
 void tst_InstallTab::emptyInputIsRefused()
 {
     QVERIFY(open());
@@ -307,8 +364,8 @@ void tst_InstallTab::oneTargetInstallsAndShowsTheAgent()
     const GridModel *rows = grid->rows();
     QCOMPARE(rows->rowCount(), 1);
     QCOMPARE(rows->cell(0, 0), QString("\\Public Folders\\Sales"));
-    QCOMPARE(rows->cell(0, 1), m_sales);
-    QCOMPARE(rows->cell(0, 2), m_window->tree()->tag(m_sales));
+    QCOMPARE(rows->object(0), (RowObject{m_sales, m_window->tree()->tag(m_sales)}));
+    QCOMPARE(rows->index(0, 0).data(GridModel::EntryIdRole).toString(), m_sales);
 
     m_prompter.expectMessage(PromptAnswer::Yes);
     m_prompter.expectMessage(PromptAnswer::Ok);
@@ -594,8 +651,8 @@ void tst_InstallTab::mixedPickerSelection()
     auto *grid = tab<Grid>("SSDBTarget");
     const GridModel *rows = grid->rows();
     QCOMPARE(rows->rowCount(), 2);
-    QCOMPARE(rows->cell(0, 1), m_sales);
-    QCOMPARE(rows->cell(1, 1), m_orders);
+    QCOMPARE(rows->object(0).entryId, m_sales);
+    QCOMPARE(rows->object(1).entryId, m_orders);
 }
 
 void tst_InstallTab::cancelledPickerEmptiesTheList()

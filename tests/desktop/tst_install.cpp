@@ -84,12 +84,15 @@ void tst_Install::installedFiles_data()
     const QString man = QStringLiteral(QUILLON_MAN_DIR);
     QTest::newRow("quillon") << bindir + "/quillon" << true;
     QTest::newRow("quillon-store") << bindir + "/quillon-store" << true;
+    QTest::newRow("quillon-profiles") << bindir + "/quillon-profiles" << true;
     QTest::newRow("the editor") << libexec + "/notepad" << true;
     QTest::newRow("system information") << libexec + "/quillon-sysinfo" << true;
     QTest::newRow("the help collection") << data + "/quillon.hlp" << false;
     QTest::newRow("the manual") << data + "/quillon.qch" << false;
     QTest::newRow("a sample") << data + "/samples/Auto Reply.vbs" << false;
     QTest::newRow("desktop entry") << share + "/applications/" + kAppId + ".desktop" << false;
+    QTest::newRow("profiles' desktop entry")
+        << share + "/applications/" + kAppId + ".Profiles.desktop" << false;
     QTest::newRow("metainfo") << share + "/metainfo/" + kAppId + ".metainfo.xml" << false;
     QTest::newRow("scalable icon") << share + "/icons/hicolor/scalable/apps/" + kAppId + ".svg" << false;
     for (const QString &size : QStringLiteral(QUILLON_ICON_SIZES).split(QLatin1Char(','))) {
@@ -98,6 +101,7 @@ void tst_Install::installedFiles_data()
     }
     QTest::newRow("quillon(1)") << man + "/man1/quillon.1.gz" << false;
     QTest::newRow("quillon-store(1)") << man + "/man1/quillon-store.1.gz" << false;
+    QTest::newRow("quillon-profiles(1)") << man + "/man1/quillon-profiles.1.gz" << false;
     QTest::newRow("copyright") << share + "/doc/quillon/copyright" << false;
     QTest::newRow("changelog") << share + "/doc/quillon/changelog.gz" << false;
     QTest::newRow("main window screenshot") << data + "/screenshots/main-window.png" << false;
@@ -125,9 +129,10 @@ void tst_Install::nothingOfTheBuildComesAlong()
             strays << it.filePath();
     }
     QVERIFY2(strays.isEmpty(), qPrintable(strays.join('\n')));
-    // The user's PATH gets the two commands and nothing else.
+    // The user's PATH gets the three commands and nothing else.
     QCOMPARE(QDir(bin()).entryList(QDir::Files, QDir::Name),
-             QStringList({QStringLiteral("quillon"), QStringLiteral("quillon-store")}));
+             QStringList({QStringLiteral("quillon"), QStringLiteral("quillon-profiles"),
+                          QStringLiteral("quillon-store")}));
 }
 
 void tst_Install::programFindsItsFilesFromItsInstalledPlace()

@@ -102,6 +102,8 @@ void tst_ManPages::pageMatchesHelp_data()
                              << QStringLiteral(QUILLON_MAN_DIR "/quillon.1");
     QTest::newRow("quillon-store") << "quillon-store" << QStringLiteral(QUILLON_STORE_BINARY)
                                    << QStringLiteral(QUILLON_MAN_DIR "/quillon-store.1");
+    QTest::newRow("quillon-profiles") << "quillon-profiles" << QStringLiteral(QUILLON_PROFILES_BINARY)
+                                      << QStringLiteral(QUILLON_MAN_DIR "/quillon-profiles.1");
 }
 
 void tst_ManPages::pageMatchesHelp()
@@ -119,7 +121,7 @@ void tst_ManPages::pageMatchesHelp()
     // The commands: the overview's list, the SYNOPSIS forms, the COMMANDS
     // section's entries.
     Names helpCommands;
-    static const QRegularExpression listed(QStringLiteral("^  ([a-z]+) "), QRegularExpression::MultilineOption);
+    static const QRegularExpression listed(QStringLiteral("^  ([a-z][a-z-]*) "), QRegularExpression::MultilineOption);
     const qsizetype commandsAt = overview.indexOf(QStringLiteral("\nCommands:\n"));
     if (commandsAt >= 0) {
         const QString list = overview.mid(commandsAt, overview.indexOf(QStringLiteral("\n\n"), commandsAt + 1) - commandsAt);
@@ -132,7 +134,7 @@ void tst_ManPages::pageMatchesHelp()
             pageCommands.insert(it.key());
     }
     Names describedCommands;
-    static const QRegularExpression entry(QStringLiteral("^\\.TP\\n\\.B ([a-z]+)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression entry(QStringLiteral("^\\.TP\\n\\.B ([a-z][a-z-]*)"), QRegularExpression::MultilineOption);
     for (auto m = entry.globalMatch(section(text, QStringLiteral("COMMANDS"))); m.hasNext();)
         describedCommands.insert(m.next().captured(1));
 

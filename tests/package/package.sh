@@ -26,14 +26,16 @@ deb="$work/out/quillon_${version}_${arch}.deb"
 # What apt reads: the libraries found by dpkg-shlibdeps, and the plugins
 # Qt loads at run time, which no linker sees.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6sql6-sqlite libqt6svg6 libqt6core6 libqt6widgets6 libqt6help6 libsqlite3-0; do
+for needed in libqt6sql6-sqlite libqt6svg6 libqt6core6 libqt6widgets6 libqt6help6 libsqlite3-0 \
+              libqt6keychain1 libsodium23 libsecret-1-0; do
     case ", $depends," in
         *", $needed "*|*", $needed,"*) ;;
         *) fail "Depends lacks $needed: $depends" ;;
     esac
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
-[ "$recommends" = "libqt6sql6-psql, postgresql-client" ] || fail "Recommends is \"$recommends\""
+[ "$recommends" = "libqt6sql6-psql, postgresql-client, gnome-keyring | kwalletmanager" ] \
+    || fail "Recommends is \"$recommends\""
 [ "$(dpkg-deb -f "$deb" Package)" = quillon ] || fail "the package is not named quillon"
 
 # Lintian: no error and no warning (informational tags are allowed).
@@ -51,6 +53,8 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for file in usr/share/doc/quillon/copyright usr/share/doc/quillon/changelog.gz \
             usr/share/man/man1/quillon.1.gz usr/share/man/man1/quillon-store.1.gz \
+            usr/share/man/man1/quillon-profiles.1.gz \
+            usr/share/applications/com.brightfen.Quillon.Profiles.desktop \
             usr/share/quillon/quillon.hlp usr/share/quillon/quillon.qch \
             usr/share/quillon/screenshots/main-window.png usr/share/quillon/screenshots/help-window.png \
             usr/share/applications/com.brightfen.Quillon.desktop \
@@ -61,7 +65,7 @@ head -n 1 "$root/usr/share/doc/quillon/copyright" | grep -q '^Format: https://ww
     || fail "the copyright file is not in the machine-readable format"
 zcat "$root/usr/share/doc/quillon/changelog.gz" | head -n 1 | grep -q "^quillon ($version) " \
     || fail "the changelog's first entry is not version $version"
-for program in usr/bin/quillon usr/bin/quillon-store usr/libexec/quillon/notepad usr/libexec/quillon/quillon-sysinfo; do
+for program in usr/bin/quillon usr/bin/quillon-store usr/bin/quillon-profiles usr/libexec/quillon/notepad usr/libexec/quillon/quillon-sysinfo; do
     if readelf -S "$root/$program" | grep -q '\.debug_info'; then
         fail "$program is not stripped"
     fi
@@ -76,6 +80,8 @@ case "$out" in
     "Usage: quillon-store "*) ;;
     *) fail "quillon-store --help printed \"$out\"" ;;
 esac
+out=$("$root/usr/bin/quillon-profiles" --version) || fail "quillon-profiles --version failed"
+[ "$out" = "quillon-profiles $version" ] || fail "quillon-profiles --version printed \"$out\""
 out=$("$root/usr/libexec/quillon/quillon-sysinfo" --print) || fail "quillon-sysinfo --print failed"
 printf '%s\n' "$out" | grep -qxF "Locations / Help file: $root/usr/share/quillon/quillon.hlp" \
     || fail "quillon-sysinfo names another help file: $(printf '%s\n' "$out" | grep 'Help file')"

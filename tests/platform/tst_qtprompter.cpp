@@ -40,6 +40,8 @@ private Q_SLOTS:
     void inputBox();
     void openFileDialogSettings();
     void chooseReturnsTheIndexPicked();
+    void boxesOverAWindowOnTopStayOnTop_data();
+    void boxesOverAWindowOnTopStayOnTop();
     void fontDialogOkKeepsThePresetStyle_data();
     void fontDialogOkKeepsThePresetStyle();
     void printDialogRefusesAFifoWithoutOpeningIt();
@@ -144,6 +146,48 @@ void TestQtPrompter::inputBox_data()
     QTest::newRow("typed and accepted") << true << false;
     QTest::newRow("cancelled") << false << false;
     QTest::newRow("password hidden") << true << true;
+}
+
+void TestQtPrompter::boxesOverAWindowOnTopStayOnTop_data()
+{
+    QTest::addColumn<bool>("parentOnTop");
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"message", "input", "choice"}) {
+        QTest::addRow("%s over the splash", kind) << true << QString::fromLatin1(kind);
+        QTest::addRow("%s over a window", kind) << false << QString::fromLatin1(kind);
+    }
+}
+
+// A box asked while the splash, which stays on top, is its parent stays on
+// top too: behind it, nobody could answer it and the start would wait.
+void TestQtPrompter::boxesOverAWindowOnTopStayOnTop()
+{
+    QFETCH(bool, parentOnTop);
+    QFETCH(QString, kind);
+    QWidget parent(nullptr, parentOnTop ? Qt::SplashScreen | Qt::WindowStaysOnTopHint
+                                        : Qt::WindowFlags());
+    parent.show();
+    m_prompter.setParentWidget(&parent);
+    bool onTop = !parentOnTop;
+    ModalDriver::whenModal([&](QWidget *w) {
+        onTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        ModalDriver::accept(w);
+    });
+    if (kind == QLatin1String("message")) {
+        MessagePrompt prompt;
+        prompt.text = QStringLiteral("Could not logon to Outlook namespace!");
+        m_prompter.message(prompt);
+    } else if (kind == QLatin1String("input")) {
+        InputPrompt prompt;
+        prompt.password = true;
+        m_prompter.input(prompt);
+    } else {
+        ChoicePrompt prompt;
+        prompt.items = {QStringLiteral("A"), QStringLiteral("B")};
+        m_prompter.choose(prompt);
+    }
+    m_prompter.setParentWidget(nullptr);
+    QCOMPARE(onTop, parentOnTop);
 }
 
 void TestQtPrompter::inputBox()

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -211,7 +212,7 @@ void TestScriptFiles::sendMailsTheScript()
         w->findChild<QLineEdit *>(QStringLiteral("txtTo"))->setText(QStringLiteral("Ann Admin"));
         ModalDriver::clickButton(w, QStringLiteral("cmdSend"));
     });
-    h.window().toolButton(QStringLiteral("Send"))->trigger();
+    h.window().toolButton(QStringLiteral("Send"))->click();
 
     QVERIFY(step->ran);
     QCOMPARE(step->windowName, kComposeWindowName);

@@ -128,6 +128,7 @@ void TestCommandLine::programsAnswerWithoutDisplay_data()
     const QString store = QStringLiteral(QUILLON_STORE_BINARY);
     const QString sysinfo = QStringLiteral(QUILLON_SYSINFO_BINARY);
     const QString notepad = QStringLiteral(QUILLON_NOTEPAD_BINARY);
+    const QString profiles = QStringLiteral(QUILLON_PROFILES_BINARY);
     QTest::newRow("quillon --help") << quillon << QStringList{"--help"} << 0 << commandLineHelp() << QString();
     QTest::newRow("quillon --version") << quillon << QStringList{"--version"} << 0 << commandLineVersion()
                                        << QString();
@@ -148,6 +149,14 @@ void TestCommandLine::programsAnswerWithoutDisplay_data()
     QTest::newRow("quillon-sysinfo --register without a directory")
         << sysinfo << QStringList{"--register"} << kExitUsage << QString()
         << "quillon-sysinfo: Missing value after '--register'";
+    QTest::newRow("quillon-profiles --help") << profiles << QStringList{"--help"} << 0 << QString()
+                                             << "Usage: quillon-profiles [options]";
+    QTest::newRow("quillon-profiles --version")
+        << profiles << QStringList{"--version"} << 0
+        << QStringLiteral("quillon-profiles ") + programVersion() + "\n" << QString();
+    QTest::newRow("quillon-profiles --bogus") << profiles << QStringList{"--bogus"} << kExitUsage
+                                              << QString()
+                                              << "quillon-profiles: \"--bogus\" is not an option of quillon-profiles";
     QTest::newRow("notepad --help") << notepad << QStringList{"--help"} << 0 << QString()
                                     << "Usage: notepad [options] FILE";
     QTest::newRow("notepad --version") << notepad << QStringList{"--version"} << 0

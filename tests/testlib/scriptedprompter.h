@@ -19,16 +19,18 @@ namespace quillon {
 
 struct RecordedPrompt
 {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Choose, Print, PageSetup };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Choose, Print, PageSetup, Dialog };
 
     Kind kind = Kind::Message;
     // For a message its text, for an input box its prompt, for a file
-    // dialog its title, for a choice its label.
+    // dialog its title, for a choice its label, for a dialog its objectName.
     QString text;
     QString title;
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
     PromptAnswer defaultButton = PromptAnswer::Ok;
+    // Its objectName, which outlives the window (the splash); empty: none.
+    QString parentName;
 
     MessagePrompt message;
     InputPrompt input;
@@ -45,6 +47,10 @@ class ScriptedPrompter : public Prompter
 {
 public:
     using MessageAnswer = std::function<PromptAnswer(const MessagePrompt &)>;
+    // Acts on one of the program's dialogs as a user would (sets its
+    // controls, clicks its buttons) and hands back its result; where the
+    // dialog itself is still open then, it is accepted or rejected with it.
+    using DialogAnswer = std::function<int(QDialog &)>;
 
     ScriptedPrompter() = default;
     ~ScriptedPrompter() override;
@@ -63,6 +69,7 @@ public:
     using PrinterAction = std::function<void(QPrinter &)>;
     void expectPrint(bool accepted, PrinterAction act = {});
     void expectPageSetup(bool accepted, PrinterAction act = {});
+    void expectDialog(DialogAnswer answer);
 
     const QList<RecordedPrompt> &prompts() const { return m_prompts; }
     // Texts of the message boxes, in order; the usual thing to compare.
@@ -85,6 +92,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &prompt) override;
     bool printDialog(QPrinter &printer) override;
     bool pageSetup(QPrinter &printer) override;
+    int dialog(QDialog &dialog) override;
     void beep() override { ++m_beeps; }
 
 private:
@@ -114,6 +122,7 @@ private:
 
     std::deque<PrinterAnswer> m_prints;
     std::deque<PrinterAnswer> m_pageSetups;
+    std::deque<DialogAnswer> m_dialogs;
 };
 
 // Makes a prompter the program's prompter for one scope and puts the

@@ -6,6 +6,7 @@
 
 #include "platform/faults.h"
 #include "platform/mapierror.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/safefile.h"
 #include "platform/store/db/storevalues.h"
 
@@ -23,6 +24,8 @@ namespace quillon {
 namespace {
 
 std::atomic<quint64> g_connectionCounter{0};
+const QString kGroupChangesLost =
+    QStringLiteral("The store could not keep the changes made before an error");
 
 } // namespace
 
@@ -193,6 +196,7 @@ QSqlQuery &StoreConnection::statement(const QString &sql)
 
 QSqlQuery &StoreConnection::run(const QString &sql, const QVariantList &values)
 {
+    m_backend->refuseUnstorable(values);
     QSqlQuery &q = statement(sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
@@ -464,6 +468,7 @@ StoreConnection::CommitGroup::CommitGroup(StoreConnection &db, Mode mode)
         m_db.m_groupOpen = true;
         ++m_db.m_groupSerial;
     } catch (const MapiError &) {
+        // The group's first change takes the lock again and reports its own failure.
     }
 }
 
@@ -485,7 +490,10 @@ StoreConnection::CommitGroup::~CommitGroup()
     if (m_db.m_groupOpen) {
         try {
             m_db.endWrite(m_mode == Mode::KeepEach);
-        } catch (const MapiError &) {
+        } catch (const MapiError &error) {
+            // The error that ended the group is on its way to the user; this
+            // one, the changes before it lost, is kept in the event log.
+            logFailure(kGroupChangesLost, error);
         }
     }
     end();

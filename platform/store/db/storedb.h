@@ -191,6 +191,9 @@ public:
     // DiskError for one that is no store or cannot be opened; a file that
     // is no store is left exactly as it was.
     static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
+    // The same, only for reading: nothing is written to the store, not
+    // even the settings a writer makes, and every change fails.
+    static std::shared_ptr<StoreDb> openReadOnly(const QString &path, const QString &user);
     // A new, empty store: an existing file (and its journal) is replaced.
     static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
     // The store of `path` that open() gave this program for `user` and that
@@ -276,6 +279,7 @@ public:
 
 private:
     StoreDb(QString path, QString user) : StoreConnection(std::move(path), std::move(user)) {}
+    static std::shared_ptr<StoreDb> openFor(const QString &path, const QString &user, bool onlyRead);
 
     using FolderRec = FolderCache::FolderRec;
     using BindingMessageRec = FolderCache::BindingMessageRec;
