@@ -162,7 +162,7 @@ void tst_AgentsCommand::exportApplyRoundTripListsAlike()
     QCOMPARE(applied.err, QString());
     QCOMPARE(applied.code, storetool::kExitOk);
     QVERIFY2(applied.out.contains(QStringLiteral(
-                 "add    \\Public Folders\\Sales\\West: \"8-bit\" Ümlaut \"Weekly\tReport\": events "
+                 "add    \\Public Folders\\Sales\\West: \"8-bit\" Ümlaut \"Weekly\\tReport\": events "
                  "scheduled; schedule weekly at 06:15 on Tue Thu; script 1 line\n")),
              qPrintable(applied.out));
     QVERIFY2(applied.out.endsWith(QStringLiteral("%1: applied: 5 added, 0 changed, 0 removed\n").arg(copy)),

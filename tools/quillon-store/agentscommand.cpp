@@ -117,11 +117,33 @@ struct Logon
     }
 };
 
+// A name with a tab or a line break in it still prints on its one line:
+// control characters are written as escapes, as the store's listing writes
+// them.
+QString printable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 void printPlan(const Plan &plan, QTextStream &out)
 {
     for (const PlanLine &line : plan.lines) {
         if (line.action != PlanAction::Keep || line.fails())
-            out << plantext::lineText(line) << '\n';
+            out << printable(plantext::lineText(line)) << '\n';
     }
 }
 
@@ -137,7 +159,7 @@ int exportAgents(const QStringList &args, QTextStream &out)
         exportAgentFiles(logon.session, *logon.events, places.at(1), parser.isSet(force));
     for (const QString &agent : result.leftOut)
         out << "left out, in a folder " << logon.session.CurrentUser()
-            << " may not manage: " << agent << '\n';
+            << " may not manage: " << printable(agent) << '\n';
     out << places.at(1) << ": " << result.agents << (result.agents == 1 ? " agent" : " agents")
         << " of " << places.at(0) << " written";
     if (!result.leftOut.isEmpty())
@@ -177,7 +199,7 @@ int planOrApply(const QStringList &args, QTextStream &out, QTextStream &err, boo
     const ApplyResult result = applyPlan(logon.session, *logon.events, plan);
     if (result.failed()) {
         out.flush();
-        err << kTool << ": " << oneLine(applyFailureText(plan, result)) << '\n';
+        err << kTool << ": " << printable(applyFailureText(plan, result)) << '\n';
         return kExitFailed;
     }
     out << places.at(1) << ": applied: " << plan.count(PlanAction::Add) << " added, "
