@@ -15,8 +15,6 @@ ScheduleSpec gSchedule;
 
 namespace {
 
-// Day 0 of the date values the event library counts in.
-const QDate kDayZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
 QString twelveHourText(double value, bool twoDigitHour)
@@ -90,14 +88,14 @@ std::optional<double> parseTimeText(const QString &text)
 
 QDateTime dateTimeFromValue(double value)
 {
-    return QDateTime(kDayZero, QTime(0, 0)).addMSecs(qint64(std::llround(value * kMsPerDay)));
+    return QDateTime(kScheduleDayZero, QTime(0, 0)).addMSecs(qint64(std::llround(value * kMsPerDay)));
 }
 
 double valueFromDateTime(const QDateTime &when)
 {
     if (!when.isValid())
         return 0.0;
-    return QDateTime(kDayZero, QTime(0, 0)).msecsTo(when) / double(kMsPerDay);
+    return QDateTime(kScheduleDayZero, QTime(0, 0)).msecsTo(when) / double(kMsPerDay);
 }
 
 void writeSchedule(ScheduleSpec &record, Schedule &target)

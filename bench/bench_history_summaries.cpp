@@ -13,7 +13,7 @@
 #include "bench/benchsupport.h"
 #include "bench/runfigures.h"
 #include "scripts/frmscripthistory.h"
-#include "scripts/linediff.h"
+#include "textedit/linediff.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

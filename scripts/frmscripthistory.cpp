@@ -3,7 +3,7 @@
 #include "scripts/frmscripthistory.h"
 
 #include "platform/generaldate.h"
-#include "scripts/linediff.h"
+#include "textedit/linediff.h"
 #include "scripts/scriptdiffdialog.h"
 
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 // that they read the same in any palette and without colour.
 #pragma once
 
-#include "scripts/linediff.h"
+#include "textedit/linediff.h"
 
 #include <QDialog>
 

@@ -23,6 +23,10 @@ class StoreDb;
 struct BindingData;
 struct BoundFolderData;
 
+// The day schedule times are dates of: a time of day alone is that time on
+// this date, as the event library counts dates.
+inline const QDate kScheduleDayZero{1899, 12, 30};
+
 class Schedule
 {
 public:

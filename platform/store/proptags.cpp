@@ -4,11 +4,19 @@
 // plain byte runs.
 #include "platform/store/proptags.h"
 
+#include <QCryptographicHash>
+
 namespace quillon {
 
 QString tagText(PropTag tag)
 {
     return QStringLiteral("0x") + QString::number(tag, 16).rightJustified(8, u'0').toUpper();
+}
+
+QString scriptTextHash(const QString &text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 QString classIdToMemoryHex(const QString &classId)

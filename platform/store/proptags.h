@@ -43,6 +43,9 @@ constexpr PropTag PR_VERSION_HASH = 0x6801001E;   // SHA-256 of the UTF-8 text, 
 constexpr PropTag PR_VERSION_SIZE = 0x68020003;   // bytes of the UTF-8 text
 constexpr PropTag PR_VERSION_NUMBER = 0x68030003; // 1, 2, ... per agent, in order of keeping
 constexpr int kDefaultScriptVersionLimit = 50;
+// How scripts are told apart by their text: the SHA-256 of its UTF-8
+// bytes, as 64 lower-case hex digits (PR_VERSION_HASH, the agent files).
+QString scriptTextHash(const QString &text);
 
 constexpr int kAllRights = 63; // all six access rights
 

@@ -223,6 +223,22 @@ void Session::logonToStore(const Profile &profile, bool newSession)
     m_user = profile.userName;
 }
 
+void Session::LogonToStore(const QString &location, const QString &user)
+{
+    Profile profile;
+    profile.storeFile = location;
+    profile.userName = user;
+    try {
+        logonToStore(profile, true);
+    } catch (const MapiError &e) {
+        if (e.number() == err::DiskError)
+            m_logonProblem = e.description();
+        throw MapiError(err::LogonFailed, kSessionSource,
+                        QStringLiteral("The store %1 cannot be logged on. %2").arg(location, e.description()));
+    }
+    m_db->setScriptVersionLimit(m_scriptVersionLimit);
+}
+
 void Session::setScriptVersionLimit(int limit)
 {
     m_scriptVersionLimit = limit;

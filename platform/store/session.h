@@ -52,6 +52,11 @@ public:
     // that store for that user is shared, with its folder cache and its
     // lock. Throws NotFound or DiskError as the store file's open does.
     void logonToStore(const Profile &profile, bool newSession);
+    // Logs on to a store named by its file or server location, as `user`,
+    // without a profile: for the command-line tools, which are told the
+    // store and whose rights to act with. A store that cannot be used
+    // fails with LogonFailed, naming it.
+    void LogonToStore(const QString &location, const QString &user);
     void Logoff();
     bool loggedOn() const;
 

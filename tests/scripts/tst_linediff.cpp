@@ -3,7 +3,7 @@
 // for a table of cases, and, over many small random pairs, that the rows
 // give back both texts and are as few edits as a longest common
 // subsequence allows.
-#include "scripts/linediff.h"
+#include "textedit/linediff.h"
 #include "scripts/scriptdiffdialog.h"
 
 #include <QRandomGenerator>

@@ -14,6 +14,7 @@
 #include "tests/testlib/storefixture.h"
 #include "tests/testlib/testbackend.h"
 #include "tests/testlib/testfiles.h"
+#include "tests/tools/storetoolrun.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/storetool.h"
 
@@ -42,21 +43,8 @@ using namespace quillon;
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result tool(const QStringList &args)
-{
-    Result r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = storetool::run(QStringList{QStringLiteral("quillon-store")} + args, out, err);
-    return r;
-}
+using Result = ToolResult;
+const auto tool = runStoreTool;
 
 // Changes a store file with plain SQL, as a careless script or a crash of
 // another program would, without the store's own checks.

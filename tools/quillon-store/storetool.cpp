@@ -9,6 +9,7 @@
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 #include "platform/version.h"
+#include "tools/quillon-store/agentscommand.h"
 #include "tools/quillon-store/profilecommand.h"
 #include "tools/quillon-store/storecopy.h"
 #include "textedit/vbscript/vbscriptchecker.h"
@@ -51,6 +52,9 @@ const QString kOverview = QStringLiteral(
     "  check-script FILE.vbs [--events N,U,D,S]\n"
     "                            check one script file, for an agent on those events (New\n"
     "                            Item, Item Changed, Item Deleted, Scheduled)\n"
+    "  agents export FILE DIR    write every agent into DIR: agents.json and a script file each\n"
+    "  agents plan DIR TARGET    print what applying DIR to TARGET would add, change, remove\n"
+    "  agents apply DIR TARGET   make TARGET's agents match DIR, in one transaction\n"
     "\n"
     "Where a FILE, SOURCE or TARGET goes, --server CONNSTR names a store on a PostgreSQL\n"
     "server instead: \"host=H port=P dbname=D user=U\" or postgresql://U@H:P/D (the\n"
@@ -70,13 +74,6 @@ struct Failure
 [[noreturn]] void usage(const QString &text)
 {
     throw Failure{kExitUsage, text};
-}
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text.simplified();
 }
 
 // The parser's help with a usage line that names the command: the parser
@@ -455,6 +452,13 @@ QStringList withServers(const QStringList &args)
 
 } // namespace
 
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text.simplified();
+}
+
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextStream *in)
 {
     int code = kExitOk;
@@ -486,6 +490,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextS
             code = checkScripts(args, out, err);
         } else if (command == QLatin1String("check-script")) {
             code = checkOneScript(args, out, err);
+        } else if (command == QLatin1String("agents")) {
+            code = agentsCommand(args, out, err);
         } else {
             usage(QStringLiteral("unknown command \"%1\"; try --help.").arg(command));
         }

@@ -17,6 +17,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// `text` fit for the one error line: line breaks as blanks, runs of blanks
+// as one.
+QString oneLine(QString text);
+
 // `arguments` as QCoreApplication::arguments() gives them: the program
 // first, then the command and its options. What a command reads from the
 // user (a profile's password) comes from `in`, else standard input.

@@ -6,15 +6,7 @@
 #include "platform/store/db/rowreader.h"
 #include "platform/store/db/storedb.h"
 
-#include <QCryptographicHash>
-
 namespace quillon::scriptversion {
-
-QString hashText(const QString &text)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 
 void keepReplaced(StoreDb &db, const ScriptBeingReplaced &replaced, const QString &newText,
                   qint64 stamp, int limit)
@@ -47,7 +39,7 @@ void keepReplaced(StoreDb &db, const ScriptBeingReplaced &replaced, const QStrin
     messagerow::insertFields(db, row,
                              {{PR_EVENT_SCRIPT, oldText},
                               {PR_VERSION_AGENT, replaced.agentEntryId},
-                              {PR_VERSION_HASH, hashText(oldText)},
+                              {PR_VERSION_HASH, scriptTextHash(oldText)},
                               {PR_VERSION_SIZE, qint32(oldText.toUtf8().size())},
                               {PR_VERSION_NUMBER, qint32(number)}});
 

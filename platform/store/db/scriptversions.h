@@ -15,9 +15,6 @@ class StoreDb;
 
 namespace scriptversion {
 
-// SHA-256 of the text's UTF-8 bytes, as 64 lower-case hex digits.
-QString hashText(const QString &text);
-
 // The binding message whose script is being replaced, as the writer read
 // it inside its transaction: the script it holds until then (null when it
 // has none) and the subject the message is written with.

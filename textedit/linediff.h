@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Line differences between two script texts, for the history window: the
-// shortest edit script over whole lines (textedit/linematch.h), then each
-// run of removed lines followed by added lines paired up as changed lines.
+// Line differences between two script texts, for the history window and
+// the summaries of planned script changes: the shortest edit script over
+// whole lines (textedit/linematch.h), then each run of removed lines
+// followed by added lines paired up as changed lines.
 //
 // Lines end where the save's line-end matching says (textedit/lineends.h):
 // at CR LF, LF or a lone CR. They are compared with their line ends: a line

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Line differences: the shared line matcher, then hunks paired up.
-#include "scripts/linediff.h"
+#include "textedit/linediff.h"
 
 #include "textedit/lineends.h"
 #include "textedit/linematch.h"
