@@ -5,6 +5,7 @@
 #include "shell/qtprompter.h"
 
 #include "platform/dialogfilter.h"
+#include "ui/nameonlyfileicons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,6 +73,9 @@ std::optional<QString> runFileDialog(QWidget *parent, const FileDialogSetup &set
                                      QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, setup.title);
+    // Before it lists a folder: the store's own files may be among what
+    // it lists, and only their names may be looked at.
+    judgeFilesByName(dialog);
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
         dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -205,6 +209,8 @@ std::optional<int> QtPrompter::choose(const ChoicePrompt &prompt)
 bool QtPrompter::printDialog(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, parentWidget());
+    // Its file name box completes from a list of the home folder.
+    judgeFilesByNameWithin(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

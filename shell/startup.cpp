@@ -11,6 +11,7 @@
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
 #include "ui/appglobals.h"
+#include "ui/nameonlyfileicons.h"
 
 #include <QApplication>
 
@@ -142,6 +143,8 @@ int Main(QApplication &app)
     // The desktop entry's name, so that the desktop shows the window under
     // the entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
+    // Also the file lists Qt's own dialogs make, which ours cannot reach.
+    judgeFilesByNameEverywhere(app);
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
 

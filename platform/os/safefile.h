@@ -67,13 +67,15 @@ std::optional<FileError> createFileExclusively(const QString &path, const QByteA
 std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents);
 
 // A whole regular file read without ever blocking on a FIFO or reading a
-// device, for readers of files a user may have replaced with anything.
+// device, for readers of files a user may have replaced with anything:
+// what is no regular file is never opened, nor is a file an open store
+// holds (platform/os/heldfiles.h). The writers above refuse those too.
 struct FileContents
 {
-    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge };
+    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge, HeldStoreFile };
     Status status = Status::Missing;
     QByteArray bytes;
-    QString problem; // the system's words for Unreadable
+    QString problem; // the system's words for Unreadable, and for HeldStoreFile
 };
 FileContents readRegularFile(const QString &path, qint64 maxSize);
 

@@ -64,6 +64,10 @@ public:
     // default; with a password the profile asks for it at log-on.
     void install(const QString &profileName = kProfileName, const QString &password = {});
     void commit();
+    // Closes the builder's connection, so that this process holds nothing
+    // of the store (for tests of other programs on it); nothing can be
+    // added afterwards.
+    void release();
 
     // The store's file, or its server location on the server backend.
     QString storePath() const;

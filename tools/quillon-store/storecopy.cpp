@@ -79,7 +79,7 @@ QList<QVariantList> readAll(StoreDb &db, const QString &sql)
 CopyResult copyStore(const QString &source, const QString &target)
 {
     CopyResult result;
-    auto from = StoreDb::open(source, QString());
+    auto from = StoreDb::openForReading(source);
     auto to = StoreDb::create(target, from->hostName());
     {
         StoreConnection::ReadSnapshot snapshot(*from);

@@ -124,7 +124,7 @@ void refuseToReplace(const QString &file, bool force)
         // A server database exists already; whether it holds a store shows
         // when it is opened.
         try {
-            StoreDb::open(file, QString());
+            StoreDb::openForReading(file);
             exists = true;
         } catch (const MapiError &) {
             exists = false;
@@ -138,7 +138,9 @@ void refuseToReplace(const QString &file, bool force)
 std::shared_ptr<StoreDb> openStore(const QString &file)
 {
     // Rights do not matter to reading the whole file; no user is needed.
-    return StoreDb::open(file, QString());
+    // Read-only, so that a program that has the store open keeps its
+    // write-ahead log whatever happens to its locks.
+    return StoreDb::openForReading(file);
 }
 
 const QCommandLineOption &forceOption()

@@ -94,7 +94,7 @@ public:
 
     void clearForNew() override { m_clearOnConnect = true; }
 
-    QSqlDatabase connect(const QString &connectionName, bool mustExist, bool) override
+    QSqlDatabase connect(const QString &connectionName, bool mustExist, bool readOnly) override
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         if (!db.isValid())
@@ -114,9 +114,15 @@ public:
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Quillon"));
         if (!db.open())
             throw cannotOpen(db.lastError());
-        for (const char *sql : {"SET lock_timeout = '5s'", "SET client_min_messages = warning"}) {
+        QStringList settings{QStringLiteral("SET lock_timeout = '5s'"),
+                             QStringLiteral("SET client_min_messages = warning")};
+        // A reader (the store tool's check and dump) is read-only on the
+        // server too.
+        if (readOnly)
+            settings << QStringLiteral("SET default_transaction_read_only = on");
+        for (const QString &sql : settings) {
             QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(sql)))
+            if (!q.exec(sql))
                 throw cannotOpen(q.lastError());
         }
         m_fresh = !mustExist;

@@ -6,7 +6,9 @@
 
 #include "platform/faults.h"
 #include "platform/mapierror.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/safefile.h"
+#include "platform/prompter.h"
 #include "platform/store/db/storevalues.h"
 
 #include <QFile>
@@ -89,9 +91,38 @@ void StoreConnection::openConnection(bool mustExist, bool readOnly)
     m_native = NativeStatements::attach(m_db);
 }
 
+void StoreConnection::connectionReady()
+{
+    m_backend->opened(*this, !m_readOnly);
+}
+
 void StoreConnection::prepareForWriting()
 {
     m_backend->prepareForWriting(*this);
+}
+
+std::optional<QString> StoreConnection::writeRefusal(bool committed)
+{
+    if (m_writesStopped)
+        return kStoreChangedUnderUs.arg(m_path, *m_writesStopped, kChangeNotSaved);
+    const std::optional<QString> why = m_backend->filesChanged();
+    if (!why)
+        return std::nullopt;
+    m_writesStopped = *why;
+    m_backend->abandonFiles(*this);
+    m_stopUntold = true;
+    return kStoreChangedUnderUs.arg(m_path, *why, committed ? kChangeMayBeLost : kChangeNotSaved);
+}
+
+void StoreConnection::refuseWrite(const QString &text)
+{
+    // Told once, when the write lock is no longer held: the box must not
+    // keep every other program's writes waiting.
+    if (std::exchange(m_stopUntold, false)) {
+        WriteEventLog(text, EventType::Error);
+        prompter().inform(text, PromptIcon::Critical);
+    }
+    throw MapiError(err::DiskError, kStoreSource, text);
 }
 
 void StoreConnection::rowsCopied()
@@ -220,15 +251,25 @@ bool StoreConnection::finishNative(sqlite3_stmt *statement, bool oneOff, const Q
 
 int StoreConnection::write(const QString &sql, const QVariantList &values)
 {
+    // A write outside a transaction commits by itself: checked as a commit.
+    const bool ownCommit = !m_inTransaction;
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(false))
+            refuseWrite(*refusal);
     const QString what = QStringLiteral("The store could not carry out the request");
+    int changed = 0;
     bool oneOff = false;
     if (sqlite3_stmt *statement = m_native ? m_native->acquire(sql, values, oneOff) : nullptr) {
         finishNative(statement, oneOff, what);
-        return sqlite3_changes(m_native->handle());
+        changed = sqlite3_changes(m_native->handle());
+    } else {
+        QSqlQuery &q = run(sql, values);
+        changed = q.numRowsAffected();
+        q.finish();
     }
-    QSqlQuery &q = run(sql, values);
-    const int changed = q.numRowsAffected();
-    q.finish();
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(true))
+            refuseWrite(*refusal);
     return changed;
 }
 
@@ -239,6 +280,11 @@ qint64 StoreConnection::insert(const QString &sql, const QVariantList &values)
                          QStringLiteral("The %1 did not hand back the new row.")
                              .arg(m_backend->subject()));
     };
+    const bool ownCommit = !m_inTransaction;
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(false))
+            refuseWrite(*refusal);
+    qint64 row = 0;
     // SQLite knows the new row's ID without a RETURNING clause, which costs
     // it a good part of a small insert.
     bool oneOff = false;
@@ -246,13 +292,18 @@ qint64 StoreConnection::insert(const QString &sql, const QVariantList &values)
         finishNative(statement, oneOff, QStringLiteral("The store could not carry out the request"));
         if (sqlite3_changes(m_native->handle()) != 1)
             throw noRow();
-        return sqlite3_last_insert_rowid(m_native->handle());
+        row = sqlite3_last_insert_rowid(m_native->handle());
+    } else {
+        QSqlQuery &q = run(sql + QStringLiteral(" RETURNING id"), values);
+        FinishQuery done{q};
+        if (!next(q))
+            throw noRow();
+        row = q.value(0).toLongLong();
     }
-    QSqlQuery &q = run(sql + QStringLiteral(" RETURNING id"), values);
-    FinishQuery done{q};
-    if (!next(q))
-        throw noRow();
-    return q.value(0).toLongLong();
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(true))
+            refuseWrite(*refusal);
+    return row;
 }
 
 bool StoreConnection::control(const QString &sql, const QString &what)
@@ -405,12 +456,19 @@ void StoreConnection::Transaction::commit()
 
 void StoreConnection::beginWrite()
 {
+    if (m_writesStopped)
+        refuseWrite(*writeRefusal(false));
     try {
         m_backend->beginWrite(*this);
     } catch (...) {
         control(QStringLiteral("ROLLBACK"), QString());
         m_backend->endedWrite(false);
         throw;
+    }
+    if (const auto refusal = writeRefusal(false)) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        refuseWrite(*refusal);
     }
 }
 
@@ -422,6 +480,14 @@ void StoreConnection::endWrite(bool commit)
         m_backend->endedWrite(false);
         return;
     }
+    // Before the commit, so that a change bound for files nobody else
+    // reads is undone instead of acknowledged; and after it, for files
+    // taken away while it ran.
+    if (const auto refusal = writeRefusal(false)) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        refuseWrite(*refusal);
+    }
     try {
         control(QStringLiteral("COMMIT"), QStringLiteral("The store could not save the change"));
     } catch (...) {
@@ -430,6 +496,8 @@ void StoreConnection::endWrite(bool commit)
         throw;
     }
     m_backend->endedWrite(true);
+    if (const auto refusal = writeRefusal(true))
+        refuseWrite(*refusal);
 }
 
 StoreConnection::CommitGroup::CommitGroup(StoreConnection &db)

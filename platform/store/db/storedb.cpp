@@ -24,8 +24,18 @@ namespace quillon {
 
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
 {
+    return openAs(path, user, false);
+}
+
+std::shared_ptr<StoreDb> StoreDb::openForReading(const QString &path)
+{
+    return openAs(path, QString(), true);
+}
+
+std::shared_ptr<StoreDb> StoreDb::openAs(const QString &path, const QString &user, bool reader)
+{
     std::shared_ptr<StoreDb> db(new StoreDb(path, user));
-    const bool readOnly = db->m_backend->checkExisting();
+    const bool readOnly = db->m_backend->checkExisting() || reader;
     db->m_readOnly = readOnly;
     db->openConnection(true, readOnly);
     db->verifySchema();
@@ -34,6 +44,7 @@ std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
     // it was.
     if (!readOnly)
         db->prepareForWriting();
+    db->connectionReady();
     // A server location has no file to know it again by.
     db->m_canonicalPath = QFileInfo(path).canonicalFilePath();
     struct stat st{};
@@ -77,6 +88,7 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
     db->prepareForWriting();
     db->createSchema(hostName);
     db->verifySchema();
+    db->connectionReady();
     return db;
 }
 

@@ -191,6 +191,12 @@ public:
     // DiskError for one that is no store or cannot be opened; a file that
     // is no store is left exactly as it was.
     static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
+    // The same for a reader that writes nothing (the store tool's check,
+    // dump and the source of a copy): opened read-only whatever the
+    // folder's rights, so that it never removes the write-ahead log or
+    // resets the index on its way out, as a writer that believes it is
+    // the store's last user does.
+    static std::shared_ptr<StoreDb> openForReading(const QString &path);
     // A new, empty store: an existing file (and its journal) is replaced.
     static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
     // The store of `path` that open() gave this program for `user` and that
@@ -276,6 +282,7 @@ public:
 
 private:
     StoreDb(QString path, QString user) : StoreConnection(std::move(path), std::move(user)) {}
+    static std::shared_ptr<StoreDb> openAs(const QString &path, const QString &user, bool reader);
 
     using FolderRec = FolderCache::FolderRec;
     using BindingMessageRec = FolderCache::BindingMessageRec;
