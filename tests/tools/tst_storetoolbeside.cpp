@@ -2,7 +2,8 @@
 // quillon-store run as a program of its own beside a session that has the
 // store open. Its reading commands leave the session's write-ahead log
 // alone even when the session's locks are gone (they open the store
-// read-only, and a reader never removes the log on its way out).
+// read-only, and a reader never removes the log on its way out); its
+// commands that write a store refuse to replace one a session has open.
 #include "platform/store/events.h"
 #include "platform/store/session.h"
 #include "tests/testlib/storefixture.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void cleanup();
     void readingLeavesTheSessionsLogAlone_data();
     void readingLeavesTheSessionsLogAlone();
+    void replacingAnOpenStoreIsRefused_data();
+    void replacingAnOpenStoreIsRefused();
 
 private:
     std::unique_ptr<StoreFixture> m_fixture;
@@ -113,6 +116,47 @@ void TestStoreToolBeside::readingLeavesTheSessionsLogAlone()
     renameMessage(session, m_note, QStringLiteral("third"));
     QCOMPARE(sqliteShell(m_store, QStringLiteral("SELECT subject FROM messages")),
              QStringList{QStringLiteral("third")});
+}
+
+void TestStoreToolBeside::replacingAnOpenStoreIsRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("generate --force")
+        << QStringList{QStringLiteral("generate"), QStringLiteral("--folders"), QStringLiteral("20"),
+                       QStringLiteral("--agents"), QStringLiteral("2"), QStringLiteral("--force")};
+    QTest::newRow("create --demo --force")
+        << QStringList{QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--force")};
+    QTest::newRow("copy --force onto it") << QStringList{QStringLiteral("copy"), QStringLiteral("--force")};
+}
+
+void TestStoreToolBeside::replacingAnOpenStoreIsRefused()
+{
+    QFETCH(QStringList, command);
+    const QString other = m_fixture->dir() + QStringLiteral("/other.qdb");
+    QCOMPARE(storeTool({QStringLiteral("create"), QStringLiteral("--demo"), other}).code, 0);
+    QStringList args = command;
+    if (command.first() == QLatin1String("copy"))
+        args << other;
+    args << m_store;
+
+    {
+        Session session;
+        session.Logon();
+        const Run r = storeTool(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("is open in another program")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(m_store), qPrintable(r.err));
+        // The session's store is the one in the file, and its change lands.
+        renameMessage(session, m_note, QStringLiteral("second"));
+        QCOMPARE(sqliteShell(m_store, QStringLiteral("SELECT subject FROM messages")),
+                 QStringList{QStringLiteral("second")});
+    }
+    // With the session closed the same command replaces the store.
+    const Run r = storeTool(args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(sqliteShell(m_store, QStringLiteral("SELECT subject FROM messages WHERE subject = "
+                                                "'second'"))
+                .isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStoreToolBeside)

@@ -9,6 +9,7 @@
 #include "platform/os/safefile.h"
 #include "platform/store/db/rowreader.h"
 #include "platform/store/db/storeconnection.h"
+#include "platform/store/db/storefileclaim.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -121,7 +122,10 @@ public:
                                 QStringLiteral("The store file \"%1\" cannot be written: %2")
                                     .arg(m_path + suffix, refused->description));
         }
+        // Not from under a program that has the store open.
+        StoreFileClaim claim(m_path);
         StoreConnection::removeFiles(m_path);
+        claim.replaced();
     }
 
     QSqlDatabase connect(const QString &connectionName, bool mustExist, bool readOnly) override
