@@ -17,10 +17,12 @@
 #include "ui/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "grids/grid.h"
+#include "platform/mapierror.h"
 #include "platform/os/eventlog.h"
 #include "platform/programfiles.h"
 #include "platform/prompter.h"
 #include "ui/accessiblecaption.h"
+#include "ui/errortext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -285,6 +287,15 @@ void InstallTab::cmdInstall_Click()
         return;
     if (!prompter().askYesNo(confirmation, PromptAnswer::Yes))
         return;
+    // Read once for every folder, and before anything is written: a file
+    // that cannot be used stops the install with its reason.
+    ScriptSource script;
+    try {
+        script = readScriptSource(source);
+    } catch (const MapiError &error) {
+        showErrorBox(error.number(), error.description());
+        return;
+    }
 
     m_view.StatBar(kInstallingAgents, true);
     m_view.SetWaitCursor(true);
@@ -292,7 +303,7 @@ void InstallTab::cmdInstall_Click()
     if (m_globals.gSession && m_globals.gEvents) {
         AgentInstaller installer(*m_globals.gSession, *m_globals.gEvents);
         for (int row = 0; row < rows; ++row) {
-            if (installer.InstallScript(source, name, targets->cell(row, 1),
+            if (installer.InstallScript(script, name, targets->cell(row, 1),
                                         targets->cell(row, 2), targets->cell(row, 0),
                                         boxes)
                 != 0)

@@ -55,6 +55,21 @@ FileError fromErrno(int error)
     }
 }
 
+// What a path that is no regular file leads to, for the reason a reader
+// gives.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a FIFO (a named pipe)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket");
+    return QStringLiteral("it is a special file");
+}
+
 FileError heldStoreFile()
 {
     FileError error = fileError(fileerr::PathFileAccess);
@@ -303,6 +318,7 @@ FileContents readRegularFile(const QString &path, qint64 maxSize)
     }
     if (!S_ISREG(before.st_mode)) {
         contents.status = FileContents::Status::NotAFile;
+        contents.problem = kindOf(before.st_mode);
         return contents;
     }
     if (isHeldStoreFile(path)) {
@@ -324,6 +340,7 @@ FileContents readRegularFile(const QString &path, qint64 maxSize)
         || st.st_ino != before.st_ino) {
         ::close(fd);
         contents.status = FileContents::Status::NotAFile;
+        contents.problem = QStringLiteral("it was replaced while it was being read");
         return contents;
     }
     contents.status = FileContents::Status::Ok;

@@ -75,7 +75,9 @@ struct FileContents
     enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge, HeldStoreFile };
     Status status = Status::Missing;
     QByteArray bytes;
-    QString problem; // the system's words for Unreadable, and for HeldStoreFile
+    // The system's words for Unreadable; what the path is for NotAFile ("it
+    // is a FIFO (a named pipe)"); kHeldStoreFileText for HeldStoreFile.
+    QString problem;
 };
 FileContents readRegularFile(const QString &path, qint64 maxSize);
 
