@@ -55,19 +55,19 @@ FileError fromErrno(int error)
     }
 }
 
-// What a path that is no regular file leads to, for the reason a reader
-// gives.
 QString kindOf(mode_t mode)
 {
+    if (S_ISREG(mode))
+        return kRegularFileKind;
     if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder");
+        return QStringLiteral("a folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("it is a FIFO (a named pipe)");
+        return QStringLiteral("a FIFO (a named pipe)");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device");
+        return QStringLiteral("a device");
     if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket");
-    return QStringLiteral("it is a special file");
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
 }
 
 FileError heldStoreFile()
@@ -184,6 +184,14 @@ void syncDirectory(const QByteArray &dir)
 }
 
 } // namespace
+
+QString entryKind(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return kindOf(st.st_mode);
+}
 
 FileError fileError(int number)
 {
@@ -318,7 +326,7 @@ FileContents readRegularFile(const QString &path, qint64 maxSize)
     }
     if (!S_ISREG(before.st_mode)) {
         contents.status = FileContents::Status::NotAFile;
-        contents.problem = kindOf(before.st_mode);
+        contents.problem = QStringLiteral("it is ") + kindOf(before.st_mode);
         return contents;
     }
     if (isHeldStoreFile(path)) {

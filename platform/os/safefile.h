@@ -33,6 +33,12 @@ struct FileError
 // The runtime's description for one of the numbers above.
 FileError fileError(int number);
 
+// What `path` leads to (links followed), for messages: "a regular file", "a
+// folder", "a FIFO (a named pipe)", "a device", "a socket"; empty when
+// nothing is there. Looked up without opening anything.
+QString entryKind(const QString &path);
+inline const QString kRegularFileKind = QStringLiteral("a regular file");
+
 // Writes `contents` whole to a new temporary file beside `path` and renames
 // it over `path` only when every write and the sync succeeded; nothing is
 // left behind on failure. Refuses, writing nothing, what

@@ -8,6 +8,7 @@
 #include "platform/mapierror.h"
 #include "platform/profiles.h"
 #include "platform/os/registry.h"
+#include "platform/os/safefile.h"
 #include "platform/store/storebuilder.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -26,9 +27,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -104,6 +107,8 @@ private Q_SLOTS:
     void badSettingsFileIsSetAsideOnce_data();
     void badSettingsFileIsSetAsideOnce();
     void settingsWithAByteOrderMarkAreReadAndSaved();
+    void settingsLinkToWhatIsNoFileIsSetAside_data();
+    void settingsLinkToWhatIsNoFileIsSetAside();
 
 private:
     void installFixture(const QString &password = {});
@@ -484,6 +489,65 @@ void tst_StartUp::settingsWithAByteOrderMarkAreReadAndSaved()
     window->close();
     QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::DefaultEditor),
              QVariant(QStringLiteral("Other")));
+}
+
+void tst_StartUp::settingsLinkToWhatIsNoFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("problem"); // %1: where the link leads
+    QTest::newRow("a FIFO nobody writes to")
+        << QStringLiteral("fifo") << QStringLiteral("it is a link to a FIFO (a named pipe)");
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("it is a link to a device");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("it is a link to a folder");
+    QTest::newRow("nothing") << QStringLiteral("nothing")
+                             << QStringLiteral("it is a link to \"%1\", which does not exist");
+}
+
+// Each stopped the start with "Unrecoverable Error - Could not logon to MAPI
+// profile!" and no reason: no profile could be read or made. The link is
+// set aside as a damaged file is, what it leads to is left alone (a FIFO
+// not even opened, so the start cannot block on it), and the program
+// starts with its defaults, which it can then save.
+void tst_StartUp::settingsLinkToWhatIsNoFileIsSetAside()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("settings target"));
+    if (target == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(elsewhere).constData(), 0600) == 0);
+    } else if (target == QLatin1String("device")) {
+        QString whyNot;
+        if (!makeNullDeviceNode(elsewhere, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(elsewhere));
+    }
+    QVERIFY(QFile::link(elsewhere, file));
+    const QString linkBefore = entryDescription(file);
+    const QString targetBefore = entryDescription(elsewhere);
+    const QString keptAs = file + QStringLiteral(".bad-1");
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+
+    QVERIFY(window);
+    const QString text = kSettingsSetAside.arg(file, problem.arg(elsewhere), keptAs);
+    QCOMPARE(m_prompter.messageTexts(), QStringList{text});
+    QCOMPARE(entryDescription(keptAs), linkBefore);
+    QCOMPARE(entryDescription(elsewhere), targetBefore);
+    QVERIFY(settingsWritten());
+    QCOMPARE(entryKind(file), kRegularFileKind);
+    bool logged = false;
+    for (const EventLogEntry &entry : readEventLog())
+        logged = logged || entry.text == text;
+    QVERIFY(logged);
+    window->close();
+    // The kept link leads nowhere once the folder goes: gone with it.
+    QVERIFY(QFile::remove(keptAs));
 }
 
 QTEST_MAIN(tst_StartUp)
