@@ -312,6 +312,7 @@ void frmMain::loadSettings()
     applyGlobals(settings);
     if (m_globals.gSession)
         m_globals.gSession->setScriptVersionLimit(m_settingsStore.readScriptVersionLimit());
+    m_globals.exportRawCells = m_settingsStore.readExportRawCells();
     m_settingsStore.readViews(settings);
     applyViews(settings);
     m_settingsStore.readFont(settings);

@@ -68,6 +68,11 @@ int SettingsStore::readScriptVersionLimit() const
     return ok && limit >= 0 && limit <= 10000 ? limit : kDefaultScriptVersionLimit;
 }
 
+bool SettingsStore::readExportRawCells() const
+{
+    return readText(settingname::ExportRawCells) == kYes;
+}
+
 void SettingsStore::readGlobals(UserSettings &settings) const
 {
     const QString mode = readText(settingname::SaveChangesMode);

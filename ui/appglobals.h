@@ -28,6 +28,8 @@ struct AppGlobals
                           QStringLiteral("n/a"),     QString()};
 
     bool gDeletingAgent = false;
+    // The agent list's CSV cells as they are ("ExportRawCells").
+    bool exportRawCells = false;
     QString helpFile;
 };
 
