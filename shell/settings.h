@@ -42,6 +42,9 @@ inline const QString LocationPath = QStringLiteral("LocationPath");
 inline const QString FavoriteID = QStringLiteral("FavoriteID");
 // Read only, never written: how many replaced scripts each agent keeps.
 inline const QString ScriptVersions = QStringLiteral("ScriptVersions");
+// Read only, never written: how many megabytes each agent's replaced
+// scripts may hold together.
+inline const QString ScriptVersionsMB = QStringLiteral("ScriptVersionsMB");
 // Read only, never written: "yes" writes the agent list's CSV cells as they
 // are, without the single quote that keeps a spreadsheet from running one
 // that starts like a formula.
@@ -92,6 +95,9 @@ public:
     // "ScriptVersions" as a whole number from 0 to 10000; the default (50)
     // when it is missing or anything else.
     int readScriptVersionLimit() const;
+    // "ScriptVersionsMB" as a whole number of megabytes from 0 to 100000,
+    // in bytes; the default (20 MB) when it is missing or anything else.
+    qint64 readScriptVersionBytes() const;
     // "ExportRawCells" is "yes".
     bool readExportRawCells() const;
 

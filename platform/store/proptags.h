@@ -43,6 +43,9 @@ constexpr PropTag PR_VERSION_HASH = 0x6801001E;   // SHA-256 of the UTF-8 text, 
 constexpr PropTag PR_VERSION_SIZE = 0x68020003;   // bytes of the UTF-8 text
 constexpr PropTag PR_VERSION_NUMBER = 0x68030003; // 1, 2, ... per agent, in order of keeping
 constexpr int kDefaultScriptVersionLimit = 50;
+// The most every agent's kept versions may hold together, in bytes of
+// their UTF-8 text; the oldest go first.
+constexpr qint64 kDefaultScriptVersionBytes = 20 * 1024 * 1024;
 // On a binding message: the encoding the script's file came in, as
 // encodingKey() of platform/textencoding.h names it; absent for UTF-8. Save
 // As and Send write the script back in it.

@@ -115,9 +115,17 @@ void Session::logonTo(const QString &profileName)
     }
     Logoff();
     db->setScriptVersionLimit(m_scriptVersionLimit);
+    db->setScriptVersionBytes(m_scriptVersionBytes);
     m_db = std::move(db);
     m_profile = profile.name;
     m_user = profile.userName;
+}
+
+void Session::setScriptVersionBytes(qint64 bytes)
+{
+    m_scriptVersionBytes = bytes;
+    if (m_db)
+        m_db->setScriptVersionBytes(bytes);
 }
 
 void Session::setScriptVersionLimit(int limit)
