@@ -288,12 +288,66 @@ public:
         }
         // The server backend's foreign keys hold by construction; SQLite
         // checks them only when asked.
-        QSqlQuery &q = db.run(QStringLiteral("PRAGMA foreign_key_check"));
-        FinishQuery done{q};
-        while (db.next(q))
-            problems << QStringLiteral("Row %1 of table %2 refers to a missing row of table %3.")
-                            .arg(q.value(1).toString(), q.value(0).toString(),
-                                 q.value(2).toString());
+        {
+            QSqlQuery &q = db.run(QStringLiteral("PRAGMA foreign_key_check"));
+            FinishQuery done{q};
+            while (db.next(q))
+                problems << QStringLiteral("Row %1 of table %2 refers to a missing row of table %3.")
+                                .arg(q.value(1).toString(), q.value(0).toString(),
+                                     q.value(2).toString());
+        }
+        problems << wrongKinds(db);
+        return problems;
+    }
+
+    // SQLite keeps any value in any column; what the program reads as a
+    // name, a number or a time must be one. (The server's columns have
+    // their types.)
+    static QStringList wrongKinds(StoreConnection &db)
+    {
+        QStringList problems;
+        for (const StoreTable &table : storeTables()) {
+            for (const StoreColumn &column : table.columns) {
+                QString allowed;
+                QString wanted;
+                switch (column.kind) {
+                case ColumnKind::Text:
+                    allowed = QStringLiteral("'text'");
+                    wanted = QStringLiteral("text");
+                    break;
+                case ColumnKind::Integer:
+                    allowed = QStringLiteral("'integer'");
+                    wanted = QStringLiteral("a whole number");
+                    break;
+                case ColumnKind::IntegerOrNull:
+                    allowed = QStringLiteral("'integer', 'null'");
+                    wanted = QStringLiteral("a whole number or nothing");
+                    break;
+                case ColumnKind::Blob:
+                    allowed = QStringLiteral("'blob'");
+                    wanted = QStringLiteral("bytes");
+                    break;
+                case ColumnKind::Any:
+                    continue;
+                }
+                // Fixed names only: the table list of the store.
+                QSqlQuery q(db.connection());
+                const QString name = columnSql(column.name);
+                if (!q.exec(QStringLiteral("SELECT typeof(%1), count(*) FROM %2 t WHERE typeof(%1) "
+                                           "NOT IN (%3) GROUP BY 1 ORDER BY 1")
+                                .arg(name, QString::fromLatin1(table.name), allowed)))
+                    continue; // a missing table is reported as such
+                while (db.next(q)) {
+                    const qint64 rows = q.value(1).toLongLong();
+                    problems << QStringLiteral("Column %1.%2 holds %3 in %4 (it must hold %5).")
+                                    .arg(QString::fromLatin1(table.name),
+                                         QString::fromLatin1(column.name), q.value(0).toString(),
+                                         rows == 1 ? QStringLiteral("1 row")
+                                                   : QStringLiteral("%1 rows").arg(rows),
+                                         wanted);
+                }
+            }
+        }
         return problems;
     }
 

@@ -146,6 +146,64 @@ QStringList StoreConnection::selfCheck()
     return m_backend->selfCheck(*this);
 }
 
+const std::vector<StoreTable> &storeTables()
+{
+    using K = ColumnKind;
+    static const std::vector<StoreTable> tables = {
+        {"meta", {{"key", K::Text}, {"value", K::Text}}},
+        {"handlers", {{"id", K::Integer}, {"name", K::Text}, {"class_id", K::Text}}},
+        {"stores",
+         {{"id", K::Integer}, {"entry_id", K::Text}, {"name", K::Text}, {"provider", K::Text},
+          {"root_folder", K::IntegerOrNull}}},
+        {"folders",
+         {{"id", K::Integer}, {"entry_id", K::Text}, {"store", K::Integer},
+          {"parent", K::IntegerOrNull}, {"name", K::Text}, {"creator", K::Text}}},
+        {"access", {{"folder", K::Integer}, {"user", K::Text}, {"rights", K::Integer}}},
+        {"messages",
+         {{"id", K::Integer}, {"entry_id", K::Text}, {"folder", K::Integer},
+          {"hidden", K::Integer}, {"class", K::Text}, {"subject", K::Text},
+          {"created", K::Integer}, {"modified", K::Integer}, {"creator", K::Text},
+          {"modifier", K::Text}, {"version", K::Integer}}},
+        {"fields",
+         {{"message", K::Integer}, {"tag", K::Integer}, {"name", K::Text}, {"type", K::Integer},
+          {"value", K::Any}}},
+        {"attachments",
+         {{"message", K::Integer}, {"position", K::Integer}, {"name", K::Text},
+          {"data", K::Blob}}},
+        {"bindings",
+         {{"id", K::Integer}, {"folder", K::Integer}, {"entry_id", K::Text}, {"name", K::Text},
+          {"active", K::Integer}, {"event_mask", K::Integer}, {"handler_class", K::Text},
+          {"companion_id", K::Text}, {"schedule_type", K::Integer},
+          {"schedule_interval", K::Integer}, {"schedule_days", K::Integer},
+          {"schedule_at", K::IntegerOrNull}, {"schedule_start", K::IntegerOrNull},
+          {"schedule_end", K::IntegerOrNull}, {"version", K::Integer}}},
+    };
+    return tables;
+}
+
+QString columnSql(const char *column)
+{
+    return QStringLiteral("t.\"") + QString::fromLatin1(column) + QLatin1Char('"');
+}
+
+QStringList StoreConnection::missingTables()
+{
+    QStringList problems;
+    for (const StoreTable &table : storeTables()) {
+        QStringList columns;
+        for (const StoreColumn &column : table.columns)
+            columns << columnSql(column.name);
+        // Fixed names only: the table list above.
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("SELECT %1 FROM %2 t WHERE 1 = 0")
+                       .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table.name))))
+            continue;
+        problems << QStringLiteral("The table \"%1\" or one of its columns is missing (%2).")
+                        .arg(QString::fromLatin1(table.name), sqlErrorText(q.lastError()));
+    }
+    return problems;
+}
+
 void StoreConnection::createSchema(const QString &hostName)
 {
     Transaction t(*this);

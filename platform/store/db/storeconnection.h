@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -40,6 +41,27 @@ inline const QString kChangeNotSaved = QStringLiteral("This change was not saved
 inline const QString kChangeMayBeLost =
     QStringLiteral("This change may not have been saved: look at it again after the new start.");
 constexpr int kSchemaVersion = 1;
+
+// What the program reads of every table of the store, whichever backend
+// keeps it: the columns and what each holds. A store that lacks one of
+// them opens, but with a notice, and the store tool's check names every
+// value of the wrong kind.
+enum class ColumnKind { Text, Integer, IntegerOrNull, Blob, Any };
+struct StoreColumn
+{
+    const char *name;
+    ColumnKind kind;
+};
+struct StoreTable
+{
+    const char *name;
+    std::vector<StoreColumn> columns;
+};
+const std::vector<StoreTable> &storeTables();
+// `column` of the table named `t` in a query, quoted ("user" is a keyword
+// on the server) and qualified, so that SQLite does not take a column that
+// is missing for a text in double quotes.
+QString columnSql(const char *column);
 
 // Resets a statement when the reading is done, so that no idle SELECT keeps
 // an old snapshot of the file open.
@@ -75,6 +97,9 @@ public:
     qint64 outsideChanges();
     // The database's own consistency check, one line per problem.
     QStringList selfCheck();
+    // Every table of storeTables() with its columns; one line for each
+    // that is missing or lacks a column. Cheap: nothing is read.
+    QStringList missingTables();
     const StoreBackend &backend() const { return *m_backend; }
     ~StoreConnection();
     StoreConnection(const StoreConnection &) = delete;
