@@ -7,6 +7,8 @@
 #include "platform/mapierror.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
+#include "platform/store/db/storequickcheck.h"
+#include "browse/browser.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
@@ -14,6 +16,7 @@
 #include "ui/nameonlyfileicons.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace quillon {
 
@@ -52,6 +55,37 @@ void setAsideUnreadableSettings()
         : kSettingsSetAside.arg(setAside->file, setAside->problem, setAside->keptAs);
     WriteEventLog(text, EventType::Error);
     prompter().inform(text, PromptIcon::Exclamation);
+}
+
+// What the background check of the store file found, said once.
+void reportStoreCheck(const QString &storeFile, const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return;
+    QString found = problems.first();
+    if (problems.size() > 1)
+        found += QStringLiteral(" (and %1 more; quillon-store check \"%2\" lists them all)")
+                     .arg(problems.size() - 1)
+                     .arg(storeFile);
+    const QString text = kStoreDamaged.arg(storeFile, found);
+    WriteEventLog(text, EventType::Error);
+    prompter().inform(text, PromptIcon::Exclamation);
+}
+
+// Once the window is shown and the program waits for the user: SQLite's
+// quick check of the store file in the background, once a day.
+void checkStoreInTheBackground(frmMain &main, AppGlobals &globals)
+{
+    auto *check = new StoreQuickCheck(&main);
+    QObject::connect(check, &StoreQuickCheck::finished, &main,
+                     [&globals](const QStringList &problems) {
+                         if (globals.gSession)
+                             reportStoreCheck(globals.gSession->storeFile(), problems);
+                     });
+    QTimer::singleShot(0, check, [check, &globals] {
+        if (globals.gSession)
+            check->startIfDue(globals.gSession->handle(), QDate::currentDate());
+    });
 }
 
 } // namespace
@@ -97,6 +131,7 @@ std::unique_ptr<frmMain> StartUp::run()
     m_splash.reset();
     main->show();
     prompter().setParentWidget(main.get());
+    checkStoreInTheBackground(*main, m_globals);
     return main;
 }
 

@@ -15,7 +15,9 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "tests/shell/freshregistry.h"
+#include "browse/browser.h"
 #include "tests/testlib/faultyvfs.h"
+#include "tests/testlib/storedamage.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 #include "tests/testlib/testfiles.h"
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void badSettingsFileIsSetAsideOnce_data();
     void badSettingsFileIsSetAsideOnce();
     void settingsWithAByteOrderMarkAreReadAndSaved();
+    void damageFoundLaterIsToldAfterTheTreeIsShown();
     void settingsLinkToWhatIsNoFileIsSetAside_data();
     void settingsLinkToWhatIsNoFileIsSetAside();
 
@@ -489,6 +492,50 @@ void tst_StartUp::settingsWithAByteOrderMarkAreReadAndSaved()
     window->close();
     QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::DefaultEditor),
              QVariant(QStringLiteral("Other")));
+}
+
+// Zeroed pages of the bindings open silently; the quick check the program
+// runs once the window is shown finds them, and says so once a day.
+void tst_StartUp::damageFoundLaterIsToldAfterTheTreeIsShown()
+{
+    m_fixture = std::make_unique<StoreFixture>();
+    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
+    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
+    for (int i = 0; i < 400; ++i)
+        m_fixture->agent(sales, {.name = QStringLiteral("An agent with a long name %1").arg(i)});
+    m_fixture->install();
+    m_fixture->release();
+    QVERIFY(zeroLastPageOf(m_fixture->storePath(), QStringLiteral("bindings")));
+
+    // Whatever the tree's build says of the damage it meets comes first.
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const int before = int(m_prompter.messageTexts().size());
+    const QString told = kStoreDamaged.arg(m_fixture->storePath(), QStringLiteral("SQLite quick check: "));
+    const auto toldOfTheCheck = [&] {
+        for (const QString &text : m_prompter.messageTexts())
+            if (text.startsWith(told))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(toldOfTheCheck(), 30000);
+    QCOMPARE(m_prompter.messageTexts().size(), before + 1);
+    window->close();
+    window.reset();
+
+    // The same day again: not checked, not told.
+    globals() = AppGlobals{};
+    m_prompter.clear();
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    window = StartUp(globals()).run();
+    QVERIFY(window);
+    QTest::qWait(500);
+    QVERIFY(!toldOfTheCheck());
+    window->close();
 }
 
 void tst_StartUp::settingsLinkToWhatIsNoFileIsSetAside_data()

@@ -254,6 +254,32 @@ QString StoreConnection::hostName()
     return m_hostName;
 }
 
+QString StoreConnection::metaValue(const QString &key)
+{
+    try {
+        QSqlQuery &q = run(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key});
+        FinishQuery done{q};
+        return next(q) ? q.value(0).toString() : QString();
+    } catch (const MapiError &) {
+        return QString();
+    }
+}
+
+bool StoreConnection::setMetaValue(const QString &key, const QString &value)
+{
+    if (m_readOnly || m_writesStopped)
+        return false;
+    try {
+        Transaction t(*this);
+        if (write(QStringLiteral("UPDATE meta SET value = ? WHERE key = ?"), {value, key}) == 0)
+            write(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {key, value});
+        t.commit();
+        return true;
+    } catch (const MapiError &) {
+        return false;
+    }
+}
+
 // --- statements and transactions ------------------------------------------
 
 QSqlQuery &StoreConnection::statement(const QString &sql)

@@ -108,6 +108,11 @@ public:
     const QString &path() const { return m_path; }
     const QString &user() const { return m_user; }
     QString hostName();
+    // The store's own settings (the meta table): a value, empty when there
+    // is none; and a value written, quietly not where the store may not be
+    // written. For notes such as the day of the last quick check.
+    QString metaValue(const QString &key);
+    bool setMetaValue(const QString &key, const QString &value);
     // True when the file sits where this user may not write: it was opened
     // read-only, and every change fails with DiskError.
     bool readOnly() const { return m_readOnly; }
