@@ -10,16 +10,13 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    // --help and --version are answered before the application exists, so
-    // that they work where there is no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> code = quillon::answerInfoOptions(arguments, out))
+    // The whole command line is read before the application exists, so
+    // that --help, --version and a usage error work where there is no
+    // display.
+    const QStringList arguments = quillon::argumentList(argc, argv);
+    if (const std::optional<int> code = quillon::parseCommandLine(arguments, out, err))
         return *code;
 
     QApplication app(argc, argv);
-    if (const std::optional<int> code = quillon::refuseLeftoverArguments(QCoreApplication::arguments(), err))
-        return *code;
     return quillon::Main(app);
 }

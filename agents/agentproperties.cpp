@@ -77,7 +77,10 @@ void AgentProperties::mnuFileAgentProperties_Click()
     KeyedTree *tree = m_view.tree();
     if (!tree || tree->count() == 0 || !node::isAgent(tree->image(tree->selectedKey())))
         return;
-    frmProperties dialog(gSchedule, m_view.window());
+    // The agent's schedule is this opening's own: what the dialog shows and
+    // edits never reaches the installation tab's schedule, nor the other way.
+    ScheduleSpec schedule;
+    frmProperties dialog(schedule, m_view.window());
     bool found = false;
     fillFromSelectedAgent(dialog, &found);
     if (found)
@@ -98,7 +101,9 @@ void AgentProperties::fillFromSelectedAgent(frmProperties &dialog, bool *found)
         message = m_globals.gSession->GetMessage(selection.strEntryID, selection.strStoreID);
     });
     attempt([&] { hosts = m_globals.gEvents->EventHosts(); });
-    attempt([&] { folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID()); });
+    // An agent deleted meanwhile has no message to take its folder from.
+    if (!message.isNull())
+        attempt([&] { folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID()); });
     attempt([&] { bound = m_globals.gEvents->OpenBoundFolder(folder, true); });
     attempt([&] { binding = findBinding(bound.bindings(), selection.strEntryID); });
     if (binding.isNull()) {
@@ -133,16 +138,18 @@ void AgentProperties::fillFromSelectedAgent(frmProperties &dialog, bool *found)
 
     // After the event boxes: checking chkScheduled has reset the record.
     if (!dialog.chkScheduled()->isChecked())
-        gSchedule = defaultSchedule();
+        dialog.schedule() = defaultSchedule();
     else
-        attempt([&] { copySchedule(binding.schedule(), gSchedule); });
+        attempt([&] { copySchedule(binding.schedule(), dialog.schedule()); });
+    dialog.scheduleFilled();
 
     dialog.txtAgentName()->selectAll();
 }
 
 void AgentProperties::showNewAgent(const ScriptSource &script)
 {
-    frmProperties dialog(gSchedule, m_view.window());
+    ScheduleSpec schedule;
+    frmProperties dialog(schedule, m_view.window());
     dialog.blnNew = true;
     dialog.chkActive()->setChecked(true);
     dialog.cmdSchedule()->setEnabled(false);
@@ -188,7 +195,7 @@ void AgentProperties::save(frmProperties &dialog)
 
         if (dialog.chkScheduled()->isChecked()) {
             Schedule schedule = binding.schedule();
-            writeSchedule(gSchedule, schedule);
+            writeSchedule(dialog.schedule(), schedule);
         }
         binding.SetName(name);
         binding.SetEventMask(dialog.eventMask());

@@ -25,26 +25,28 @@ Binding findBinding(const Bindings &bindings, const QString &entryId)
     return {};
 }
 
+Message companionOf(const Folder &folder, const Binding &binding)
+{
+    const QString companionId = binding.CompanionMessageID();
+    if (companionId.isEmpty())
+        return {};
+    Messages hidden = folder.HiddenMessages();
+    if (hidden.Count() == 0)
+        return {};
+    hidden.Filter(kCompanionClass);
+    const int count = hidden.Count();
+    for (int i = 1; i <= count; ++i) {
+        const Message message = hidden.Item(i);
+        if (message.ID() == companionId)
+            return message;
+    }
+    return {};
+}
+
 Message findCompanion(const Folder &folder, const Binding &binding)
 {
     Message found;
-    attempt([&] {
-        const QString companionId = binding.CompanionMessageID();
-        if (companionId.isEmpty())
-            return;
-        Messages hidden = folder.HiddenMessages();
-        if (hidden.Count() == 0)
-            return;
-        hidden.Filter(kCompanionClass);
-        const int count = hidden.Count();
-        for (int i = 1; i <= count; ++i) {
-            const Message message = hidden.Item(i);
-            if (message.ID() == companionId) {
-                found = message;
-                return;
-            }
-        }
-    });
+    attempt([&] { found = companionOf(folder, binding); });
     return found;
 }
 

@@ -21,7 +21,9 @@ Binding findBinding(const Bindings &bindings, const QString &entryId);
 // The companion message of `binding` among `folder`'s hidden messages: the
 // first of the companion class whose entry ID is the binding's
 // CompanionMessageID, never another message of the class. A null message
-// when there is none or it cannot be read.
+// when there is none; a store that cannot be read throws.
+Message companionOf(const Folder &folder, const Binding &binding);
+// The same, with a null message also when it cannot be read.
 Message findCompanion(const Folder &folder, const Binding &binding);
 
 } // namespace quillon

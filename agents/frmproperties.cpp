@@ -4,7 +4,9 @@
 
 #include "agents/agenttexts.h"
 #include "agents/frmschedule.h"
+#include "agents/schedulewordslabel.h"
 #include "platform/prompter.h"
+#include "ui/accessiblecaption.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -80,7 +82,12 @@ void frmProperties::buildControls()
     m_cmdSchedule->setObjectName(QStringLiteral("cmdSchedule"));
     m_cmdSchedule->setEnabled(false);
     m_cmdSchedule->setAutoDefault(false);
-    whenLayout->addWidget(m_cmdSchedule, 0, Qt::AlignLeft);
+    m_lblScheduleWords = new ScheduleWordsLabel(m_schedule);
+    m_lblScheduleWords->setAccessibleName(accessibleCaption(m_cmdSchedule->text()));
+    auto *scheduleRow = new QHBoxLayout;
+    scheduleRow->addWidget(m_cmdSchedule, 0, Qt::AlignLeft | Qt::AlignTop);
+    scheduleRow->addWidget(m_lblScheduleWords, 1);
+    whenLayout->addLayout(scheduleRow);
 
     m_lblCreated = factLabel("lblCreated");
     m_lblCreatedBy = factLabel("lblCreatedBy");
@@ -144,14 +151,24 @@ void frmProperties::eventBoxChanged(QCheckBox *box)
 void frmProperties::chkScheduled_Click()
 {
     // Runs while loading too: checking the box for an agent's mask resets
-    // the record, which the opening then fills from the binding.
+    // the record, which the opening then fills from the binding. Once the
+    // dialog is open, the record holds the agent's schedule (or what the
+    // user made of it): ticking the box again brings that back instead of
+    // replacing it with the defaults.
     blnDirty = true;
     if (chkScheduled()->isChecked()) {
-        m_schedule = defaultSchedule();
+        if (blnIsLoading)
+            m_schedule = defaultSchedule();
         m_cmdSchedule->setEnabled(true);
     } else {
         m_cmdSchedule->setEnabled(false);
     }
+    m_lblScheduleWords->setScheduled(chkScheduled()->isChecked());
+}
+
+void frmProperties::scheduleFilled()
+{
+    m_lblScheduleWords->setScheduled(chkScheduled()->isChecked());
 }
 
 void frmProperties::setEventMask(qint16 mask)
@@ -196,8 +213,12 @@ void frmProperties::showEvent(QShowEvent *event)
 
 void frmProperties::cmdSchedule_Click()
 {
-    blnDirty = true;
+    // Only an OK that changed the schedule is a change; looking is none.
+    const ScheduleSpec before = m_schedule;
     showScheduleDialog(this, m_schedule);
+    if (m_schedule != before)
+        blnDirty = true;
+    m_lblScheduleWords->refresh();
 }
 
 void frmProperties::cmdOK_Click()

@@ -22,6 +22,8 @@ class QPushButton;
 
 namespace quillon {
 
+class ScheduleWordsLabel;
+
 inline const QString kPropertiesCaption = QStringLiteral("Agent Properties");
 inline const QString kNoAgentName = QStringLiteral("You must supply an agent name!");
 
@@ -57,8 +59,8 @@ public:
     using SaveHandler = std::function<void(frmProperties &)>;
 
     // Loading: sets blnIsLoading and clears blnDirty and blnName. The
-    // schedule is the record the check box resets and the schedule
-    // dialog edits.
+    // schedule is the record the check box resets while the dialog is
+    // filled, the schedule dialog edits and OK writes.
     explicit frmProperties(ScheduleSpec &schedule, QWidget *parent = nullptr);
 
     bool blnIsLoading = true;
@@ -70,6 +72,10 @@ public:
     QCheckBox *chkActive() const { return m_chkActive; }
     QCheckBox *chkScheduled() const { return m_events.at(0); }
     QPushButton *cmdSchedule() const { return m_cmdSchedule; }
+    ScheduleSpec &schedule() { return m_schedule; }
+    ScheduleWordsLabel *scheduleWords() const { return m_lblScheduleWords; }
+    // Shows the schedule in words again, once the filling changed the record.
+    void scheduleFilled();
 
     // Checks each event box whose bit is set, for a mask from 1 to 15; any
     // other mask leaves the boxes as they are. The boxes' change handlers
@@ -104,6 +110,7 @@ private:
     QGroupBox *m_fraWhen = nullptr;
     QList<QCheckBox *> m_events; // in the order of eventBoxes()
     QPushButton *m_cmdSchedule = nullptr;
+    ScheduleWordsLabel *m_lblScheduleWords = nullptr;
     QLabel *m_lblCreated = nullptr;
     QLabel *m_lblCreatedBy = nullptr;
     QLabel *m_lblModified = nullptr;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The schedule dialog: its controls as designed, the option handlers, the
-// time boxes' steps and keypad keys, and OK, Cancel and the close box.
+// time boxes' typing, steps and keys, and OK, Cancel and the close box.
 #include "agents/frmschedule.h"
 
 #include "agents/scheduletext.h"
@@ -60,6 +60,14 @@ frmSchedule::frmSchedule(ScheduleSpec &schedule, QWidget *parent)
     Form_Load();
 }
 
+frmSchedule::~frmSchedule()
+{
+    // A dialog destroyed while shown hides last, and the box with the
+    // focus then reports its end of editing to a dialog that is gone.
+    for (QLineEdit *box : timeBoxes())
+        disconnect(box, nullptr, this, nullptr);
+}
+
 void frmSchedule::buildControls()
 {
     const auto named = [this](QWidget *w, const QString &name) {
@@ -67,19 +75,17 @@ void frmSchedule::buildControls()
         m_byName.insert(name, w);
     };
     const auto timeBox = [&](const QString &name, const QString &text) {
-        auto *box = new QLineEdit(text);
+        auto *box = new QLineEdit;
         named(box, name);
-        box->setReadOnly(true);
+        setTimeBox(box, text);
         box->setToolTip(kTimeBoxToolTip);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00:00 MM")) + 16);
-        // Grey like a box that cannot be typed into.
-        QPalette grey = box->palette();
-        grey.setColor(QPalette::Base, grey.color(QPalette::Window));
-        box->setPalette(grey);
         box->installEventFilter(this);
         box->setEnabled(false);
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { commitTimeBox(box); });
         return box;
     };
+    const ScheduleForm designed;
     const auto spin = [&](const QString &name, int minimum, int maximum, int step) {
         auto *buttons = new SpinButtons;
         named(buttons, name);
@@ -121,7 +127,7 @@ void frmSchedule::buildControls()
     m_optAt = new QRadioButton(QStringLiteral("&At:"));
     named(m_optAt, QStringLiteral("optAt"));
     m_optAt->setEnabled(false);
-    m_DTPickerAT = timeBox(QStringLiteral("DTPickerAT"), QStringLiteral("12:00 AM"));
+    m_DTPickerAT = timeBox(QStringLiteral("DTPickerAT"), designed.at);
     auto *UpDownAT = spin(QStringLiteral("UpDownAT"), 0, 0, kTimeStep);
     UpDownAT->setEnabled(false);
     auto *runOptions = new QButtonGroup(this);
@@ -175,9 +181,9 @@ void frmSchedule::buildControls()
     windowOptions->addButton(m_optAllDay);
     windowOptions->addButton(m_optStart);
     m_optAllDay->setChecked(true);
-    m_DTPickerStart = timeBox(QStringLiteral("DTPickerStart"), QStringLiteral("6:00 AM"));
+    m_DTPickerStart = timeBox(QStringLiteral("DTPickerStart"), designed.start);
     auto *UpDownStart = spin(QStringLiteral("UpDownStart"), 0, 0, kTimeStep);
-    m_DTPickerEnd = timeBox(QStringLiteral("DTPickerEnd"), QStringLiteral("6:00 PM"));
+    m_DTPickerEnd = timeBox(QStringLiteral("DTPickerEnd"), designed.end);
     auto *UpDownEnd = spin(QStringLiteral("UpDownEnd"), 0, 0, kTimeStep);
     UpDownStart->setEnabled(false);
     UpDownEnd->setEnabled(false);
@@ -203,6 +209,9 @@ void frmSchedule::buildControls()
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"));
     named(m_cmdCancel, QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
+    // A click on Cancel leaves the focus where it is: what was half typed
+    // into a time box is dropped with the rest, not refused first.
+    m_cmdCancel->setFocusPolicy(Qt::TabFocus);
 
     auto *kindRow = new QHBoxLayout;
     kindRow->addWidget(lblSchedule);
@@ -241,10 +250,12 @@ void frmSchedule::buildControls()
         m_txtMin->setText(
             stepCountText(m_txtMin->text(), kMinutesStep, kMinutesMin, kMinutesMax, up));
     });
-    connect(UpDownAT, &SpinButtons::stepped, this, [this](bool up) { stepTimeBox(m_DTPickerAT, up); });
-    connect(UpDownStart, &SpinButtons::stepped, this,
-            [this](bool up) { stepTimeBox(m_DTPickerStart, up); });
-    connect(UpDownEnd, &SpinButtons::stepped, this, [this](bool up) { stepTimeBox(m_DTPickerEnd, up); });
+    const auto stepBy = [this](QLineEdit *box) {
+        return [this, box](bool up) { stepTimeBox(box, up ? kTimeStep : -kTimeStep); };
+    };
+    connect(UpDownAT, &SpinButtons::stepped, this, stepBy(m_DTPickerAT));
+    connect(UpDownStart, &SpinButtons::stepped, this, stepBy(m_DTPickerStart));
+    connect(UpDownEnd, &SpinButtons::stepped, this, stepBy(m_DTPickerEnd));
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSchedule::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmSchedule::cmdCancel_Click);
@@ -264,9 +275,9 @@ void frmSchedule::Form_Load()
         GetDays(m_schedule.intDayMask);
     m_txtHrs->setText(form.hrs);
     m_txtMin->setText(form.min);
-    m_DTPickerAT->setText(form.at);
-    m_DTPickerStart->setText(form.start);
-    m_DTPickerEnd->setText(form.end);
+    setTimeBox(m_DTPickerAT, form.at);
+    setTimeBox(m_DTPickerStart, form.start);
+    setTimeBox(m_DTPickerEnd, form.end);
 
     switch (m_schedule.intScheduleType) {
     case schedule::NotChosen:
@@ -333,35 +344,72 @@ void frmSchedule::applySwitches(const QList<ControlSwitch> &switches)
     }
 }
 
-void frmSchedule::stepTimeBox(QLineEdit *box, bool up)
+QList<QLineEdit *> frmSchedule::timeBoxes() const
 {
-    box->setText(stepTimeText(box->text(), up));
+    return {m_DTPickerAT, m_DTPickerStart, m_DTPickerEnd};
+}
+
+void frmSchedule::setTimeBox(QLineEdit *box, const QString &text)
+{
+    m_keptTimes.insert(box, text);
+    box->setText(text);
+}
+
+bool frmSchedule::commitTimeBox(QLineEdit *box)
+{
+    if (m_committing || m_closing)
+        return true;
+    const QString typed = box->text();
+    const QString kept = m_keptTimes.value(box);
+    if (typed == kept)
+        return true;
+    if (const std::optional<double> value = parseTimeText(typed)) {
+        setTimeBox(box, timeBoxText(*value));
+        return true;
+    }
+    // The kept time goes back first, so that the message taking the focus
+    // finds nothing left to refuse.
+    m_committing = true;
+    box->setText(kept);
+    prompter().inform(kNotATimeOfDay.arg(typed, kept), PromptIcon::Exclamation);
+    m_committing = false;
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+void frmSchedule::stepTimeBox(QLineEdit *box, int minutes)
+{
+    // A step starts from what was typed, once it is a time.
+    if (!commitTimeBox(box))
+        return;
+    setTimeBox(box, shiftTimeText(box->text(), minutes));
 }
 
 bool frmSchedule::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        for (QLineEdit *box : {m_DTPickerAT, m_DTPickerStart, m_DTPickerEnd}) {
-            if (watched != box)
-                continue;
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->modifiers() & Qt::KeypadModifier) {
-                if (key->key() == Qt::Key_Plus) {
-                    stepTimeBox(box, true);
-                    return true;
-                }
-                if (key->key() == Qt::Key_Minus) {
-                    stepTimeBox(box, false);
-                    return true;
-                }
-            }
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (event->type() == QEvent::KeyPress && box && timeBoxes().contains(box)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (const int minutes =
+                timeBoxKeyStep(key->key(), key->modifiers().testFlag(Qt::KeypadModifier))) {
+            stepTimeBox(box, minutes);
+            return true;
         }
+        // Enter takes the typed time before OK reads the box; a text that
+        // is no time keeps the dialog open.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !commitTimeBox(box))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void frmSchedule::cmdOK_Click()
 {
+    for (QLineEdit *box : timeBoxes()) {
+        if (!commitTimeBox(box))
+            return;
+    }
     const ScheduleOk ok = scheduleOk(form(), m_schedule);
     if (ok.adjustmentShown)
         prompter().inform(kIntervalAdjusted, PromptIcon::Information);
@@ -376,7 +424,6 @@ void frmSchedule::cmdOK_Click()
 
 void frmSchedule::cmdCancel_Click()
 {
-    m_schedule = defaultSchedule();
     QDialog::reject();
 }
 
@@ -384,6 +431,14 @@ void frmSchedule::reject()
 {
     // Esc is the cancel button.
     cmdCancel_Click();
+}
+
+void frmSchedule::done(int result)
+{
+    // The box that has the focus loses it as the dialog goes: a text left
+    // half typed there is dropped with the dialog, not refused.
+    m_closing = true;
+    QDialog::done(result);
 }
 
 void frmSchedule::closeEvent(QCloseEvent *event)

@@ -7,6 +7,8 @@
 
 #include "agents/frmschedule.h"
 #include "agents/installer.h"
+#include "agents/scriptcheckprompt.h"
+#include "agents/schedulewordslabel.h"
 #include "agents/frmproperties.h"
 #include "ui/appglobals.h"
 #include "browse/browser.h"
@@ -88,6 +90,7 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
       m_chkUpdate(eventBox(QStringLiteral("chkUpdate"), m_fraWhen)),
       m_chkDelete(eventBox(QStringLiteral("chkDelete"), m_fraWhen)),
       m_cmdSchedule(new QPushButton(QStringLiteral("Sc&hedule..."), this)),
+      m_lblScheduleWords(new ScheduleWordsLabel(gSchedule, m_fraWhen)),
       m_cmdScript(new QPushButton(QStringLiteral("Select Sourc&e Script"), this)),
       m_cmdFolder(new QPushButton(QStringLiteral("Select Target &Folder"), this)),
       m_cmdInstall(new QPushButton(QStringLiteral("&Install Agent"), this)),
@@ -126,6 +129,9 @@ InstallTab::InstallTab(MainView &view, AppGlobals &globals, Browser &browser, fr
     events->addWidget(m_chkNew, 0, 1, Qt::AlignLeft);
     events->addWidget(m_chkUpdate, 1, 0, Qt::AlignLeft);
     events->addWidget(m_chkDelete, 1, 1, Qt::AlignLeft);
+    // What the Schedule button has set, as an installation writes it.
+    events->addWidget(m_lblScheduleWords, 2, 0, 1, 2);
+    m_lblScheduleWords->setAccessibleName(accessibleCaption(m_cmdSchedule->text()));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(lblSource, 0, 0);
@@ -190,6 +196,10 @@ void InstallTab::cmdScript_Click()
     m_txtSource->setText(*path);
     if (path->isEmpty())
         return;
+    if (!confirmScriptFile(*path)) {
+        m_txtSource->clear();
+        return;
+    }
 
     InputPrompt prompt;
     prompt.prompt = kAgentNamePrompt;
@@ -220,11 +230,13 @@ void InstallTab::chkScheduled_Click()
     } else {
         m_cmdSchedule->setEnabled(false);
     }
+    m_lblScheduleWords->setScheduled(m_chkScheduled->isChecked());
 }
 
 void InstallTab::cmdSchedule_Click()
 {
     showScheduleDialog(m_view.window());
+    m_lblScheduleWords->refresh();
 }
 
 void InstallTab::cmdFolder_Click()

@@ -19,6 +19,7 @@ namespace quillon {
 class Browser;
 class MainView;
 class Grid;
+class ScheduleWordsLabel;
 class frmFolder;
 struct AppGlobals;
 struct InstallChoice;
@@ -69,6 +70,7 @@ public:
     void chkScheduled_Click();
 
     Grid *targets() const { return m_SSDBTarget; }
+    ScheduleWordsLabel *scheduleWords() const { return m_lblScheduleWords; }
 
 private:
     InstallChoice choice() const;
@@ -89,6 +91,7 @@ private:
     QCheckBox *m_chkUpdate;
     QCheckBox *m_chkDelete;
     QPushButton *m_cmdSchedule;
+    ScheduleWordsLabel *m_lblScheduleWords;
     QPushButton *m_cmdScript;
     QPushButton *m_cmdFolder;
     QPushButton *m_cmdInstall;

@@ -2,6 +2,8 @@
 // The schedule record's time values and their text forms.
 #include "agents/schedulerecord.h"
 
+#include "agents/schedulerules.h"
+
 #include "platform/store/events.h"
 
 #include <QRegularExpression>
@@ -52,25 +54,37 @@ QString timeText(double value)
     return twelveHourText(value, false);
 }
 
-QString steppedTimeText(double value)
+QString timeBoxText(double value)
 {
     return twelveHourText(value, true);
 }
 
 std::optional<double> parseTimeText(const QString &text)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp])[Mm]\\s*$"));
+    // Hours, then minutes (and seconds) after colons, then AM or PM. A
+    // bare hour needs AM or PM; without them the hours count from 0 to 23.
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*(\\d{1,2})(?::(\\d{2})(?::(\\d{2}))?)?\\s*(?:([AaPp])[Mm])?\\s*$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const int hour = m.captured(1).toInt();
-    const int minute = m.captured(2).toInt();
-    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    if (hour < 1 || hour > 12 || minute > 59 || second > 59)
+    const bool twelveHour = !m.captured(4).isEmpty();
+    if (!twelveHour && m.captured(2).isEmpty())
         return std::nullopt;
-    const bool pm = m.captured(4).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
-    const int hour24 = hour % 12 + (pm ? 12 : 0);
+    const int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (minute > 59 || second > 59)
+        return std::nullopt;
+    int hour24 = hour;
+    if (twelveHour) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        const bool pm = m.captured(4).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+        hour24 = hour % 12 + (pm ? 12 : 0);
+    } else if (hour > 23) {
+        return std::nullopt;
+    }
     return (hour24 * 3600 + minute * 60 + second) / 86400.0;
 }
 
@@ -88,14 +102,13 @@ double valueFromDateTime(const QDateTime &when)
 
 void writeSchedule(ScheduleSpec &record, Schedule &target)
 {
+    record = scheduleAsWritten(record);
     target.Clear();
     target.SetAt(dateTimeFromValue(record.dtAt));
     target.SetDays(record.intDayMask);
     target.SetEndTime(dateTimeFromValue(record.dtEndTime));
     target.SetStartTime(dateTimeFromValue(record.dtStartTime));
     target.Setinterval(record.intInterval);
-    if (record.intScheduleType == schedule::NotChosen)
-        record.intScheduleType = schedule::Hourly;
     target.SetType(record.intScheduleType);
 }
 

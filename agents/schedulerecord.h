@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The schedule being edited (gSchedule): one record for the whole program,
-// filled and written into bindings by the installation tab and the agent
-// properties dialog, edited by the schedule dialog. Times are date values as
+// The schedule being edited: a record the installation tab (gSchedule) and
+// each opening of the agent properties dialog (one of its own) fill and
+// write into bindings, and the schedule dialog edits. Times are date values as
 // the event library's schedule takes them: days as a double, date part 0, so
 // that the fraction is the time of day (6:00 AM is 0.25).
 #pragma once
@@ -36,7 +36,9 @@ struct ScheduleSpec
     bool operator==(const ScheduleSpec &) const = default;
 };
 
-// The one schedule being edited.
+// The installation tab's schedule: what its Schedule button edits and its
+// installations write. The agent properties dialog never touches it, so
+// that neither place changes the schedule the other shows.
 extern ScheduleSpec gSchedule;
 
 // What resetting a schedule to its defaults gives.
@@ -47,12 +49,14 @@ inline ScheduleSpec defaultSchedule() { return ScheduleSpec{}; }
 double timeValue(int minutesOfDay);
 int minutesOfDay(double timeValue);
 
-// "6:00 AM": how a stored time is shown when the dialog opens.
+// "6:00 AM": how a time reads in a sentence.
 QString timeText(double timeValue);
-// "06:00 AM": how a time box shows a stepped time.
-QString steppedTimeText(double timeValue);
-// A time typed or shown in the 12-hour form ("6:00 AM", "06:15 PM",
-// "6:00:00 AM"); nullopt for a text that is no time.
+// "06:00 AM": how the schedule dialog's time boxes show every time, stored,
+// stepped or typed.
+QString timeBoxText(double timeValue);
+// A time typed or shown: the 12-hour form ("6:00 AM", "06:15 pm", "6 PM",
+// "6:00:00 AM") or the 24-hour one ("21:30", "0:15"); nullopt for a text
+// that is no time of day.
 std::optional<double> parseTimeText(const QString &text);
 
 // The date value as the event library takes it, and back.
@@ -60,8 +64,10 @@ QDateTime dateTimeFromValue(double value);
 double valueFromDateTime(const QDateTime &when);
 
 // Writes the record into a binding's schedule in the installer's fixed
-// order: Clear, At, Days, EndTime, StartTime, interval; a type not yet
-// chosen becomes hourly in the record itself; then Type.
+// order: Clear, At, Days, EndTime, StartTime, interval, Type. A kind not yet
+// chosen is first made, in the record itself, what the dialog shows for it
+// (scheduleAsWritten), so that a binding never gets type 0 and never a
+// schedule other than the one the user could see.
 void writeSchedule(ScheduleSpec &record, Schedule &target);
 
 } // namespace quillon

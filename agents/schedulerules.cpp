@@ -2,6 +2,8 @@
 // The schedule dialog's rules.
 #include "agents/schedulerules.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -13,6 +15,7 @@ namespace {
 const QString kTwelveAm = QStringLiteral("12:00 AM");
 const QString kElevenFiftyNinePm = QStringLiteral("11:59 PM");
 constexpr int kTimeStepMinutes = 15;
+constexpr int kHourMinutes = 60;
 
 const QStringList kWeekdayBoxNames{
     QStringLiteral("chkMon"), QStringLiteral("chkTues"), QStringLiteral("chkWed"),
@@ -95,8 +98,8 @@ ScheduleForm fillForm(const ScheduleSpec &record)
             form.end = kElevenFiftyNinePm;
         } else {
             form.allDay = false;
-            form.start = timeText(record.dtStartTime);
-            form.end = timeText(record.dtEndTime);
+            form.start = timeBoxText(record.dtStartTime);
+            form.end = timeBoxText(record.dtEndTime);
         }
         break;
     case schedule::Daily:
@@ -105,7 +108,7 @@ ScheduleForm fillForm(const ScheduleSpec &record)
         form.every = false;
         if (record.intScheduleType == schedule::Weekly)
             form.days = dayBoxesForMask(record.intDayMask);
-        form.at = timeText(record.dtAt);
+        form.at = timeBoxText(record.dtAt);
         break;
     default:
         break;
@@ -139,11 +142,35 @@ qint16 maskForDayBoxes(const WeekdayBoxes &days)
 
 QString stepTimeText(const QString &text, bool up)
 {
+    return shiftTimeText(text, up ? kTimeStepMinutes : -kTimeStepMinutes);
+}
+
+QString shiftTimeText(const QString &text, int minutes)
+{
     const std::optional<double> value = parseTimeText(text);
     if (!value)
         return text;
-    const int minutes = minutesOfDay(*value) + (up ? kTimeStepMinutes : -kTimeStepMinutes);
-    return steppedTimeText(timeValue(minutes));
+    return timeBoxText(timeValue(minutesOfDay(*value) + minutes));
+}
+
+int timeBoxKeyStep(int key, bool keypad)
+{
+    switch (key) {
+    case Qt::Key_Plus:
+        return keypad ? kTimeStepMinutes : 0;
+    case Qt::Key_Minus:
+        return keypad ? -kTimeStepMinutes : 0;
+    case Qt::Key_Up:
+        return kTimeStepMinutes;
+    case Qt::Key_Down:
+        return -kTimeStepMinutes;
+    case Qt::Key_PageUp:
+        return kHourMinutes;
+    case Qt::Key_PageDown:
+        return -kHourMinutes;
+    default:
+        return 0;
+    }
 }
 
 QString stepCountText(const QString &text, int step, int minimum, int maximum, bool up)
@@ -251,6 +278,13 @@ ScheduleOk scheduleOk(const ScheduleForm &form, const ScheduleSpec &before)
         break;
     }
     return ok;
+}
+
+ScheduleSpec scheduleAsWritten(const ScheduleSpec &record)
+{
+    if (record.intScheduleType != schedule::NotChosen)
+        return record;
+    return scheduleOk(fillForm(record), record).record;
 }
 
 } // namespace quillon

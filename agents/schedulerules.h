@@ -24,7 +24,7 @@ using WeekdayBoxes = std::array<bool, kWeekdays>;
 constexpr std::array<qint16, kWeekdays> kWeekdayValues{1, 2, 4, 8, 16, 32, 64};
 
 // The dialog's state as its controls hold it. The defaults are the window
-// as designed.
+// as designed, its times in the one form the time boxes show.
 struct ScheduleForm
 {
     qint16 kind = schedule::Hourly; // optHourly, optDaily or optWeekly selected
@@ -34,8 +34,8 @@ struct ScheduleForm
     QString at = QStringLiteral("12:00 AM");
     WeekdayBoxes days{true, true, true, true, true, true, true};
     bool allDay = true;             // optAllDay selected; else optStart
-    QString start = QStringLiteral("6:00 AM");
-    QString end = QStringLiteral("6:00 PM");
+    QString start = QStringLiteral("06:00 AM");
+    QString end = QStringLiteral("06:00 PM");
 
     bool operator==(const ScheduleForm &) const = default;
 };
@@ -70,6 +70,11 @@ qint16 maskForDayBoxes(const WeekdayBoxes &days);
 // A time box's text after one step of its spin buttons (15 minutes up or
 // down, wrapping past midnight); a text that is no time stays as it is.
 QString stepTimeText(const QString &text, bool up);
+// The same for any number of minutes (an hour for Page Up and Page Down).
+QString shiftTimeText(const QString &text, int minutes);
+// The minutes a key moves a time box by: the keypad's + and - and the Up
+// and Down arrows a step, Page Up and Page Down an hour; 0 for other keys.
+int timeBoxKeyStep(int key, bool keypad);
 
 // An interval box's text after one step of its spin buttons, kept within
 // [minimum, maximum].
@@ -89,5 +94,10 @@ struct ScheduleOk
     bool keepOpen;
 };
 ScheduleOk scheduleOk(const ScheduleForm &form, const ScheduleSpec &before);
+
+// The record as a binding gets it and as it reads in words: a kind not yet
+// chosen stands for what the dialog shows for it and what its OK would
+// write untouched (every hour, all day); any other record as it is.
+ScheduleSpec scheduleAsWritten(const ScheduleSpec &record);
 
 } // namespace quillon

@@ -20,8 +20,7 @@ constexpr int kDaysAhead = 3 * kWeekdays + 1;
 
 bool isHourly(const ScheduleSpec &record)
 {
-    // A record whose kind is not yet chosen is written as an hourly one.
-    return record.intScheduleType == schedule::Hourly || record.intScheduleType == schedule::NotChosen;
+    return record.intScheduleType == schedule::Hourly;
 }
 
 int windowSpan(const ScheduleSpec &record)
@@ -95,8 +94,9 @@ QString runText(const QDateTime &run, const QDateTime &now)
 
 } // namespace
 
-QList<QDateTime> nextRuns(const ScheduleSpec &record, const QDateTime &now, int count)
+QList<QDateTime> nextRuns(const ScheduleSpec &shown, const QDateTime &now, int count)
 {
+    const ScheduleSpec record = scheduleAsWritten(shown);
     QList<QDateTime> runs;
     const QList<int> minutes = runMinutes(record);
     if (minutes.isEmpty())
@@ -118,8 +118,10 @@ QList<QDateTime> nextRuns(const ScheduleSpec &record, const QDateTime &now, int 
     return runs;
 }
 
-QString scheduleInWords(const ScheduleSpec &record, const QDateTime &now)
+QString scheduleInWords(const ScheduleSpec &shown, const QDateTime &now)
 {
+    // What a binding would get, so that the words and the writing agree.
+    const ScheduleSpec record = scheduleAsWritten(shown);
     QString words;
     if (isHourly(record)) {
         if (record.intInterval <= 0)

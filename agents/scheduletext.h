@@ -16,6 +16,8 @@ namespace quillon {
 // Empty for a schedule that never runs.
 QList<QDateTime> nextRuns(const ScheduleSpec &record, const QDateTime &now, int count = 3);
 
+// The words describe the record as a binding would get it
+// (scheduleAsWritten): a kind not yet chosen reads as every hour, all day.
 QString scheduleInWords(const ScheduleSpec &record, const QDateTime &now);
 
 } // namespace quillon

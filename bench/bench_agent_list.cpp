@@ -3,15 +3,22 @@
 // 100,000-folder, 10,000-agent server, against one raw SQL query for the
 // same thirteen facts per agent. Prints the three times, the two ratios
 // (goal: 3x or less each), the peak memory and the time to print the list
-// to PDF. Then lists a folder of 1,000 agents and 1,000 folders of one
+// to PDF as the Print button does (median of R runs; goal 5 s or less)
+// with its page count. Then lists a folder of 1,000 agents and 1,000 folders of one
 // agent each and prints the time per agent of both and their ratio (goal:
 // 1.5x or less).
 //
-//   bench_agent_list [--folders N] [--agents M] [--crowd K]
+//   bench_agent_list [--folders N] [--agents M] [--crowd K] [--runs N] [--print-runs R]
+//
+// The list, the export and the raw query run once in each run (5 unless
+// told); each figure is the median of the runs, each ratio the median of
+// the runs' own ratios. The printout, which takes longer, runs R times (3
+// unless told).
 //
 // The big store is generated in a child process, so the peak memory printed
 // is the list's own and not the generator's.
 #include "bench/benchsupport.h"
+#include "bench/runfigures.h"
 #include "grids/gridmodel.h"
 #include "grids/gridprint.h"
 #include "platform/outlook/outlook.h"
@@ -30,11 +37,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPrinter>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,15 +58,6 @@ using bench::peakKb;
 namespace {
 
 const QString kUser = QStringLiteral("Administrator");
-
-bool saveProfile(const QString &name, const QString &storePath)
-{
-    Profile profile;
-    profile.name = name;
-    profile.storeFile = storePath;
-    profile.userName = kUser;
-    return Profiles::save(profile, true);
-}
 
 // The agent nodes as the tree would hold them: binding messages by folder.
 struct NodeRow
@@ -162,6 +162,31 @@ QList<AgentNode> justNodes(const QList<NodeRow> &rows)
     return nodes;
 }
 
+struct PdfFacts
+{
+    int pages = 0;
+    bool landscape = false;
+};
+
+// What pdfinfo says of a printout.
+PdfFacts pdfFacts(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {path});
+    tool.waitForFinished(30000);
+    PdfFacts facts;
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            facts.pages = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Page size:"))) {
+            const QStringList size = line.section(QLatin1Char(':'), 1).simplified().split(QLatin1Char(' '));
+            facts.landscape = size.size() >= 3 && size.at(0).toDouble() > size.at(2).toDouble();
+        }
+    }
+    return facts;
+}
+
 // Microseconds per agent for listing `nodes` into a grid model.
 double perAgentUs(const Logged &logged, const QList<AgentNode> &nodes)
 {
@@ -181,16 +206,13 @@ int main(int argc, char **argv)
     shape.agents = argValue(argc, argv, "--agents", 10000);
     shape.user = kUser;
     const int crowd = argValue(argc, argv, "--crowd", 1000);
+    const int runs = bench::runsOption(argc, argv);
+    const int printRuns = qMax(1, argValue(argc, argv, "--print-runs", 3));
 
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
-        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(dir);
-        qputenv(var, dir.toLocal8Bit());
-    }
+    bench::useHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString storePath = home.filePath(QStringLiteral("bench.qdb"));
@@ -221,7 +243,8 @@ int main(int argc, char **argv)
                 shape.agents, crowd, (long long)timer.elapsed());
 
     QApplication app(argc, argv);
-    if (!saveProfile(QStringLiteral("Bench"), storePath) || !saveProfile(QStringLiteral("Crowd"), crowdPath)) {
+    if (!bench::saveProfile(QStringLiteral("Bench"), storePath, kUser)
+        || !bench::saveProfile(QStringLiteral("Crowd"), crowdPath, kUser)) {
         std::fprintf(stderr, "the profiles could not be saved\n");
         return 1;
     }
@@ -231,36 +254,69 @@ int main(int argc, char **argv)
         const long before = peakKb();
         Logged logged(QStringLiteral("Bench"));
 
-        timer.restart();
+        // Each run lists, exports and reads raw once, in that order.
+        bench::RunFigures f;
         GridModel model;
         model.setColumns(installedAgentsColumns());
-        QStringList lines;
-        const auto walkError = walkAgents(logged.sources(), nodes,
-                                          [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
-        model.addLines(lines);
-        const qint64 listMs = timer.elapsed();
+        std::optional<MapiError> walkError;
+        bool writeError = false;
+        QByteArray csv;
+        qint64 rawRows = 0;
+        long listPeak = 0;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            model.clear();
+            QStringList lines;
+            walkError = walkAgents(logged.sources(), nodes,
+                                   [&lines](const AgentFacts &a) { lines << agentGridLine(a); });
+            model.addLines(lines);
+            const double listMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        QByteArray csv = agentCsvHeader();
-        walkAgents(logged.sources(), nodes, [&csv](const AgentFacts &f) { csv += agentCsvLine(f); });
-        const auto writeError = saveFileSafely(home.filePath(QStringLiteral("agents.csv")), csv);
-        const qint64 exportMs = timer.elapsed();
+            timer.restart();
+            csv = agentCsvHeader();
+            walkAgents(logged.sources(), nodes, [&csv](const AgentFacts &a) { csv += agentCsvLine(a); });
+            writeError = saveFileSafely(home.filePath(QStringLiteral("agents.csv")), csv).has_value();
+            const double exportMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        const qint64 rawRows = rawQuery(storePath);
-        const qint64 rawMs = timer.elapsed();
-        const long listPeak = peakKb();
+            timer.restart();
+            rawRows = rawQuery(storePath);
+            const double rawMs = timer.nsecsElapsed() / 1e6;
+            if (run == 0)
+                listPeak = peakKb();
+            f.add("installed agents list ms", listMs);
+            f.add("agent list export ms", exportMs);
+            f.add("raw SQL query ms", rawMs);
+            f.addRatio("list/raw", listMs, rawMs);
+            f.addRatio("export/raw", exportMs, rawMs);
+            f.add("list us per agent", 1000.0 * listMs / qMax<qsizetype>(nodes.size(), 1));
+        }
 
-        timer.restart();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(home.filePath(QStringLiteral("list.pdf")));
+        // The printout as the window's Print button makes it, in the
+        // window's own font: the side the columns need, the PDF drawn in a
+        // scratch file and written into place.
+        const QString pdfPath = home.filePath(QStringLiteral("list.pdf"));
+        QFont listFont;
+        {
+            frmScripts window(nullptr, nullptr);
+            listFont = window.grid()->cellFont();
+        }
         GridPrintJob job{installedAgentsPageSetup(QStringLiteral("Installed Agents - Bench"),
                                                   QDateTime::currentDateTime()),
-                         [](int, QStringList &cells) { rewritePrintedAgentRow(cells); },
-                         QFont(QStringLiteral("Arial"), 8)};
-        printGridCommand(model, job, printer, false);
-        const qint64 printMs = timer.elapsed();
+                         [](int, QStringList &cells) { rewritePrintedAgentRow(cells); }, listFont};
+        PrintButtonSetup button;
+        button.printer = [pdfPath] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath);
+            return printer;
+        };
+        bench::RunFigures printFigures;
+        for (int run = 0; run < printRuns; ++run) {
+            timer.restart();
+            printGridButton(model, job, button);
+            printFigures.add("print to PDF ms", double(timer.elapsed()), 0);
+        }
+        const PdfFacts printed = pdfFacts(pdfPath);
 
         if (walkError || writeError || rawRows != nodes.size() || model.rowCount() != nodes.size()) {
             std::fprintf(stderr, "the list, the export and the raw query disagree (%lld, %d, %lld)%s\n",
@@ -268,15 +324,15 @@ int main(int argc, char **argv)
                          walkError ? qPrintable(QStringLiteral(": ") + walkError->description()) : "");
             return 1;
         }
-        const double base = double(qMax<qint64>(rawMs, 1));
-        std::printf("installed agents list  %8lld ms   %lld agents (%.0f us per agent)\n",
-                    (long long)listMs, (long long)nodes.size(), 1000.0 * listMs / qMax<qsizetype>(nodes.size(), 1));
-        std::printf("agent list export      %8lld ms   %lld bytes\n", (long long)exportMs,
+        std::printf("-- %lld agents, %lld bytes of CSV\n", (long long)nodes.size(),
                     (long long)csv.size());
-        std::printf("raw SQL query          %8lld ms\n", (long long)rawMs);
-        std::printf("ratio list/raw: %.2fx, export/raw: %.2fx (goal 3x or less)\n",
-                    double(listMs) / base, double(exportMs) / base);
-        std::printf("print %lld rows to PDF: %lld ms\n", (long long)nodes.size(), (long long)printMs);
+        bench::printRunsNote(runs);
+        f.print();
+        std::printf("-- the printout of %lld rows (%d runs): %d pages%s, %.1f rows a page\n",
+                    (long long)nodes.size(), printRuns, printed.pages,
+                    printed.landscape ? " on their side" : "",
+                    double(nodes.size()) / qMax(printed.pages, 1));
+        printFigures.print();
         std::printf("peak memory: %ld MB before, %ld MB after the list and export\n", before / 1024,
                     listPeak / 1024);
 
@@ -285,12 +341,22 @@ int main(int argc, char **argv)
         for (const NodeRow &row : crowdRows)
             (row.node.name.startsWith(QStringLiteral("Crowd")) ? crowded : singles) << row.node;
         Logged crowdLogged(QStringLiteral("Crowd"));
-        const double crowdedUs = perAgentUs(crowdLogged, crowded);
-        const double singleUs = perAgentUs(crowdLogged, singles);
-        std::printf("one folder of %lld agents: %.0f us per agent; %lld folders of one: %.0f us per "
-                    "agent; ratio %.2fx (goal 1.5x or less)\n",
-                    (long long)crowded.size(), crowdedUs, (long long)singles.size(), singleUs,
-                    crowdedUs / qMax(singleUs, 1.0));
+        bench::RunFigures crowdRuns;
+        for (int run = 0; run < runs; ++run) {
+            const double crowdedUs = perAgentUs(crowdLogged, crowded);
+            const double singleUs = perAgentUs(crowdLogged, singles);
+            crowdRuns.add("crowded folder, us per agent", crowdedUs);
+            crowdRuns.add("single folders, us per agent", singleUs);
+            crowdRuns.addRatio("crowded/single", crowdedUs, singleUs);
+        }
+        std::printf("-- one folder of %lld agents against %lld folders of one\n",
+                    (long long)crowded.size(), (long long)singles.size());
+        crowdRuns.print();
+        bench::printGoal("list/raw", f.at("list/raw"), 3);
+        bench::printGoal("export/raw", f.at("export/raw"), 3);
+        bench::printGoal("the printout", printFigures.at("print to PDF ms"), 5000, " ms", 0);
+        bench::printGoal("agents of one folder against one agent a folder", crowdRuns.at("crowded/single"),
+                         1.5);
 #ifndef __OPTIMIZE__
         std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
 #endif

@@ -5,14 +5,21 @@
 // data's own cost. Then exports the grid as text and prints that time too.
 // Goal: the fill and first layout under one second at 100,000 lines.
 //
-//   bench_grid_fill [line counts...]     default: 10000 100000
+//   bench_grid_fill [--runs N] [line counts...]     default: 5 runs, 10000 100000
+//
+// Every figure is the median of the runs, the ratio the median of the runs'
+// own ratios.
+#include "bench/runfigures.h"
 #include "grids/grid.h"
 #include "grids/gridtext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace quillon;
 
@@ -56,46 +63,60 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    const int runs = bench::runsOption(argc, argv);
     QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << QString::fromLocal8Bit(argv[i]).toInt();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            ++i;
+        else if (const int n = std::atoi(argv[i]); n > 0)
+            counts << n;
+    }
     if (counts.isEmpty())
         counts = {10000, 100000};
 
-    bool met = true;
+    bench::printRunsNote(runs);
     for (const int count : counts) {
         const QStringList lines = agentLines(count);
+        bench::RunFigures f;
+        qsizetype bytes = 0, fields = 0;
+        // Each run splits the lines alone, then fills a new grid with them
+        // and exports it.
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            fields = 0;
+            for (const QString &line : lines)
+                fields += line.split(QLatin1Char('\t')).size();
+            const double splitMs = timer.nsecsElapsed() / 1e6;
 
-        QElapsedTimer timer;
-        timer.start();
-        qsizetype fields = 0;
-        for (const QString &line : lines)
-            fields += line.split(QLatin1Char('\t')).size();
-        const double splitOnly = timer.nsecsElapsed() / 1e9;
+            Grid grid;
+            grid.setObjectName(QStringLiteral("SSDBGrid1"));
+            grid.setColumns(agentListColumns());
+            grid.resize(1000, 700);
+            grid.show();
+            QCoreApplication::processEvents();
 
-        Grid grid;
-        grid.setObjectName(QStringLiteral("SSDBGrid1"));
-        grid.setColumns(agentListColumns());
-        grid.resize(1000, 700);
-        grid.show();
-        QCoreApplication::processEvents();
+            timer.restart();
+            grid.rows()->addLines(lines);
+            QCoreApplication::processEvents();
+            grid.repaint();
+            const double fillMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        grid.rows()->addLines(lines);
-        QCoreApplication::processEvents();
-        grid.repaint();
-        const double fill = timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            const QByteArray text = gridText(*grid.rows());
+            const double exportMs = timer.nsecsElapsed() / 1e6;
+            bytes = text.size();
 
-        timer.restart();
-        const QByteArray text = gridText(*grid.rows());
-        const double exportTime = timer.nsecsElapsed() / 1e9;
-
-        std::printf("%7d lines: fill and first layout %.3f s (split alone %.3f s, ratio %.1fx), "
-                    "text export %.3f s (%lld bytes, %lld fields)  %s\n",
-                    count, fill, splitOnly, splitOnly > 0 ? fill / splitOnly : 0.0, exportTime,
-                    qlonglong(text.size()), qlonglong(fields),
-                    fill < kGoalSeconds ? "goal met" : "GOAL MISSED");
-        met = met && fill < kGoalSeconds;
+            f.add("fill and first layout ms", fillMs);
+            f.add("split alone ms", splitMs);
+            f.addRatio("fill/split", fillMs, splitMs);
+            f.add("text export ms", exportMs);
+        }
+        std::printf("-- %d lines: %lld bytes exported, %lld fields\n", count, qlonglong(bytes),
+                    qlonglong(fields));
+        f.print();
+        bench::printGoal(QLocale(QLocale::English).toString(count).toStdString() + " lines filled and laid out",
+                         f.at("fill and first layout ms"), kGoalSeconds * 1000, " ms", 0);
     }
-    return met ? 0 : 1;
+    return 0;
 }

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
-// Loads a 64,000-byte agent script into a shown script pane, with and
-// without the VBScript highlighter, and prints how long the load, the first
-// paint and a scroll through the whole script page by page take. Goal: no
-// visible delay, that is the load and first paint together well under a
-// tenth of a second, and no page of the scroll slower than a frame.
+// Loads a 64,000-byte agent script into a shown script pane, plain, with
+// the VBScript highlighter and with the script check's underlines as well,
+// and prints how long the load, the first paint and a scroll through the
+// whole script page by page take; then how long the checker takes over that
+// script, and a check with its underlines in the pane (what a pause in
+// typing costs). Goals: no visible delay, that is the load and first paint
+// together well under a tenth of a second, no page of the scroll slower
+// than a frame, also with checking on, and the checker's median at most
+// 10 ms.
 //
-//   bench_highlight [bytes N] [rounds N]     default: bytes 64000, rounds 5
+//   bench_highlight [bytes N] [--runs N] [checks N]
+//                   default: bytes 64000, 5 runs, 21 checks a run
+//
+// Every figure is the median of the runs with their least and greatest.
 #include "bench/benchsupport.h"
+#include "bench/runfigures.h"
+#include "textedit/scriptchecking.h"
 #include "textedit/vbscripthighlighter.h"
 
 #include <QApplication>
@@ -55,14 +64,17 @@ struct Figures
     double slowestPageMs = 0;
 };
 
-Figures measure(const QString &script, bool highlighted)
+enum class Mode { Plain, Highlighted, Checked };
+
+Figures measure(const QString &script, Mode mode)
 {
     QPlainTextEdit pane;
     // Wrapped at the pane's width, as the preview is.
     pane.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     pane.resize(900, 600);
-    if (highlighted)
+    if (mode != Mode::Plain)
         new VbScriptHighlighter(pane.document(), &pane);
+    ScriptChecking *checking = mode == Mode::Checked ? new ScriptChecking(&pane) : nullptr;
     pane.show();
     QApplication::processEvents();
 
@@ -70,6 +82,9 @@ Figures measure(const QString &script, bool highlighted)
     QElapsedTimer timer;
     timer.start();
     pane.setPlainText(script);
+    // The preview checks a script it loads at once.
+    if (checking)
+        checking->setEnabled(true);
     figures.loadMs = timer.nsecsElapsed() / 1e6;
 
     timer.restart();
@@ -94,27 +109,78 @@ Figures measure(const QString &script, bool highlighted)
 
 int main(int argc, char **argv)
 {
+    // Painted on the desktop's display when there is one, else offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int bytes = bench::argValue(argc, argv, "bytes", 64000);
-    const int rounds = std::max(1, bench::argValue(argc, argv, "rounds", 5));
+    // `rounds N` is the older spelling of `--runs N`.
+    const int runs = bench::runsOption(argc, argv, bench::argValue(argc, argv, "rounds", 5));
     const QString script = scriptOfSize(bytes);
     std::printf("script: %lld characters, %lld lines\n", static_cast<long long>(script.size()),
                 static_cast<long long>(script.count(QLatin1Char('\n'))));
-    std::printf("%-14s %10s %10s %12s %14s\n", "", "load ms", "paint ms", "scroll ms",
-                "slowest page");
-    for (const bool highlighted : {false, true}) {
-        Figures best{1e9, 1e9, 1e9, 1e9};
-        for (int round = 0; round < rounds; ++round) {
-            const Figures f = measure(script, highlighted);
-            best.loadMs = std::min(best.loadMs, f.loadMs);
-            best.paintMs = std::min(best.paintMs, f.paintMs);
-            best.scrollMs = std::min(best.scrollMs, f.scrollMs);
-            best.slowestPageMs = std::min(best.slowestPageMs, f.slowestPageMs);
+    const int checks = std::max(1, bench::argValue(argc, argv, "checks", 21));
+    bench::printRunsNote(runs);
+    // Each run loads the script plain, highlighted, then checked too; then
+    // times the checker alone and a check with its underlines, `checks`
+    // times each, the median of those being the run's figure.
+    constexpr Mode kModes[] = {Mode::Plain, Mode::Highlighted, Mode::Checked};
+    bench::RunFigures f[3];
+    bench::RunFigures checker;
+    const qsizetype findings = checkScript(script).size();
+    for (int run = 0; run < runs; ++run) {
+        for (const Mode mode : kModes) {
+            const Figures each = measure(script, mode);
+            bench::RunFigures &side = f[int(mode)];
+            side.add("load ms", each.loadMs);
+            side.add("paint ms", each.paintMs);
+            side.add("load and paint ms", each.loadMs + each.paintMs);
+            side.add("scroll ms", each.scrollMs);
+            side.add("slowest page ms", each.slowestPageMs);
         }
-        std::printf("%-14s %10.1f %10.1f %12.1f %14.1f\n",
-                    highlighted ? "highlighted" : "plain", best.loadMs, best.paintMs,
-                    best.scrollMs, best.slowestPageMs);
+        bench::Samples alone;
+        for (int i = 0; i < checks; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            checkScript(script);
+            alone.add(timer.nsecsElapsed() / 1e6);
+        }
+        checker.add("checker ms", alone.median(), 2);
+
+        QPlainTextEdit pane;
+        pane.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        pane.resize(900, 600);
+        new VbScriptHighlighter(pane.document(), &pane);
+        auto *checking = new ScriptChecking(&pane);
+        pane.setPlainText(script);
+        checking->setEnabled(true);
+        pane.show();
+        QApplication::processEvents();
+        bench::Samples pause;
+        for (int i = 0; i < checks; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            checking->checkNow();
+            pause.add(timer.nsecsElapsed() / 1e6);
+        }
+        checker.add("check with underlines ms", pause.median(), 2);
     }
+    const char *names[] = {"plain", "highlighted", "checked too"};
+    for (const Mode mode : kModes) {
+        std::printf("-- %s\n", names[int(mode)]);
+        f[int(mode)].print();
+    }
+    std::printf("-- the checker on the script (%lld findings), the median of %d checks a run\n",
+                static_cast<long long>(findings), checks);
+    checker.print();
+    bench::printGoal("highlighted load and first paint",
+                     f[int(Mode::Highlighted)].at("load and paint ms"), 100, " ms", 1);
+    bench::printGoal("highlighted slowest page (a frame)",
+                     f[int(Mode::Highlighted)].at("slowest page ms"), 16.7, " ms", 1);
+    bench::printGoal("checked slowest page (a frame)",
+                     f[int(Mode::Checked)].at("slowest page ms"), 16.7, " ms", 1);
+    bench::printGoal("checker", checker.at("checker ms"), 10, " ms", 2);
     std::printf("peak memory: %ld KB\n", bench::peakKb());
     return 0;
 }

@@ -3,14 +3,18 @@
 // DisplayProcInst walks it (sort by delivery time, attach and open each work
 // item, read RUI, status and current row, build the line, put it into a grid
 // model), against one raw SQL query for the same eight facts in the same
-// order. Prints both times, their ratio (the goal is 2x or less) and the
+// order. Prints both times, their ratio (the goal is 1.8x or less) and the
 // peak memory; then the time to fill the map grid from a 1,000-row map.
 //
-//   bench_process_instances [--work-items N] [--map-rows R]
+//   bench_process_instances [--work-items N] [--map-rows R] [--runs N]
+//
+// Every figure is the median of several runs (5 unless told), the ratio the
+// median of the runs' own ratios.
 //
 // The store is generated in a child process, so the peak memory printed is
 // the listing's own and not the generator's.
 #include "bench/benchsupport.h"
+#include "bench/runfigures.h"
 #include "platform/generaldate.h"
 #include "platform/profiles.h"
 #include "platform/routing/routingformat.h"
@@ -135,31 +139,18 @@ QStringList rawLines(const QString &path, const RoutingFolder &folder)
     return lines;
 }
 
-bool saveProfile(const QString &name, const QString &store)
-{
-    Profile profile;
-    profile.name = name;
-    profile.storeFile = store;
-    profile.userName = kUser;
-    return Profiles::save(profile, true);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int workItems = argValue(argc, argv, "--work-items", 10000);
     const int mapRows = argValue(argc, argv, "--map-rows", 1000);
+    const int runs = bench::runsOption(argc, argv);
 
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
-        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(dir);
-        qputenv(var, dir.toLocal8Bit());
-    }
+    bench::useHome(home);
     const QString storePath = home.filePath(QStringLiteral("routing.qdb"));
     const QString mapPath = home.filePath(QStringLiteral("map.qdb"));
 
@@ -200,8 +191,8 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const RoutingFolder folder = firstRoutingFolder(storePath);
-    if (folder.entryId.isEmpty() || !saveProfile(QStringLiteral("Bench"), storePath)
-        || !saveProfile(QStringLiteral("BenchMap"), mapPath)) {
+    if (folder.entryId.isEmpty() || !bench::saveProfile(QStringLiteral("Bench"), storePath, kUser)
+        || !bench::saveProfile(QStringLiteral("BenchMap"), mapPath, kUser)) {
         std::fprintf(stderr, "no routing folder, or the profiles could not be saved\n");
         return 1;
     }
@@ -210,47 +201,59 @@ int main(int argc, char **argv)
         const long before = peakKb();
         Session session;
         session.Logon(QStringLiteral("Bench"));
-        QStandardItemModel model;
-
-        timer.restart();
-        const auto lines = processInstanceLines(session, folder.entryId, folder.storeId);
-        const qint64 listMs = timer.elapsed();
-        timer.restart();
-        fillModel(model, processInstanceColumns(), lines.value_or(QStringList()));
-        const qint64 modelMs = timer.elapsed();
-        const long listPeak = peakKb();
-
-        timer.restart();
-        const QStringList raw = rawLines(storePath, folder);
-        const qint64 rawMs = timer.elapsed();
-
-        if (!lines || *lines != raw) {
-            std::fprintf(stderr, "the listing and the raw query disagree (%lld and %lld lines)\n",
-                         (long long)(lines ? lines->size() : 0), (long long)raw.size());
-            return 1;
-        }
-        const double perItem = 1000.0 * double(listMs) / double(qMax<qsizetype>(raw.size(), 1));
-        std::printf("%-32s %6lld ms  (%.1f us per work item, %lld lines)\n", "DisplayProcInst walk",
-                    (long long)listMs, perItem, (long long)raw.size());
-        std::printf("%-32s %6lld ms\n", "raw SQL query, same lines", (long long)rawMs);
-        std::printf("%-32s %6lld ms\n", "lines into the grid's model", (long long)modelMs);
-        std::printf("ratio walk/raw: %.2fx (goal 2x or less)\n",
-                    double(listMs) / double(qMax<qint64>(rawMs, 1)));
-        std::printf("peak memory: %ld MB before the listing, %ld MB after it\n", before / 1024,
-                    listPeak / 1024);
-
         Session maps;
         maps.Logon(QStringLiteral("BenchMap"));
         const Folder mapFolder = maps.InfoStores().first().RootFolder().SubFolders().Item(1);
         const Message mapMessage = mapFolder.messages().Item(1);
-        timer.restart();
-        const auto mapLines = readMapLines(mapMessage);
-        fillModel(model, mapColumns(mapLines ? mapLines->mostArguments : 0),
-                  mapLines ? mapLines->lines : QStringList());
-        const qint64 mapMs = timer.elapsed();
-        std::printf("%-32s %6lld ms  (%d rows)\n", "map grid from a long map", (long long)mapMs,
-                    model.rowCount());
-        std::printf("peak memory at the end: %ld MB\n", peakKb() / 1024);
+        QStandardItemModel model;
+
+        // Each run lists the folder, fills the model, reads raw and fills
+        // the map grid once, in that order.
+        bench::RunFigures f;
+        long listPeak = 0;
+        qsizetype lineCount = 0;
+        int mapRowsShown = 0;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            const auto lines = processInstanceLines(session, folder.entryId, folder.storeId);
+            const double listMs = timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            fillModel(model, processInstanceColumns(), lines.value_or(QStringList()));
+            const double modelMs = timer.nsecsElapsed() / 1e6;
+            if (run == 0)
+                listPeak = peakKb();
+
+            timer.restart();
+            const QStringList raw = rawLines(storePath, folder);
+            const double rawMs = timer.nsecsElapsed() / 1e6;
+
+            if (!lines || *lines != raw) {
+                std::fprintf(stderr, "the listing and the raw query disagree (%lld and %lld lines)\n",
+                             (long long)(lines ? lines->size() : 0), (long long)raw.size());
+                return 1;
+            }
+            lineCount = raw.size();
+
+            timer.restart();
+            const auto mapLines = readMapLines(mapMessage);
+            fillModel(model, mapColumns(mapLines ? mapLines->mostArguments : 0),
+                      mapLines ? mapLines->lines : QStringList());
+            const double mapMs = timer.nsecsElapsed() / 1e6;
+            mapRowsShown = model.rowCount();
+
+            f.add("DisplayProcInst walk ms", listMs);
+            f.add("raw SQL query, same lines ms", rawMs);
+            f.add("lines into the grid's model ms", modelMs);
+            f.addRatio("walk/raw", listMs, rawMs);
+            f.add("walk us per work item", 1000.0 * listMs / double(qMax<qsizetype>(raw.size(), 1)));
+            f.add("map grid from a long map ms", mapMs);
+        }
+        std::printf("-- %lld lines, a map of %d rows\n", (long long)lineCount, mapRowsShown);
+        bench::printRunsNote(runs);
+        f.print();
+        std::printf("peak memory: %ld MB before the listing, %ld MB after it, %ld MB at the end\n",
+                    before / 1024, listPeak / 1024, peakKb() / 1024);
+        bench::printGoal("walk/raw", f.at("walk/raw"), 1.8);
 #ifndef __OPTIMIZE__
         std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
 #endif

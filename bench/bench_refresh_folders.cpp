@@ -12,7 +12,7 @@
 // in a process of its own, so each peak is its own.
 //
 //   bench_refresh_folders [--runs N] [--server CONNSTR] [folder counts...]
-//       default: the best of 3 runs at 10000 50000 100000
+//       default: 5 runs at 10000 50000 100000, printed as medians
 //
 // With --server each store is also copied to a database of its own on that
 // PostgreSQL server, where the raw read (through QPSQL), the build and the
@@ -20,6 +20,9 @@
 //
 // Generated stores are kept in $TMPDIR/quillon-bench and reused.
 #include "bench/benchsupport.h"
+#include "bench/benchview.h"
+#include "bench/runfigures.h"
+#include "bench/treeread.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "browse/keyedtreemodel.h"
@@ -36,12 +39,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <sqlite3.h>
 
@@ -133,71 +135,14 @@ void generate(const QString &path, int folders)
     builder.commit();
 }
 
-// The raw read: every fact the build turns into nodes, in two queries.
-struct RawCounts
-{
-    qint64 folders = 0;
-    qint64 agents = 0;
-};
-
-RawCounts rawRead(const QString &path)
-{
-    RawCounts counts;
-    struct FolderFacts
-    {
-        QString id, parent, name, store;
-        int rights;
-    };
-    struct AgentFacts
-    {
-        QString id, folder, subject, handler;
-    };
-    std::vector<FolderFacts> folders;
-    std::vector<AgentFacts> agents;
-    {
-        QSqlDatabase db = bench::openRaw(path, QStringLiteral("raw"));
-        db.open();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT f.entry_id, p.entry_id, f.name, s.entry_id, "
-            "COALESCE((SELECT rights FROM access a WHERE a.folder = f.id AND a.\"user\" = :user), "
-            "         (SELECT rights FROM access a WHERE a.folder = f.id AND a.\"user\" = ''), "
-            "         CASE WHEN f.creator = :user THEN 63 ELSE 0 END) "
-            "FROM folders f JOIN stores s ON s.id = f.store LEFT JOIN folders p ON p.id = f.parent "
-            "WHERE s.provider = :provider AND f.parent IS NOT NULL"));
-        q.bindValue(QStringLiteral(":user"), kUser);
-        q.bindValue(QStringLiteral(":provider"), kExchangeProvider);
-        q.exec();
-        while (q.next())
-            folders.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toInt()});
-        q.prepare(QStringLiteral(
-            "SELECT m.entry_id, f.entry_id, m.subject, h.value FROM messages m "
-            "JOIN folders f ON f.id = m.folder "
-            "LEFT JOIN fields h ON h.message = m.id AND h.tag = :tag AND h.name = '' "
-            "WHERE m.hidden = 1 AND m.class = :class"));
-        q.bindValue(QStringLiteral(":tag"), qint64(PR_EVENT_HANDLER_CLASS));
-        q.bindValue(QStringLiteral(":class"), kBindingClass);
-        q.exec();
-        while (q.next())
-            agents.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                              q.value(3).toString()});
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    counts.folders = qint64(folders.size());
-    counts.agents = qint64(agents.size());
-    return counts;
-}
-
-// The floor: the same facts as rawRead through SQLite's C API, four plain
+// The floor: the same facts as the raw read (bench::treeRawRead) through SQLite's C API, four plain
 // scans read in native types (text as UTF-8 bytes into one arena, numbers
 // as numbers) and joined in memory through tables indexed by row number,
 // so that no cost of a driver, a conversion, an allocation per value or a
 // join plan counts.
-RawCounts floorRead(const QString &path)
+bench::TreeFacts floorRead(const QString &path)
 {
-    RawCounts counts;
+    bench::TreeFacts counts;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -326,40 +271,6 @@ RawCounts floorRead(const QString &path)
     return counts;
 }
 
-// The parts of the main window the build touches: both trees and the pane.
-class BenchView : public QWidget, public MainView
-{
-public:
-    BenchView() : m_tree(new KeyedTree(this)), m_picker(new KeyedTree), m_preview(new QPlainTextEdit(this))
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(m_tree);
-        layout->addWidget(m_preview);
-        resize(600, 800);
-        m_picker->resize(400, 600);
-    }
-    ~BenchView() override { delete m_picker; }
-
-    QWidget *window() override { return this; }
-    KeyedTree *tree() override { return m_tree; }
-    KeyedTree *pickerTree() override { return m_picker; }
-    QPlainTextEdit *preview() override { return m_preview; }
-    SelectionState &selection() override { return m_selection; }
-    QAction *menuItem(const QString &) override { return nullptr; }
-    QAction *toolButton(const QString &) override { return nullptr; }
-    void setCaption(const QString &) override {}
-    void StatBar(const QString &, bool) override {}
-    void SetWaitCursor(bool) override {}
-    void setKeyPreview(bool) override {}
-    bool keyPreview() const override { return false; }
-
-private:
-    KeyedTree *m_tree;
-    KeyedTree *m_picker;
-    QPlainTextEdit *m_preview;
-    SelectionState m_selection;
-};
-
 // Opens every store node of a tree on screen, as a user would; the folders
 // below open with it because their expanded flags are set.
 void openEveryStore(KeyedTree *tree)
@@ -396,7 +307,7 @@ void measureRaw(int folders, Figures &out)
 {
     bench::CpuTimer timer;
     timer.start();
-    const RawCounts raw = rawRead(storeFor(folders));
+    const bench::TreeFacts raw = bench::treeRawRead(storeFor(folders), kUser);
     out.rawMs = timer.ms();
     out.rawFolders = raw.folders;
     out.rawAgents = raw.agents;
@@ -407,7 +318,7 @@ void measureFloor(int folders, Figures &out)
 {
     bench::CpuTimer timer;
     timer.start();
-    const RawCounts floor = floorRead(storePathFor(folders));
+    const bench::TreeFacts floor = floorRead(storePathFor(folders));
     out.floorMs = timer.ms();
     out.floorFolders = floor.folders;
     out.floorAgents = floor.agents;
@@ -455,7 +366,7 @@ void measureRefresh(int folders, int argc, char **argv, Figures &out)
     globals.gEvents = EventsConfig::create();
     globals.gEvents->AttachSession(*globals.gSession);
 
-    BenchView view;
+    bench::BenchView view;
     view.show();
     Browser browser(view, globals);
 
@@ -503,6 +414,32 @@ bool inChild(const std::function<void(Figures &)> &body, Figures &figures)
     return true;
 }
 
+// What the goals ask at one size; 0 where they ask nothing.
+struct Goals
+{
+    int folders;
+    double xFloor, xRaw, peakMb;
+};
+constexpr Goals kFileGoals[] = {{100000, 8, 1.2, 90}, {1000000, 10, 0, 550}};
+constexpr Goals kServerGoals[] = {{100000, 0, 1.5, 90}};
+
+template<size_t N>
+void printGoals(const Goals (&table)[N], int folders, const char *where, const bench::RunFigures &f)
+{
+    for (const Goals &goal : table) {
+        if (goal.folders != folders)
+            continue;
+        const std::string at = std::string(" at ") + QLocale(QLocale::English).toString(folders).toStdString()
+            + " folders" + where;
+        if (goal.xFloor > 0)
+            bench::printGoal("refresh/floor" + at, f.at("refresh/floor"), goal.xFloor);
+        if (goal.xRaw > 0)
+            bench::printGoal("refresh/raw" + at, f.at("refresh/raw"), goal.xRaw);
+        if (goal.peakMb > 0)
+            bench::printGoal("refresh peak" + at, f.at("refresh peak MB"), goal.peakMb, " MB", 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -516,11 +453,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::vector<int> sizes;
-    int runs = 3;
+    const int runs = bench::runsOption(argc, argv);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--server") == 0)
+        if (std::strcmp(argv[i], "--runs") == 0 || std::strcmp(argv[i], "--server") == 0)
             ++i;
         else if (const int n = std::atoi(argv[i]); n > 0)
             sizes.push_back(n);
@@ -530,31 +465,45 @@ int main(int argc, char **argv)
     const QString server = bench::serverOption(argc, argv);
 
     std::printf("RefreshFolders (both trees) against a raw SQL read of the same facts through "
-                "Qt's driver (raw) and through SQLite's C API (floor); CPU milliseconds\n");
-    std::printf("%9s %8s %9s %9s %8s %11s %8s %7s %12s %7s %11s %11s %9s\n", "folders", "agents",
-                "floor ms", "raw ms", "raw MB", "refresh ms", "x floor", "x raw", "open all ms",
-                "x raw", "refresh MB", "start-up ms", "F5 ms");
-    // The best of several runs: what another program's load on the
-    // machine adds is noise, never the code's own cost. The floor is the
-    // file's alone.
-    const auto bestOf = [&](int folders, Figures &figures) {
-        bool failed = false;
-        for (int run = 0; run < runs && !failed; ++run) {
-            Figures each = figures;
-            failed = (gServerStore.isEmpty()
-                      && !inChild([&](Figures &f) { measureFloor(folders, f); }, each))
-                || !inChild([&](Figures &f) { measureRaw(folders, f); }, each)
-                || !inChild([&](Figures &f) { measureRefresh(folders, argc, argv, f); }, each)
-                || !inChild([&](Figures &f) { measureStartUp(folders, argc, argv, f); }, each);
-            if (run == 0) {
-                figures = each;
-                continue;
-            }
-            for (auto field : {&Figures::floorMs, &Figures::rawMs, &Figures::refreshMs,
-                               &Figures::openMs, &Figures::startUpMs, &Figures::f5Ms})
-                figures.*field = std::min(figures.*field, each.*field);
+                "Qt's driver (raw) and through SQLite's C API (floor); CPU milliseconds, each "
+                "measured in a process of its own\n");
+    bench::printRunsNote(runs);
+    // Each run measures every side once, one after the other, so that what
+    // the machine's other work costs falls on all of them alike. The floor
+    // is the file's alone.
+    const auto measureRuns = [&](int folders, Figures &last, bench::RunFigures &f) {
+        for (int run = 0; run < runs; ++run) {
+            Figures each = last;
+            if ((gServerStore.isEmpty()
+                 && !inChild([&](Figures &x) { measureFloor(folders, x); }, each))
+                || !inChild([&](Figures &x) { measureRaw(folders, x); }, each)
+                || !inChild([&](Figures &x) { measureRefresh(folders, argc, argv, x); }, each)
+                || !inChild([&](Figures &x) { measureStartUp(folders, argc, argv, x); }, each))
+                return false;
+            last = each;
+            if (gServerStore.isEmpty())
+                f.add("floor ms", each.floorMs);
+            f.add("raw ms", each.rawMs);
+            f.add("raw peak MB", each.rawPeakMb);
+            f.add("refresh ms", each.refreshMs);
+            if (gServerStore.isEmpty())
+                f.addRatio("refresh/floor", each.refreshMs, each.floorMs);
+            f.addRatio("refresh/raw", each.refreshMs, each.rawMs);
+            f.add("open all ms", each.openMs);
+            f.addRatio("(refresh+open)/raw", each.refreshMs + each.openMs, each.rawMs);
+            f.add("refresh peak MB", each.refreshPeakMb);
+            f.add("start-up ms", each.startUpMs);
+            f.add("F5 ms", each.f5Ms);
         }
-        return !failed;
+        return true;
+    };
+    const auto describe = [](int folders, const char *where, const Figures &figures) {
+        std::printf("-- %d folders, %lld agents, %s: main tree %lld nodes, picker %lld; %lld folder "
+                    "rows laid out open\n",
+                    folders, static_cast<long long>(figures.rawAgents), where,
+                    static_cast<long long>(figures.mainNodes),
+                    static_cast<long long>(figures.pickerNodes),
+                    static_cast<long long>(figures.shownFolders));
     };
     int failures = 0;
     for (int folders : sizes) {
@@ -573,29 +522,22 @@ int main(int argc, char **argv)
             }
         }
         gServerStore.clear();
-        if (!bestOf(folders, figures)) {
-            std::printf("%9d  the run failed\n", folders);
+        bench::RunFigures onFileRuns;
+        if (!measureRuns(folders, figures, onFileRuns)) {
+            std::printf("%d folders: the run failed\n", folders);
             ++failures;
             continue;
         }
-        std::printf("%9d %8lld %9.1f %9.1f %8.1f %11.1f %7.2fx %6.2fx %12.1f %6.2fx %11.1f %11.1f "
-                    "%9.1f\n",
-                    folders, static_cast<long long>(figures.rawAgents), figures.floorMs,
-                    figures.rawMs, figures.rawPeakMb, figures.refreshMs,
-                    figures.refreshMs / figures.floorMs, figures.refreshMs / figures.rawMs,
-                    figures.openMs, (figures.refreshMs + figures.openMs) / figures.rawMs,
-                    figures.refreshPeakMb, figures.startUpMs, figures.f5Ms);
+        describe(folders, "file", figures);
+        onFileRuns.print();
         if (figures.floorFolders != figures.rawFolders || figures.floorAgents != figures.rawAgents)
-            std::printf("%9s the floor read %lld folders and %lld agents, the raw read %lld and "
+            std::printf("  the floor read %lld folders and %lld agents, the raw read %lld and "
                         "%lld\n",
-                        "", static_cast<long long>(figures.floorFolders),
+                        static_cast<long long>(figures.floorFolders),
                         static_cast<long long>(figures.floorAgents),
                         static_cast<long long>(figures.rawFolders),
                         static_cast<long long>(figures.rawAgents));
-        std::printf("%9s main tree %lld nodes, picker %lld; %lld folder rows laid out open\n", "",
-                    static_cast<long long>(figures.mainNodes),
-                    static_cast<long long>(figures.pickerNodes),
-                    static_cast<long long>(figures.shownFolders));
+        printGoals(kFileGoals, folders, "", onFileRuns);
         if (server.isEmpty())
             continue;
         // The same build against the store's copy on the server.
@@ -607,29 +549,25 @@ int main(int argc, char **argv)
             bench::makeServerDatabase(server, database);
             bench::copyToServer(path, gServerStore);
         }, figures);
-        if (!copied || !bestOf(folders, figures)) {
-            std::printf("%9s  the server run failed\n", "server");
+        bench::RunFigures onServerRuns;
+        if (!copied || !measureRuns(folders, figures, onServerRuns)) {
+            std::printf("%d folders: the server run failed\n", folders);
             ++failures;
             continue;
         }
-        std::printf("%9s %8lld %9s %9.1f %8.1f %11.1f %8s %6.2fx %12.1f %6.2fx %11.1f %11.1f "
-                    "%9.1f\n",
-                    "server", static_cast<long long>(figures.rawAgents), "-", figures.rawMs,
-                    figures.rawPeakMb, figures.refreshMs, "-", figures.refreshMs / figures.rawMs,
-                    figures.openMs, (figures.refreshMs + figures.openMs) / figures.rawMs,
-                    figures.refreshPeakMb, figures.startUpMs, figures.f5Ms);
+        describe(folders, "server", figures);
+        onServerRuns.print();
         if (figures.rawFolders != onFile.rawFolders || figures.rawAgents != onFile.rawAgents
             || figures.mainNodes != onFile.mainNodes)
-            std::printf("%9s the server read %lld folders, %lld agents, %lld nodes; the file %lld, "
+            std::printf("  the server read %lld folders, %lld agents, %lld nodes; the file %lld, "
                         "%lld, %lld\n",
-                        "", static_cast<long long>(figures.rawFolders),
+                        static_cast<long long>(figures.rawFolders),
                         static_cast<long long>(figures.rawAgents),
                         static_cast<long long>(figures.mainNodes),
                         static_cast<long long>(onFile.rawFolders),
                         static_cast<long long>(onFile.rawAgents),
                         static_cast<long long>(onFile.mainNodes));
+        printGoals(kServerGoals, folders, " on the server", onServerRuns);
     }
-    std::printf("goals at 100,000 folders: refresh within 10x of the floor and 1.2x of the raw "
-                "read, peak under 90 MB; linear growth\n");
     return failures == 0 ? 0 : 1;
 }

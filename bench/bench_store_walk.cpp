@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The store walk the folder tree makes, against one raw SQL query for the
 // same facts, on a generated 100,000-folder, 10,000-agent server. Prints
-// both times, their ratio (the goal is 3x or less) and the peak memory.
+// both times, their ratio (the goal is 3x or less on the file, 2x on the
+// server) and the peak memory, each time and ratio as the median of several
+// runs (5 unless told).
 //
-//   bench_store_walk [--folders N] [--agents M] [--depth D] [--server CONNSTR]
+//   bench_store_walk [--folders N] [--agents M] [--depth D] [--runs N] [--server CONNSTR]
 //
 // With --server the generated store is copied to a database bench_store_walk
 // on that PostgreSQL server and measured there as well, its raw query
@@ -12,6 +14,7 @@
 // The store is generated in a child process, so the peak memory printed for
 // the walk is the walk's own and not the generator's.
 #include "bench/benchsupport.h"
+#include "bench/runfigures.h"
 #include "platform/store/events.h"
 #include "platform/profiles.h"
 #include "platform/store/session.h"
@@ -204,63 +207,70 @@ Facts rawQuery(const QString &location)
     return facts;
 }
 
-void print(const char *what, const Facts &f, qint64 ms)
+void describe(const char *what, const Facts &f)
 {
-    std::printf("%-22s %8lld ms   folders %lld, full rights %lld, with agents %lld, agents %lld "
-                "(script %lld)\n",
-                what, (long long)ms, (long long)f.folders, (long long)f.fullRights,
-                (long long)f.withAgents, (long long)f.agents, (long long)f.scriptAgents);
+    std::printf("  %-20s folders %lld, full rights %lld, with agents %lld, agents %lld (script "
+                "%lld)\n",
+                what, (long long)f.folders, (long long)f.fullRights, (long long)f.withAgents,
+                (long long)f.agents, (long long)f.scriptAgents);
 }
 
-// Walks the store at `location` twice and reads it raw once, printing the
-// figures; the walk's ratio to the raw read, or nothing when they disagree.
-std::optional<double> measure(const char *backend, const QString &location)
+// Walks the store at `location` twice and reads it raw once in each of
+// `runs` runs, printing the figures; the walk's ratios to the raw read, or
+// nothing when they disagree.
+std::optional<bench::RunFigures> measure(const char *backend, const QString &location, int runs)
 {
     std::printf("-- %s\n", backend);
-    Profile profile;
-    profile.name = kProfile;
-    profile.storeFile = location;
-    profile.userName = kUser;
-    if (!Profiles::save(profile, true)) {
+    if (!bench::saveProfile(kProfile, location, kUser)) {
         std::fprintf(stderr, "the profile could not be saved\n");
         return std::nullopt;
     }
+    bench::RunFigures f;
     try {
-        QElapsedTimer timer;
         const long before = peakKb();
-        Session session;
-        session.Logon(kProfile);
-        auto events = EventsConfig::create();
-        events->AttachSession(session);
+        long walkPeak = 0;
+        Facts walked, raw;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            Session session;
+            session.Logon(kProfile);
+            auto events = EventsConfig::create();
+            events->AttachSession(session);
 
-        timer.start();
-        Walker first{session, *events, {}, {}};
-        first.run();
-        const qint64 walkMs = timer.elapsed();
-        const long walkPeak = peakKb();
+            timer.start();
+            Walker first{session, *events, {}, {}};
+            first.run();
+            const double walkMs = timer.nsecsElapsed() / 1e6;
+            if (run == 0)
+                walkPeak = peakKb();
 
-        timer.restart();
-        Walker again{session, *events, {}, {}};
-        again.run();
-        const qint64 againMs = timer.elapsed();
+            timer.restart();
+            Walker again{session, *events, {}, {}};
+            again.run();
+            const double againMs = timer.nsecsElapsed() / 1e6;
 
-        timer.restart();
-        const Facts raw = rawQuery(location);
-        const qint64 rawMs = timer.elapsed();
-
-        print("walk (new session)", first.facts, walkMs);
-        print("walk (same session)", again.facts, againMs);
-        print("raw SQL query", raw, rawMs);
-        if (!(first.facts == raw) || !(again.facts == raw)) {
-            std::fprintf(stderr, "the walk and the raw query disagree\n");
-            return std::nullopt;
+            timer.restart();
+            raw = rawQuery(location);
+            const double rawMs = timer.nsecsElapsed() / 1e6;
+            if (!(first.facts == raw) || !(again.facts == raw)) {
+                describe("walk", first.facts);
+                describe("raw SQL query", raw);
+                std::fprintf(stderr, "the walk and the raw query disagree\n");
+                return std::nullopt;
+            }
+            walked = first.facts;
+            f.add("walk (new session) ms", walkMs);
+            f.add("walk (same session) ms", againMs);
+            f.add("raw SQL query ms", rawMs);
+            f.addRatio("walk/raw", walkMs, rawMs);
+            f.addRatio("same session/raw", againMs, rawMs);
         }
-        const double base = double(qMax<qint64>(rawMs, 1));
-        std::printf("ratio walk/raw: %.2fx (same session %.2fx; goal 3x or less)\n",
-                    double(walkMs) / base, double(againMs) / base);
-        std::printf("peak memory: %ld MB before the walk, %ld MB after it, %ld MB at the end\n",
+        describe("walked and read raw", walked);
+        f.print();
+        std::printf("  peak memory: %ld MB before the walk, %ld MB after the first, %ld MB at the "
+                    "end\n",
                     before / 1024, walkPeak / 1024, peakKb() / 1024);
-        return double(walkMs) / base;
+        return f;
     } catch (const MapiError &e) {
         std::fprintf(stderr, "walk: %s (%d)\n", qPrintable(e.description()), e.number());
         return std::nullopt;
@@ -276,17 +286,13 @@ int main(int argc, char **argv)
     shape.agents = argValue(argc, argv, "--agents", 10000);
     shape.depth = argValue(argc, argv, "--depth", 3);
     shape.user = kUser;
+    const int runs = bench::runsOption(argc, argv);
 
     // Profiles and settings go to a home of the benchmark's own.
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
-        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
-        QDir().mkpath(dir);
-        qputenv(var, dir.toLocal8Bit());
-    }
+    bench::useHome(home);
     const QString storePath = home.filePath(QStringLiteral("bench.qdb"));
 
     QElapsedTimer timer;
@@ -302,25 +308,33 @@ int main(int argc, char **argv)
                 shape.folders, shape.agents, shape.depth, (long long)timer.elapsed(),
                 peakKb(RUSAGE_CHILDREN) / 1024);
 
-    QCoreApplication app(argc, argv);
     QString server = bench::serverOption(argc, argv);
     if (!server.isEmpty()) {
+        // In a child as well: the copy's memory is none of the walk's.
         const QString database = QStringLiteral("bench_store_walk");
-        bench::makeServerDatabase(server, database);
-        server = bench::serverDatabase(server, database);
-        bench::copyToServer(storePath, server);
+        const QString target = bench::serverDatabase(server, database);
+        if (!bench::buildInChild(argc, argv, [&] {
+                bench::makeServerDatabase(server, database);
+                bench::copyToServer(storePath, target);
+            }))
+            return 1;
+        server = target;
     }
+    QCoreApplication app(argc, argv);
 
-    const std::optional<double> file = measure("file", storePath);
+    bench::printRunsNote(runs);
+    const std::optional<bench::RunFigures> file = measure("file", storePath, runs);
     if (!file)
         return 1;
+    std::optional<bench::RunFigures> onServer;
     if (!server.isEmpty()) {
-        const std::optional<double> onServer = measure("server", server);
+        onServer = measure("server", server, runs);
         if (!onServer)
             return 1;
-        std::printf("ratio walk/raw on the server %.2fx beside %.2fx on the file\n", *onServer,
-                    *file);
     }
+    bench::printGoal("walk/raw on the file", file->at("walk/raw"), 3);
+    if (onServer)
+        bench::printGoal("walk/raw on the server", onServer->at("walk/raw"), 2);
 #ifndef __OPTIMIZE__
     std::printf("note: built without optimisation; `make bench` builds RelWithDebInfo\n");
 #endif

@@ -5,15 +5,18 @@
 #pragma once
 
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/store/db/storebackend.h"
 #include "tools/quillon-store/storecopy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,29 @@ private:
     double m_start = 0;
 };
 
+// Points HOME and the XDG directories into `home`, so that a run never
+// reads or writes the user's own settings and profiles.
+inline void useHome(const QTemporaryDir &home)
+{
+    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                            "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var).toLower());
+        QDir().mkpath(dir);
+        qputenv(var, dir.toLocal8Bit());
+    }
+}
+
+// Saves the profile `name` on the store at `location` for `user`, as the
+// default profile; false when it could not be saved.
+inline bool saveProfile(const QString &name, const QString &location, const QString &user)
+{
+    Profile profile;
+    profile.name = name;
+    profile.storeFile = location;
+    profile.userName = user;
+    return Profiles::save(profile, true);
+}
+
 // Kilobytes on Linux.
 inline long peakKb(int who = RUSAGE_SELF)
 {
@@ -68,6 +94,8 @@ inline int argValue(int argc, char **argv, const char *name, int fallback)
 // with the reason on stderr, when it failed.
 inline bool buildInChild(int argc, char **argv, const std::function<void()> &build)
 {
+    // What is buffered is the parent's to print, never the child's too.
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
         QCoreApplication app(argc, argv);
@@ -112,9 +140,10 @@ inline QString serverOption(int argc, char **argv)
     return server.toUri();
 }
 
-// A read-only raw connection to the store at `location` (file or server),
-// for the floor the benchmarks compare against.
-inline QSqlDatabase openRaw(const QString &location, const QString &name)
+// A raw connection to the store at `location` (file or server), for the
+// floor the benchmarks compare against; a file is opened read-only unless
+// `readOnly` is false.
+inline QSqlDatabase openRaw(const QString &location, const QString &name, bool readOnly = true)
 {
     QSqlDatabase db;
     if (ServerLocation::isServer(location)) {
@@ -129,7 +158,8 @@ inline QSqlDatabase openRaw(const QString &location, const QString &name)
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(location);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     return db;
 }

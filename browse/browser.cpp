@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -291,6 +292,37 @@ void Browser::treOutl_NodeClick()
         nodeClick(key);
 }
 
+void Browser::treOutl_SelectionMoved()
+{
+    KeyedTree *main = tree();
+    if (!main)
+        return;
+    const SelectionState &selection = m_view.selection();
+    const QString agent = selection.strEntryID;
+    const QString key = main->selectedKey();
+    const bool leavesChangedAgent = !agent.isEmpty() && key != agent
+        && selection.document.isModified() && selection.document.agentId() == agent
+        && main->contains(agent);
+    if (leavesChangedAgent && m_leaveGuard) {
+        // While the guard asks, the agent is the node selected, as it is
+        // when the pane loses the focus: its questions name the agent.
+        main->select(agent);
+        if (!m_leaveGuard()) {
+            // A click goes on to select the row it pressed once this
+            // returns; the agent's row takes the selection back after it.
+            QTimer::singleShot(0, main, [main, agent] {
+                if (main->contains(agent))
+                    main->select(agent);
+            });
+            return;
+        }
+        if (!main->contains(key))
+            return;
+        main->select(key);
+    }
+    treOutl_NodeClick();
+}
+
 void Browser::nodeClick(const QString &key)
 {
     KeyedTree *main = tree();
@@ -328,10 +360,7 @@ void Browser::nodeClick(const QString &key)
 
 void Browser::showHelpText(const QString &text)
 {
-    if (QPlainTextEdit *preview = m_view.preview())
-        preview->setPlainText(text);
-    // Filling the pane marked it changed; a help text is no edit.
-    m_view.selection().blnPreviewDirty = false;
+    m_view.selection().document.showText(text);
 }
 
 bool Browser::GetScript()
@@ -346,13 +375,9 @@ bool Browser::GetScript()
         const Message message = m_globals.gSession->GetMessage(selection.strEntryID,
                                                                selection.strStoreID);
         const QString script = message.fields().Item(PR_EVENT_SCRIPT).Value().toString();
-        QPlainTextEdit *preview = m_view.preview();
-        if (!preview)
+        if (!m_view.preview())
             throw std::runtime_error("no preview");
-        preview->setPlainText(script);
-        m_view.selection().blnPreviewDirty = false;
-        m_view.selection().previewStoredId = selection.strEntryID;
-        m_view.selection().previewScript = script;
+        m_view.selection().document.load(selection.strEntryID, script);
         loaded = true;
     } catch (const std::exception &) {
         // The pane keeps what it showed, and its changed flag.

@@ -42,6 +42,9 @@ class Browser : public QObject
 public:
     using DisplayMapHook =
         std::function<void(const QString &strID, const QString &strStore, const QString &strCaption)>;
+    // Whether the user's move of the selection may leave the selected agent
+    // while the pane holds its changed script.
+    using LeaveGuard = std::function<bool()>;
 
     Browser(MainView &view, AppGlobals &globals, QObject *parent = nullptr);
 
@@ -50,11 +53,16 @@ public:
     void setFavoriteSetting(const QString &subKey, const QString &valueName);
     // DisplayMap of the route map viewer, for F11 on a routing agent.
     void setDisplayMap(DisplayMapHook hook) { m_displayMap = std::move(hook); }
+    void setLeaveGuard(LeaveGuard guard) { m_leaveGuard = std::move(guard); }
 
     void RefreshFolders();
     void EnumerateFolders(const Folder &objParentFolder);
     // The node-selection handling for the tree's selected node.
     void treOutl_NodeClick();
+    // The user moved the tree's selection, by a click or a key: the
+    // selection handling, unless the leave guard keeps the agent, whose node
+    // is then selected again with the pane as it was.
+    void treOutl_SelectionMoved();
     bool GetScript();
     void GotoNode(const QString &strID);
     QString StripUserPrefix(const QString &path) const;
@@ -98,6 +106,7 @@ private:
     QString m_favoriteKey;
     QString m_favoriteValue;
     DisplayMapHook m_displayMap;
+    LeaveGuard m_leaveGuard;
     QString m_readOnlyToldFor; // the store file last said to be read-only
 };
 

@@ -419,8 +419,14 @@ void KeyedTree::mouseReleaseEvent(QMouseEvent *event)
 void KeyedTree::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT nodeDoubleClicked(selectedKey());
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A double click on a node the selection did not move to (its move was
+    // refused) is no double click on the node that stayed selected.
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (hit.isValid() && hit.siblingAtColumn(0) != currentIndex().siblingAtColumn(0))
+        return;
+    Q_EMIT nodeDoubleClicked(selectedKey());
 }
 
 void KeyedTree::focusInEvent(QFocusEvent *event)

@@ -2,6 +2,7 @@
 #include "dialogs/frmabout.h"
 
 #include "dialogs/sysinfo.h"
+#include "ui/appglobals.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -56,10 +57,16 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner)
     facts->addRow(QStringLiteral("CDO Version:"), m_lblCdoVersion);
     facts->addRow(QStringLiteral("Outlook Version:"), m_lblOutlookVersion);
 
+    auto *license = new QLabel(kAboutLicense, this);
+    license->setObjectName(QStringLiteral("lblLicense"));
+    license->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto *text = new QVBoxLayout;
     text->addWidget(title);
     text->addSpacing(8);
     text->addLayout(facts);
+    text->addSpacing(8);
+    text->addWidget(license);
     text->addStretch();
 
     auto *top = new QHBoxLayout;
@@ -77,7 +84,7 @@ frmAbout::frmAbout(QWidget *owner) : QDialog(owner)
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
+    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(m_sysInfoProgram); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -104,6 +111,7 @@ void ShowAbout(QWidget *owner, const AppGlobals &globals)
 {
     frmAbout about(owner);
     about.setValues(readAboutValues(globals));
+    about.setSysInfoProgram(globals.sysInfoProgram);
     about.exec();
 }
 

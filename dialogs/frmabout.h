@@ -14,6 +14,10 @@ namespace quillon {
 
 inline const QString kAboutCaption = QStringLiteral("About Quillon");
 inline const QString kAboutTitle = QStringLiteral("Brightfen Quillon for Microsoft Exchange");
+// The licence the program is distributed under, as its LICENSE file and
+// its SPDX identifiers name it.
+inline const QString kAboutLicense = QStringLiteral(
+    "Licensed under the Apache License, Version 2.0 (SPDX: Apache-2.0).");
 
 class frmAbout : public QDialog
 {
@@ -24,11 +28,15 @@ public:
     void setValues(const AboutValues &values);
     AboutValues values() const;
 
+    // The program System Info starts first; empty: only the registry's.
+    void setSysInfoProgram(const QString &program) { m_sysInfoProgram = program; }
+
 private:
     QLabel *m_lblVersion = nullptr;
     QLabel *m_lblProfileName = nullptr;
     QLabel *m_lblCdoVersion = nullptr;
     QLabel *m_lblOutlookVersion = nullptr;
+    QString m_sysInfoProgram;
 };
 
 // The About command: shows frmAbout modally over `owner`, filled from the

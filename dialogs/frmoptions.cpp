@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +39,7 @@ frmOptions::frmOptions(const OptionsForm &form, QString programDir, QWidget *own
     setWindowTitle(kOptionsCaption);
 
     auto *tabs = named(new QTabWidget(this), "tabOptions");
+    m_tabs = tabs;
 
     auto *general = named(new QWidget, "tabGeneral");
     auto *fraSave = named(new QGroupBox(QStringLiteral("&When a script changes"), general), "fraSave");
@@ -75,8 +75,8 @@ frmOptions::frmOptions(const OptionsForm &form, QString programDir, QWidget *own
     m_cmbEditor->addItems(editorChoices());
     lblEditor->setBuddy(m_cmbEditor);
     m_lblOther = named(new QLabel(QStringLiteral("P&ath to Other:"), editor), "lblOther");
+    // Typed or chosen with Find; OK checks it either way.
     m_txtOther = named(new QLineEdit(editor), "txtOther");
-    m_txtOther->setReadOnly(true);
     m_lblOther->setBuddy(m_txtOther);
     m_cmdFind = named(new QPushButton(QStringLiteral("&Find..."), editor), "cmdFind");
     m_cmdFind->setAutoDefault(false);
@@ -93,7 +93,7 @@ frmOptions::frmOptions(const OptionsForm &form, QString programDir, QWidget *own
     auto *ok = named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "cmdOK");
     ok->setDefault(true);
     named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "cmdCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &frmOptions::cmdOK_Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -159,12 +159,36 @@ void frmOptions::cmdFind_Click()
     const std::optional<QString> chosen = prompter().openFile(setup);
     if (!chosen || chosen->isEmpty())
         return;
-    const QFileInfo file(*chosen);
-    if (!file.isFile() || !file.isExecutable()) {
+    const std::optional<QString> program = runnableProgram(*chosen);
+    if (!program) {
         prompter().inform(*chosen + QLatin1Char('\r') + kNotAProgram, PromptIcon::Exclamation);
         return;
     }
-    m_txtOther->setText(file.absoluteFilePath());
+    m_txtOther->setText(*program);
+}
+
+void frmOptions::cmdOK_Click()
+{
+    if (m_cmbEditor->currentText() == kEditorOther) {
+        const QString typed = m_txtOther->text();
+        const std::optional<QString> program = runnableProgram(typed);
+        if (!program) {
+            prompter().inform(typed.trimmed().isEmpty()
+                                  ? kOtherNeedsAProgram
+                                  : typed.trimmed() + QLatin1Char('\r') + kNotAProgram,
+                              PromptIcon::Exclamation);
+            // Opened with "Other" the path's controls are still off; the
+            // user must be able to mend what OK refused.
+            m_txtOther->setEnabled(true);
+            m_lblOther->setEnabled(true);
+            m_cmdFind->setEnabled(true);
+            m_tabs->setCurrentWidget(m_txtOther->parentWidget());
+            m_txtOther->setFocus();
+            return;
+        }
+        m_txtOther->setText(*program);
+    }
+    accept();
 }
 
 void frmOptions::cmdModify_Click()

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 
 namespace quillon {
 
@@ -25,6 +26,10 @@ inline const QString kFindOtherTitle = QStringLiteral("Select Other Script Edito
 // only one that can be run.
 inline const QString kFindOtherFilter = QStringLiteral("All Files (*)|*");
 inline const QString kNotAProgram = QStringLiteral("is not a program that can be run.");
+// OK with "Other" chosen and no program named.
+inline const QString kOtherNeedsAProgram = QStringLiteral(
+    "The Other editor needs a program: type its path under Path to Other, or choose it with "
+    "Find.");
 
 class frmOptions : public QDialog
 {
@@ -37,6 +42,9 @@ public:
 
     void cmdFind_Click();
     void cmdModify_Click();
+    // Closes the dialog, unless "Other" is chosen without a program it can
+    // start: then it says so and the path's box takes the focus.
+    void cmdOK_Click();
 
 private:
     void cmbEditor_Closed(int index);
@@ -47,6 +55,7 @@ private:
     QRadioButton *m_optDiscard = nullptr;
     QCheckBox *m_chkPrintDialogs = nullptr;
     QLineEdit *m_txtLocation = nullptr;
+    QTabWidget *m_tabs = nullptr;
     QComboBox *m_cmbEditor = nullptr;
     QLabel *m_lblOther = nullptr;
     QLineEdit *m_txtOther = nullptr;

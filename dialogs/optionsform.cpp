@@ -1,19 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "dialogs/optionsform.h"
 
-#include "scripts/editorcommand.h"
-#include "scripts/scriptsaver.h"
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace quillon {
-
-namespace {
-
-const QString kSaveModeSave = QStringLiteral("save");
-const QString kNotAvailable = QStringLiteral("n/a");
-const QString kYes = QStringLiteral("yes");
-const QString kNo = QStringLiteral("no");
-
-} // namespace
 
 const QStringList &editorChoices()
 {
@@ -26,16 +17,21 @@ OptionsForm openingForm(const OptionsValues &settings, const QString &programDir
 {
     OptionsForm form;
     form.editor = settings.gDefaultEditor;
-    if (settings.gOtherPath != kNotAvailable)
+    if (settings.gOtherPath != kOtherPathUnset)
         form.otherPath = settings.gOtherPath;
     form.location = settings.gLocationPath.isEmpty() ? programDir : settings.gLocationPath;
-    form.printDialogs = settings.gPrintDialogs == kYes;
-    if (settings.gSaveChangesMode == kSaveModePrompt)
+    form.printDialogs = settings.gPrintDialogs;
+    switch (settings.gSaveChangesMode) {
+    case SaveChangesMode::Prompt:
         form.saveMode = OptionsForm::SaveMode::Prompt;
-    else if (settings.gSaveChangesMode == kSaveModeDiscard)
+        break;
+    case SaveChangesMode::Discard:
         form.saveMode = OptionsForm::SaveMode::Discard;
-    else if (settings.gSaveChangesMode == kSaveModeSave)
+        break;
+    case SaveChangesMode::Save:
         form.saveMode = OptionsForm::SaveMode::Save;
+        break;
+    }
     form.otherEnabled = false;
     return form;
 }
@@ -52,24 +48,41 @@ OptionsValues applyOptions(const OptionsForm &form, OptionsValues settings)
 {
     settings.gDefaultEditor = form.editor;
     settings.gOtherPath =
-        (!form.otherPath.isEmpty() && form.editor == kEditorOther) ? form.otherPath : kNotAvailable;
+        (!form.otherPath.isEmpty() && form.editor == kEditorOther) ? form.otherPath : kOtherPathUnset;
     if (!form.location.isEmpty())
         settings.gLocationPath = form.location;
-    settings.gPrintDialogs = form.printDialogs ? kYes : kNo;
+    settings.gPrintDialogs = form.printDialogs;
     switch (form.saveMode) {
     case OptionsForm::SaveMode::Save:
-        settings.gSaveChangesMode = kSaveModeSave;
+        settings.gSaveChangesMode = SaveChangesMode::Save;
         break;
     case OptionsForm::SaveMode::Discard:
-        settings.gSaveChangesMode = kSaveModeDiscard;
+        settings.gSaveChangesMode = SaveChangesMode::Discard;
         break;
     case OptionsForm::SaveMode::Prompt:
-        settings.gSaveChangesMode = kSaveModePrompt;
+        settings.gSaveChangesMode = SaveChangesMode::Prompt;
         break;
     case OptionsForm::SaveMode::None:
         break;
     }
     return settings;
+}
+
+std::optional<QString> runnableProgram(const QString &path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QString found = trimmed;
+    if (!trimmed.contains(QLatin1Char('/'))) {
+        found = QStandardPaths::findExecutable(trimmed);
+        if (found.isEmpty())
+            return std::nullopt;
+    }
+    const QFileInfo file(found);
+    if (!file.isFile() || !file.isExecutable())
+        return std::nullopt;
+    return file.absoluteFilePath();
 }
 
 } // namespace quillon

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace quillon {
 
@@ -31,8 +32,8 @@ struct OptionsForm
 };
 
 // Opening: the editor, the "Other" path unless "n/a", the location (the
-// program's directory when none is set), the print box, the save mode
-// ("prompt" for a value it does not know), the "Other" controls disabled.
+// program's directory when none is set), the print box, the save mode,
+// the "Other" controls disabled.
 OptionsForm openingForm(const OptionsValues &settings, const QString &programDir);
 
 // The editor list closed after a choice: "Other" enables the path's
@@ -41,5 +42,10 @@ void editorChosen(OptionsForm &form, const QString &editor);
 
 // OK: the settings as the dialog leaves them; the others unchanged.
 OptionsValues applyOptions(const OptionsForm &form, OptionsValues settings);
+
+// The program a typed or chosen path names, as the "Other" editor takes
+// it: the full path of a file that can be run; a bare name is looked for
+// on the PATH. Blanks around it do not count. None for anything else.
+std::optional<QString> runnableProgram(const QString &path);
 
 } // namespace quillon

@@ -25,8 +25,12 @@ bool GetKeyValue(RegRoot KeyRoot, const QString &KeyName, const QString &SubKeyR
     return true;
 }
 
-void StartSysInfo()
+void StartSysInfo(const QString &ownProgram)
 {
+    const QFileInfo own(ownProgram);
+    if (!ownProgram.isEmpty() && own.isFile() && own.isExecutable()
+        && StartProgram(own.absoluteFilePath()))
+        return;
     QString program;
     if (GetKeyValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoPathValue, program)) {
         if (StartProgram(program))

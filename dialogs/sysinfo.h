@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Starting the system information program from the about box, where the
-// registry says it is installed.
+// Starting the system information program from the about box: Quillon's
+// own, found beside the program at start-up, else the one the registry
+// names where a machine records one.
 #pragma once
 
 #include "platform/os/registry.h"
@@ -29,8 +30,10 @@ constexpr int kKeyValueCapacity = 1024;
 bool GetKeyValue(RegRoot KeyRoot, const QString &KeyName, const QString &SubKeyRef,
                  QString &KeyVal);
 
-// Starts the program the first key names, else msinfo32 of the directory
-// the second names; otherwise shows kSysInfoUnavailable.
-void StartSysInfo();
+// Starts `ownProgram` (the program's own system information program;
+// empty when there is none), else the program the first key names, else
+// msinfo32 of the directory the second names; otherwise shows
+// kSysInfoUnavailable.
+void StartSysInfo(const QString &ownProgram);
 
 } // namespace quillon

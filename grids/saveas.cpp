@@ -24,17 +24,28 @@ FileDialogSetup textSaveSetup(const QString &fileName, const QString &initialDir
     return setup;
 }
 
-std::optional<QString> chooseSaveTarget(FileDialogSetup setup)
+std::optional<QString> chooseSaveTarget(FileDialogSetup setup, const SaveTargetRefusal &refusal)
 {
     // One question before an overwrite, ours, with No preselected.
     setup.mustExist = false;
     setup.confirmOverwrite = false;
-    const std::optional<QString> path = prompter().saveFile(setup);
-    if (!path || path->isEmpty())
-        return std::nullopt;
-    if (QFileInfo::exists(*path) && !prompter().askYesNo(overwriteQuestion(*path), PromptAnswer::No))
-        return std::nullopt;
-    return path;
+    for (;;) {
+        const std::optional<QString> path = prompter().saveFile(setup);
+        if (!path || path->isEmpty())
+            return std::nullopt;
+        const QString refused = refusal ? refusal(*path) : QString();
+        if (!refused.isEmpty()) {
+            prompter().inform(refused, PromptIcon::Exclamation);
+            const QFileInfo info(*path);
+            setup.initialDir = info.absolutePath();
+            setup.fileName = info.fileName();
+            continue;
+        }
+        if (QFileInfo::exists(*path)
+            && !prompter().askYesNo(overwriteQuestion(*path), PromptAnswer::No))
+            return std::nullopt;
+        return path;
+    }
 }
 
 bool writeOrReport(const QString &path, const QByteArray &contents)

@@ -29,8 +29,11 @@ QString overwriteQuestion(const QString &path);
 FileDialogSetup textSaveSetup(const QString &fileName, const QString &initialDir);
 
 // The Save dialog, then the overwrite question for an existing file. The
-// chosen path, or nullopt when the user cancelled or answered No.
-std::optional<QString> chooseSaveTarget(FileDialogSetup setup);
+// chosen path, or nullopt when the user cancelled or answered No. With
+// `refusal`, a path it has words for is refused before any question: the
+// words are shown (exclamation) and the dialog comes again on that path.
+using SaveTargetRefusal = std::function<QString(const QString &path)>;
+std::optional<QString> chooseSaveTarget(FileDialogSetup setup, const SaveTargetRefusal &refusal = {});
 
 // Writes `contents` whole over `path`, or shows the "Error#: " box and
 // leaves any old file as it was. True when written.

@@ -5,14 +5,15 @@
 
 #include "platform/os/account.h"
 #include "platform/mapierror.h"
+#include "platform/os/keyring.h"
 #include "platform/os/registry.h"
+#include "platform/passwordhash.h"
+#include "platform/prompter.h"
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace quillon {
@@ -26,6 +27,14 @@ const QString kStoreFileValue = QStringLiteral("StoreFile");
 const QString kUserNameValue = QStringLiteral("UserName");
 const QString kSaltValue = QStringLiteral("PasswordSalt");
 const QString kHashValue = QStringLiteral("PasswordHash");
+const QString kRememberValue = QStringLiteral("RememberPassword");
+const QString kChoiceValue = QStringLiteral("ProfileChoice");
+const QString kPromptChoice = QStringLiteral("prompt");
+const QString kDefaultChoice = QStringLiteral("default");
+const QString kYes = QStringLiteral("yes");
+const QString kNo = QStringLiteral("no");
+const QString kChooseProfileTitle = QStringLiteral("Choose Profile");
+const QString kChooseProfileLabel = QStringLiteral("Profile Name:");
 
 QString profileKey(const QString &name)
 {
@@ -34,8 +43,7 @@ QString profileKey(const QString &name)
 
 bool validName(const QString &name)
 {
-    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r'));
+    return Profiles::nameProblem(name).isEmpty();
 }
 
 QString readText(const QString &key, const QString &value)
@@ -49,43 +57,46 @@ bool writeText(const QString &key, const QString &value, const QString &text)
     return SetRegValue(HKEY_CURRENT_USER, key, value, text, REG_SZ);
 }
 
-QString hashPassword(const QString &saltHex, const QString &password)
+Profiles::Chooser &installedChooser()
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(QByteArray::fromHex(saltHex.toLatin1()));
-    h.addData(password.toUtf8());
-    return QString::fromLatin1(h.result().toHex());
+    static Profiles::Chooser chooser;
+    return chooser;
 }
 
 } // namespace
 
+bool Profile::onServer() const
+{
+    return ServerLocation::isServer(storeFile);
+}
+
 void Profile::setPassword(const QString &password)
 {
-    if (password.isEmpty()) {
-        passwordSalt.clear();
-        passwordHash.clear();
-        return;
-    }
-    quint32 salt[4];
-    QRandomGenerator::system()->fillRange(salt);
-    passwordSalt = QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(salt), sizeof salt).toHex());
-    passwordHash = hashPassword(passwordSalt, password);
+    passwordSalt.clear();
+    passwordHash = password.isEmpty() ? QString() : hashPassword(password);
 }
 
 bool Profile::checkPassword(const QString &password) const
 {
     if (passwordHash.isEmpty())
         return true;
-    const QByteArray expected = passwordHash.toLatin1();
-    const QByteArray actual = hashPassword(passwordSalt, password).toLatin1();
-    if (expected.size() != actual.size())
-        return false;
-    // Compare every byte, so the time taken says nothing about the hash.
-    char diff = 0;
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        diff |= char(expected[i] ^ actual[i]);
-    return diff == 0;
+    return passwordMatches(passwordHash, passwordSalt, password);
+}
+
+bool Profile::passwordHashIsOld() const
+{
+    return !passwordHash.isEmpty() && quillon::passwordHashIsOld(passwordHash);
+}
+
+QString Profiles::nameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A profile needs a name.");
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("A profile name cannot hold a \"\\\".");
+    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+        return QStringLiteral("A profile name cannot hold a line break.");
+    return {};
 }
 
 QStringList Profiles::names()
@@ -120,6 +131,7 @@ bool Profiles::find(const QString &name, Profile *out)
         out->userName = readText(key, kUserNameValue);
         out->passwordSalt = readText(key, kSaltValue);
         out->passwordHash = readText(key, kHashValue);
+        out->rememberPassword = readText(key, kRememberValue) == kYes;
     }
     return true;
 }
@@ -131,8 +143,16 @@ bool Profiles::save(const Profile &profile, bool makeDefault)
     const QString key = profileKey(profile.name);
     bool ok = writeText(key, kStoreFileValue, profile.storeFile)
         && writeText(key, kUserNameValue, profile.userName)
-        && writeText(key, kSaltValue, profile.passwordSalt)
-        && writeText(key, kHashValue, profile.passwordHash);
+        && writeText(key, kRememberValue, profile.rememberPassword ? kYes : kNo);
+    // A server checks its own passwords: no hash of one is kept for it.
+    const bool hash = !profile.onServer() && !profile.passwordHash.isEmpty();
+    if (ok && hash)
+        ok = writeText(key, kHashValue, profile.passwordHash)
+            && (profile.passwordSalt.isEmpty() ? DeleteRegValue(HKEY_CURRENT_USER, key, kSaltValue)
+                                               : writeText(key, kSaltValue, profile.passwordSalt));
+    else if (ok)
+        ok = DeleteRegValue(HKEY_CURRENT_USER, key, kHashValue)
+            && DeleteRegValue(HKEY_CURRENT_USER, key, kSaltValue);
     if (!ok)
         return false;
     QStringList all = names();
@@ -145,18 +165,72 @@ bool Profiles::save(const Profile &profile, bool makeDefault)
     return ok;
 }
 
+bool Profiles::replace(const QString &oldName, const Profile &profile)
+{
+    if (oldName == profile.name || !find(oldName, nullptr))
+        return save(profile, false);
+    if (find(profile.name, nullptr) || !save(profile, defaultName() == oldName))
+        return false;
+    // The list keeps the profile in its place under the new name.
+    QStringList all = names();
+    all.removeAll(profile.name);
+    const qsizetype at = all.indexOf(oldName);
+    all.insert(at < 0 ? all.size() : at, profile.name);
+    writeText(kProfilesKey, kNamesValue, all.join(QLatin1Char('\n')));
+    if (profile.rememberPassword) {
+        if (const std::optional<QString> kept = keyring::read(oldName))
+            keyring::write(profile.name, *kept);
+    }
+    remove(oldName);
+    return true;
+}
+
 void Profiles::remove(const QString &name)
 {
     if (!validName(name))
         return;
     const QString key = profileKey(name);
-    for (const QString &value : {kStoreFileValue, kUserNameValue, kSaltValue, kHashValue})
+    Profile gone;
+    if (find(name, &gone) && gone.rememberPassword)
+        keyring::remove(name);
+    for (const QString &value : {kStoreFileValue, kUserNameValue, kSaltValue, kHashValue, kRememberValue})
         DeleteRegValue(HKEY_CURRENT_USER, key, value);
     QStringList all = names();
     all.removeAll(name);
     writeText(kProfilesKey, kNamesValue, all.join(QLatin1Char('\n')));
     if (defaultName() == name)
         DeleteRegValue(HKEY_CURRENT_USER, kProfilesKey, kDefaultValue);
+}
+
+bool Profiles::promptAtLogon()
+{
+    return readText(kProfilesKey, kChoiceValue) == kPromptChoice;
+}
+
+bool Profiles::setPromptAtLogon(bool prompt)
+{
+    return writeText(kProfilesKey, kChoiceValue, prompt ? kPromptChoice : kDefaultChoice);
+}
+
+void Profiles::setChooser(Chooser chooser)
+{
+    installedChooser() = std::move(chooser);
+}
+
+std::optional<QString> Profiles::choose(const QString &offered)
+{
+    if (installedChooser())
+        return installedChooser()(offered);
+    const QStringList all = names();
+    ChoicePrompt ask;
+    ask.title = kChooseProfileTitle;
+    ask.label = kChooseProfileLabel;
+    ask.items = all;
+    ask.current = int(std::max<qsizetype>(0, all.indexOf(offered)));
+    const std::optional<int> answer = prompter().choose(ask);
+    if (!answer || *answer < 0 || *answer >= all.size())
+        return std::nullopt;
+    return all.at(*answer);
 }
 
 QString Profiles::demoStorePath()

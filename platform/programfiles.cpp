@@ -31,6 +31,29 @@ QStringList helperDirectories(const QString &programDir)
     return {programDir, relativeTo(programDir, QStringLiteral(QUILLON_LIBEXEC_FROM_BIN))};
 }
 
+QString helperProgram(const QString &programDir, const QString &name)
+{
+    for (const QString &dir : helperDirectories(programDir)) {
+        const QFileInfo candidate(QDir(dir).filePath(name));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString programDirectoryOfHelper(const QString &helperDir)
+{
+    if (helperDir.isEmpty())
+        return {};
+    const QString bin = relativeTo(helperDir, QStringLiteral(QUILLON_BIN_FROM_LIBEXEC));
+    // Installed, the helper directory is the one the program beside its
+    // data directory looks in; the build tree has neither.
+    if (QFileInfo(relativeTo(bin, QStringLiteral(QUILLON_LIBEXEC_FROM_BIN))) == QFileInfo(helperDir)
+        && QFileInfo(relativeTo(bin, QStringLiteral(QUILLON_DATA_FROM_BIN))).isDir())
+        return bin;
+    return helperDir;
+}
+
 QString programDataDirectory(const QString &programDir)
 {
     if (programDir.isEmpty())

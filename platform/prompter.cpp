@@ -53,6 +53,11 @@ public:
         warn("page setup", QString());
         return false;
     }
+    int dialog(QDialog &) override
+    {
+        warn("dialog", QString());
+        return 0; // QDialog::Rejected
+    }
     void beep() override {}
 
 private:

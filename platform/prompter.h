@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -82,6 +83,10 @@ public:
     // Print and page-setup dialogs act on the printer; false when cancelled.
     virtual bool printDialog(QPrinter &printer) = 0;
     virtual bool pageSetup(QPrinter &printer) = 0;
+    // Shows one of the program's own dialogs modally over the parent widget
+    // and hands back its result (QDialog::Accepted or Rejected). A scripted
+    // prompter acts on the dialog's controls instead.
+    virtual int dialog(QDialog &dialog) = 0;
     virtual void beep() = 0;
 
     // Conveniences over message(): the shapes the program uses most.

@@ -90,13 +90,13 @@ void AgentReports::printList(const Grid &grid, const GridPrintJob &job)
 {
     PrintButtonSetup setup;
     setup.printer = m_printer;
-    setup.showDialogs = printDialogsWanted(m_globals.options.gPrintDialogs);
+    setup.showDialogs = m_globals.options.gPrintDialogs;
     setup.directory = m_globals.options.gLocationPath;
     setup.documentName = kInstalledAgentsCaption;
-    // Thirteen columns fit across the page only when it lies on its side;
-    // the page-setup dialog, when shown, may still change it.
-    setup.orientation = QPageLayout::Landscape;
-    const QString pdf = printGridButton(*grid.rows(), job, setup);
+    setup.busy = [this](bool on) { m_view.SetWaitCursor(on); };
+    // The rows as the grid shows them, under its columns; the page lies on
+    // its side when they need it.
+    const QString pdf = printGridButton(*grid.model(), grid.rows()->columns(), job, setup);
     if (!pdf.isEmpty())
         m_view.StatBar(printedToFileText(pdf));
 }

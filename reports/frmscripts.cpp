@@ -49,9 +49,9 @@ QList<GridColumn> installedAgentsColumns()
     };
 }
 
-PageSetup installedAgentsPageSetup(const QString &caption, const QDateTime &now)
+PageSetup installedAgentsPageSetup(const QString &caption, const QDateTime &now, const QString &note)
 {
-    return {kMarginInches, kTab + caption, kTab + kPrintFooterPrefix + generalDateText(now)};
+    return {kMarginInches, kTab + caption + note, kTab + kPrintFooterPrefix + generalDateText(now)};
 }
 
 QString spacedFolderPath(const QString &path)
@@ -108,7 +108,7 @@ void frmScripts::cmdPrint_Click()
 {
     if (!m_print)
         return;
-    GridPrintJob job{installedAgentsPageSetup(windowTitle(), QDateTime::currentDateTime()),
+    GridPrintJob job{installedAgentsPageSetup(windowTitle(), QDateTime::currentDateTime(), m_printNote),
                      [](int, QStringList &cells) { rewritePrintedAgentRow(cells); },
                      m_grid->cellFont()};
     m_print(*m_grid, job);

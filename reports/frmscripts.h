@@ -29,9 +29,11 @@ enum : int { Name, Folder, Server, Handler, Created, CreatedBy, LastModified, La
 
 QList<GridColumn> installedAgentsColumns();
 
-// The page setup of the printout: the caption centred at the head, the
+// The page setup of the printout: the caption centred at the head, with
+// `note` after it (what a filter left out, filteredHeaderNote()), the
 // program and the moment of printing centred at the foot.
-PageSetup installedAgentsPageSetup(const QString &caption, const QDateTime &now);
+PageSetup installedAgentsPageSetup(const QString &caption, const QDateTime &now,
+                                   const QString &note = QString());
 // How a row prints (its visible cells, the hidden entry ID left out): a
 // blank before every backslash after the second character of the folder,
 // so long paths can wrap, and "X" or nothing in the event cells.
@@ -50,6 +52,11 @@ public:
     // The entry ID Go To or a double click chose; empty after Close.
     QString chosenEntryId() const { return m_chosen; }
 
+    // What the printout's header says after the window's caption, for as
+    // long as it is set: the list's filter, when one hides rows.
+    void setPrintHeaderNote(const QString &note) { m_printNote = note; }
+    QString printHeaderNote() const { return m_printNote; }
+
     void cmdPrint_Click();
     void cmdGoTo_Click();
     void SSDBGrid1_DblClick();
@@ -62,6 +69,7 @@ private:
     Grid *m_grid = nullptr;
     QList<QPushButton *> m_buttons; // left to right
     QString m_chosen;
+    QString m_printNote;
 };
 
 } // namespace quillon

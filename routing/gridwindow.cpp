@@ -36,10 +36,13 @@ void printRoutingGrid(const RoutingContext &context, const Grid &grid, const Pag
 {
     PrintButtonSetup button;
     button.printer = context.printer;
-    button.showDialogs = context.globals && printDialogsWanted(context.globals->options.gPrintDialogs);
+    button.showDialogs = context.globals && context.globals->options.gPrintDialogs;
     button.directory = context.globals ? context.globals->options.gLocationPath : QString();
     button.documentName = documentName;
-    const QString pdf = printGridButton(*grid.rows(), GridPrintJob{setup, {}, grid.cellFont()}, button);
+    button.busy = context.busy;
+    // The rows as the grid shows them, under its columns.
+    const QString pdf = printGridButton(*grid.model(), grid.rows()->columns(),
+                                        GridPrintJob{setup, {}, grid.cellFont()}, button);
     if (!pdf.isEmpty() && context.status)
         context.status(printedToFileText(pdf));
 }

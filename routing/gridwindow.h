@@ -31,6 +31,8 @@ struct RoutingContext
     std::function<std::unique_ptr<QPrinter>()> printer;
     // Tells the main window's status bar where a printout went.
     std::function<void(const QString &)> status;
+    // The main window's wait cursor, on while a printout is drawn.
+    std::function<void(bool)> busy;
     // The Help buttons: F1 to their window, which the help code answers.
     std::function<void(QWidget *)> help;
 };

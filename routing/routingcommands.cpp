@@ -37,6 +37,7 @@ RoutingCommands::RoutingCommands(MainView &view, AppGlobals &globals, Browser &b
 {
     m_context.globals = &m_globals;
     m_context.status = [this](const QString &text) { m_view.StatBar(text); };
+    m_context.busy = [this](bool on) { m_view.SetWaitCursor(on); };
 }
 
 void RoutingCommands::setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory)

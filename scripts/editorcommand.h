@@ -5,18 +5,13 @@
 // the table is tested row by row.
 #pragma once
 
+#include "ui/optionsvalues.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace quillon {
-
-inline const QString kEditorNotepad = QStringLiteral("Notepad");
-inline const QString kEditorWordpad = QStringLiteral("Wordpad");
-inline const QString kEditorVisualBasic = QStringLiteral("Visual Basic");
-inline const QString kEditorVisualInterDev = QStringLiteral("Visual InterDev");
-inline const QString kEditorOther = QStringLiteral("Other");
-inline const QString kOtherPathUnset = QStringLiteral("n/a");
 
 inline const QString kNotepadCommand = QStringLiteral("notepad ");
 inline const QString kTxtFileOpenKey = QStringLiteral("txtFile\\shell\\open\\command");

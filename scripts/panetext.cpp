@@ -3,6 +3,7 @@
 #include "scripts/panetext.h"
 
 #include "textedit/lineends.h"
+#include "ui/scriptdocument.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -28,6 +29,12 @@ QString paneText(const QPlainTextEdit &pane)
 QString paneScript(const QPlainTextEdit &pane, const QString &loaded)
 {
     return restoreLineEnds(loaded, paneText(pane));
+}
+
+QString paneScript(const ScriptDocument &document)
+{
+    const QPlainTextEdit *pane = document.pane();
+    return pane ? paneScript(*pane, document.savedScript()) : QString();
 }
 
 } // namespace quillon

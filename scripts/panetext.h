@@ -11,6 +11,8 @@ class QPlainTextEdit;
 
 namespace quillon {
 
+class ScriptDocument;
+
 // The pane's whole text, every character as the user sees it, lines
 // separated by line feeds.
 QString paneText(const QPlainTextEdit &pane);
@@ -19,5 +21,8 @@ QString paneText(const QPlainTextEdit &pane);
 // ends as it did in `loaded`, the script the pane was filled from; lines
 // added or changed take the line end most of `loaded` uses.
 QString paneScript(const QPlainTextEdit &pane, const QString &loaded);
+// The same for the document's pane and the script it was filled with or
+// last saved; empty when it has no pane.
+QString paneScript(const ScriptDocument &document);
 
 } // namespace quillon

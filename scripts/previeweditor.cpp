@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 namespace quillon {
 
@@ -218,10 +219,24 @@ void PreviewEditor::gotFocus()
     UpdateStatus(m_view);
 }
 
+bool PreviewEditor::mayLeaveAgent()
+{
+    if (!m_saver.keptUnsaved())
+        return true;
+    if (m_keptJustNow)
+        return false;
+    return m_saver.Save() != ScriptSaver::Outcome::KeptUnsaved;
+}
+
 void PreviewEditor::lostFocus()
 {
-    if (m_view.selection().blnPreviewDirty)
-        m_saver.Save();
+    if (m_view.selection().blnPreviewDirty()
+        && m_saver.Save() == ScriptSaver::Outcome::KeptUnsaved) {
+        // A click in the tree moved the focus; the move it makes next is
+        // this choice's to refuse.
+        m_keptJustNow = true;
+        QTimer::singleShot(0, this, [this] { m_keptJustNow = false; });
+    }
     m_view.StatBar(QString());
     if (QAction *button = m_view.toolButton(cmd::tbDateTime))
         button->setEnabled(false);

@@ -41,6 +41,14 @@ public:
     void Find();
     void Replace();
 
+    // Asked when the user moves the tree's selection off the agent whose
+    // changed text the pane holds. After the user chose to keep the text
+    // unsaved rather than overwrite someone else's change, the move is
+    // refused: at once when that choice was made for this very move (the
+    // pane lost the focus to the click), else after asking again through
+    // another save. Any other move goes on as it always did.
+    bool mayLeaveAgent();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -63,6 +71,9 @@ private:
     QPointer<QPlainTextEdit> m_pane;
     // Made on first use, as a child of the pane.
     QPointer<FindBar> m_findBar;
+    // The save that ran as the pane lost the focus kept the text unsaved;
+    // true until the event that moved the focus has been handled.
+    bool m_keptJustNow = false;
 };
 
 } // namespace quillon

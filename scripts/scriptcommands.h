@@ -4,6 +4,7 @@
 // procedure. The main window's wiring creates one and connects it.
 #pragma once
 
+#include "scripts/previewcheck.h"
 #include "scripts/previeweditor.h"
 #include "scripts/scripthistorycommand.h"
 #include "scripts/scriptopener.h"
@@ -28,12 +29,14 @@ public:
     ScriptOpener &opener() { return m_opener; }
     PreviewEditor &editor() { return *m_editor; }
     ScriptHistoryCommand &history() { return m_history; }
+    PreviewCheck &check() { return *m_check; }
 
 private:
     ScriptSaver m_saver;
     ScriptOpener m_opener;
     ScriptHistoryCommand m_history;
     PreviewEditor *m_editor;
+    PreviewCheck *m_check;
 };
 
 } // namespace quillon

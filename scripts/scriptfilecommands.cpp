@@ -7,6 +7,7 @@
 #include "ui/appglobals.h"
 #include "agents/agentproperties.h"
 #include "agents/installtab.h"
+#include "agents/scriptcheckprompt.h"
 #include "browse/keyedtree.h"
 #include "ui/mainview.h"
 #include "ui/nodekinds.h"
@@ -79,7 +80,7 @@ void ScriptFileCommands::NewScript()
 {
     const std::optional<QString> path =
         prompter().openFile(newScriptDialog(programDataDirectory(programDirectory())));
-    if (!path || path->isEmpty())
+    if (!path || path->isEmpty() || !confirmScriptFile(*path))
         return;
     try {
         // Read now, once, before the dialog: a file that cannot be used is
@@ -105,7 +106,7 @@ QString ScriptFileCommands::selectedAgentName() const
 
 QByteArray ScriptFileCommands::previewBytes() const
 {
-    const QString text = paneScript(*m_view.preview(), m_view.selection().previewScript);
+    const QString text = paneScript(m_view.selection().document);
     const TextEncoding encoding = selectedScriptEncoding();
     if (encoding == TextEncoding::Windows1252 && !encodeText(text, encoding))
         WriteEventLog(kWrittenAsUtf8Instead.arg(selectedAgentName()), EventType::Information);

@@ -31,8 +31,8 @@ void ScriptOpener::OpenScript()
     if (!node::isAgent(tree->image(node)))
         return;
 
-    QPlainTextEdit *pane = m_view.preview();
-    const QString oldText = paneScript(*pane, m_view.selection().previewScript);
+    ScriptDocument &document = m_view.selection().document;
+    const QString oldText = paneScript(document);
     // Without the file the editor would open nothing, or a copy an earlier
     // round trip left behind, whose text could then overwrite the agent.
     const RoundTripFile file = createRoundTripFile(tree->text(node), oldText);
@@ -73,8 +73,7 @@ void ScriptOpener::OpenScript()
     // An unchanged text is left alone in the pane, which keeps its caret,
     // its undo history and its changed flag.
     if (!newText.isEmpty() && newText != oldText) {
-        pane->setPlainText(newText);
-        m_view.selection().blnPreviewDirty = true;
+        document.replace(newText);
         m_saver.Save();
     }
     QFile::remove(path);

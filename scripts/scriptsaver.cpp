@@ -54,62 +54,62 @@ ScriptSaver::ScriptSaver(MainView &view, AppGlobals &globals, const Browser &bro
 {
 }
 
-void ScriptSaver::Save()
+ScriptSaver::Outcome ScriptSaver::Save()
 {
     if (m_running)
-        return;
+        return Outcome::NotSaved;
     QScopedValueRollback<bool> running(m_running, true);
-    save();
+    m_last = save();
+    return m_last;
 }
 
 void ScriptSaver::Restore(const QString &text)
 {
     if (m_running)
         return;
-    QPlainTextEdit *pane = m_view.preview();
-    if (!pane)
+    if (!m_view.preview())
         return;
-    pane->setPlainText(text);
-    m_view.selection().blnPreviewDirty = true;
+    m_view.selection().document.replace(text);
     QScopedValueRollback<std::optional<QString>> restoring(m_restoring, text);
     Save();
 }
 
-void ScriptSaver::save()
+ScriptSaver::Outcome ScriptSaver::save()
 {
     SelectionState &selection = m_view.selection();
-    if (m_globals.options.gSaveChangesMode == kSaveModeDiscard) {
-        selection.blnPreviewDirty = false;
-        return;
+    ScriptDocument &document = selection.document;
+    if (m_globals.options.gSaveChangesMode == SaveChangesMode::Discard) {
+        document.setModified(false);
+        return Outcome::NotSaved;
     }
 
     WaitCursor wait(m_view);
     try {
         if (!containsValidityMarker(paneText(*m_view.preview()))
             && !prompter().askYesNo(kInvalidAgentScriptQuestion, PromptAnswer::No)) {
-            return;
+            return Outcome::NotSaved;
         }
-        if (!selection.blnPreviewDirty)
-            return;
+        if (!document.isModified())
+            return Outcome::NotSaved;
 
         Message message = m_globals.gSession->GetMessage(selection.strEntryID,
                                                          selection.strStoreID);
-        if (m_globals.options.gSaveChangesMode == kSaveModePrompt) {
+        if (m_globals.options.gSaveChangesMode == SaveChangesMode::Prompt) {
             KeyedTree *tree = m_view.tree();
             const QString path = m_browser.StripUserPrefix(tree->fullPath(tree->selectedKey()));
             if (!prompter().askYesNo(savePromptText(message.Subject(), path),
                                      PromptAnswer::Yes)) {
-                selection.blnPreviewDirty = false;
-                return;
+                document.setModified(false);
+                return Outcome::NotSaved;
             }
         }
 
         // A restored version keeps its own line ends; anything else takes
         // those of the script the pane was loaded with.
         const QString text = paneScript(*m_view.preview(),
-                                        m_restoring ? *m_restoring : selection.previewScript);
+                                        m_restoring ? *m_restoring : document.savedScript());
         if (!mayOverwrite(message, text))
-            return;
+            return Outcome::KeptUnsaved;
 
         wait.on();
         const Folder folder = m_globals.gSession->GetFolder(message.FolderID(), message.StoreID());
@@ -120,7 +120,7 @@ void ScriptSaver::save()
             wait.off();
             prompter().inform(kBindingNotSaved + QLatin1Char('\r') + kBindingNotFound,
                               PromptIcon::Critical);
-            return;
+            return Outcome::NotSaved;
         }
 
         binding.PrepareSave();
@@ -130,9 +130,10 @@ void ScriptSaver::save()
         // would commit the script on its own, so a save reported as failed
         // could already have stored it.
         binding.SaveCustomChanges(message);
-        selection.blnPreviewDirty = false;
-        selection.previewStoredId = selection.strEntryID;
-        selection.previewScript = text;
+        document.markSaved(selection.strEntryID, text);
+        if (m_stored)
+            m_stored(text, binding);
+        return Outcome::Saved;
     } catch (const MapiError &error) {
         // Nothing was stored: the pane keeps its text and stays marked
         // changed, so moving away or saving again retries the save.
@@ -142,16 +143,18 @@ void ScriptSaver::save()
         wait.off();
         prompter().inform(errorInfoText(err::CallFailed, QString::fromLocal8Bit(error.what())));
     }
+    return Outcome::NotSaved;
 }
 
 bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
 {
     const SelectionState &selection = m_view.selection();
-    if (selection.previewStoredId != selection.strEntryID)
+    const ScriptDocument &document = selection.document;
+    if (document.agentId() != selection.strEntryID)
         return true; // nothing known of what the pane loaded
     const Field field = message.fields().Item(PR_EVENT_SCRIPT);
     const QString stored = field.exists() ? field.Value().toString() : QString();
-    if (stored == selection.previewScript || stored == text)
+    if (stored == document.savedScript() || stored == text)
         return true;
 
     // The newest kept version names who wrote the stored text and when;

@@ -5,6 +5,8 @@
 // keep a fixed dark colour, which a light ink would wash out.
 #include "shell/artwork.h"
 
+#include "shell/commandtable.h"
+#include "ui/commandnames.h"
 #include "ui/drawnicon.h"
 
 #include <QLinearGradient>
@@ -263,25 +265,6 @@ const QHash<QString, Drawing> &drawings()
 }
 
 // The quill: a feather curving up from a nib at the lower left.
-void quill(QPainter &p)
-{
-    QPainterPath vane;
-    vane.moveTo(2.5, 14);
-    vane.cubicTo(4, 9, 8, 3.5, 14.5, 1);
-    vane.cubicTo(13.5, 6, 10, 11, 4.5, 12.5);
-    vane.closeSubpath();
-    QLinearGradient fill(2, 14, 14, 1);
-    fill.setColorAt(0, QColor(230, 236, 245));
-    fill.setColorAt(1, kPaper);
-    p.setPen(QPen(kInk, 0.6));
-    p.setBrush(fill);
-    p.drawPath(vane);
-    p.setPen(QPen(kInk, 0.8));
-    p.drawLine(QPointF(1.5, 15), QPointF(11.5, 4));
-    p.setPen(QPen(kBlue, 1.2));
-    p.drawLine(QPointF(1, 15.5), QPointF(2.5, 13.8));
-}
-
 // The freedesktop names of the toolbar images whose meaning the icon theme
 // has; the others (the agent log's question mark, the installed-agents
 // grid, the date stamp, the folder properties) stay ours everywhere.
@@ -311,30 +294,52 @@ QString themeIconName(const QString &imageKey)
     return themeNames().value(imageKey);
 }
 
+QIcon toolbarImage(const QString &imageKey)
+{
+    const Drawing drawing = drawings().value(imageKey);
+    const QIcon drawn = drawing ? drawnIcon(drawing, kGrid) : QIcon();
+    const QString name = themeIconName(imageKey);
+    return name.isEmpty() ? drawn : QIcon::fromTheme(name, drawn);
+}
+
+QIcon commandIcon(const QString &command)
+{
+    // The commands without a toolbar button whose meaning the icon theme
+    // has a name for.
+    static const QHash<QString, QString> menuOnly = {
+        {cmd::mnuFileOpenFolder, QStringLiteral("folder-open")},
+        {cmd::mnuFileSaveAs, QStringLiteral("document-save-as")},
+        {cmd::mnuFileExport, QStringLiteral("document-export")},
+        {cmd::mnuFileExit, QStringLiteral("application-exit")},
+        {cmd::mnuEditUndo, QStringLiteral("edit-undo")},
+        {cmd::mnuEditSelectAll, QStringLiteral("edit-select-all")},
+        {cmd::mnuEditFind, QStringLiteral("edit-find")},
+        {cmd::mnuEditReplace, QStringLiteral("edit-find-replace")},
+        {cmd::mnuViewSetFont, QStringLiteral("preferences-desktop-font")},
+        {cmd::mnuViewDecrease, QStringLiteral("zoom-out")},
+        {cmd::mnuViewIncrease, QStringLiteral("zoom-in")},
+        {cmd::mnuViewFavorite, QStringLiteral("bookmark-new")},
+        {cmd::mnuViewRefresh, QStringLiteral("view-refresh")},
+        {cmd::mnuViewOptions, QStringLiteral("preferences-system")},
+        {cmd::mnuHelpContents, QStringLiteral("help-contents")},
+        {cmd::mnuHelpSearch, QStringLiteral("system-search")},
+        {cmd::mnuHelpTechSupport, QStringLiteral("mail-message-new")},
+        {cmd::mnuHelpAbout, QStringLiteral("help-about")},
+    };
+    for (const ToolButtonDef &button : toolbarButtons()) {
+        if (!command.isEmpty() && button.menuItem == command)
+            return toolbarImage(button.imageKey);
+    }
+    const QString name = menuOnly.value(command);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
 QHash<QString, QIcon> toolbarImageList()
 {
     QHash<QString, QIcon> list;
-    for (auto it = drawings().cbegin(); it != drawings().cend(); ++it) {
-        const QIcon drawn = drawnIcon(it.value(), kGrid);
-        const QString name = themeIconName(it.key());
-        list.insert(it.key(), name.isEmpty() ? drawn : QIcon::fromTheme(name, drawn));
-    }
+    for (auto it = drawings().cbegin(); it != drawings().cend(); ++it)
+        list.insert(it.key(), toolbarImage(it.key()));
     return list;
-}
-
-void drawProgramIcon(QPainter &p)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    quill(p);
-}
-
-QIcon quillonIcon()
-{
-    // The program's own colours in every palette: it is the desktop's
-    // picture of the program, as the icon files are.
-    return drawnIcon([](QPainter &p, const Ink &) { drawProgramIcon(p); }, kGrid);
 }
 
 QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
@@ -363,7 +368,7 @@ QPixmap splashPicture(const QSize &size, qreal devicePixelRatio)
     const qreal side = qMin(size.width(), size.height()) * 0.85;
     p.translate((size.width() - side) / 2, size.height() - side - size.height() * 0.08);
     p.scale(side / kGrid, side / kGrid);
-    quill(p);
+    drawQuill(p);
     return pixmap;
 }
 

@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The two informational options and the refusal of everything else, as
-// plain functions over the argument list so that tests need no process.
+// one plain function over the argument list so that tests need no process.
 #include "shell/commandline.h"
 
 #include "platform/version.h"
+
+#include <QCommandLineParser>
 
 namespace quillon {
 
 namespace {
 
 const QString kProgram = QStringLiteral("quillon");
-
-bool isHelp(const QString &argument)
-{
-    return argument == QLatin1String("--help") || argument == QLatin1String("-h")
-        || argument == QLatin1String("-?");
-}
-
-bool isVersion(const QString &argument)
-{
-    return argument == QLatin1String("--version") || argument == QLatin1String("-v");
-}
 
 } // namespace
 
@@ -45,26 +36,15 @@ QString commandLineVersion()
     return kProgram + QLatin1Char(' ') + programVersion() + QLatin1Char('\n');
 }
 
-std::optional<int> answerInfoOptions(const QStringList &arguments, QTextStream &out)
+std::optional<int> parseCommandLine(const QStringList &arguments, QTextStream &out,
+                                    QTextStream &err)
 {
-    for (const QString &argument : arguments.mid(1)) {
-        if (isHelp(argument) || isVersion(argument)) {
-            out << (isHelp(argument) ? commandLineHelp() : commandLineVersion());
-            out.flush();
-            return 0;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<int> refuseLeftoverArguments(const QStringList &arguments, QTextStream &err)
-{
-    if (arguments.size() < 2)
-        return std::nullopt;
-    err << kProgram << ": \"" << arguments.at(1) << "\" is not an option of quillon; try \""
-        << kProgram << " --help\".\n";
-    err.flush();
-    return kExitUsage;
+    QCommandLineParser parser;
+    addWindowSystemOptions(parser);
+    addInfoOptions(parser);
+    if (const std::optional<int> refused = refuseBadArguments(parser, arguments, kProgram, err))
+        return refused;
+    return answerInfoOptions(parser, commandLineHelp(), commandLineVersion(), out);
 }
 
 } // namespace quillon

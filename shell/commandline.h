@@ -4,6 +4,8 @@
 // system's own options (-platform, -style ...) do not account for.
 #pragma once
 
+#include "platform/commandlineoptions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -11,20 +13,16 @@
 
 namespace quillon {
 
-constexpr int kExitUsage = 2;
-
 // The texts --help and --version print.
 QString commandLineHelp();
 QString commandLineVersion();
 
-// Runs before any application object exists, so that --help and --version
-// need no display: the exit code when one of them was asked for (its text
-// is on `out`), nothing when the program should go on.
-std::optional<int> answerInfoOptions(const QStringList &arguments, QTextStream &out);
-
-// Runs once the application has taken the window system's options out of
-// `arguments`: whatever is left after the program's name is no option of
-// ours, and ends the program with kExitUsage and one line on `err`.
-std::optional<int> refuseLeftoverArguments(const QStringList &arguments, QTextStream &err);
+// Reads the whole command line before any application object exists, so
+// that nothing here needs a display: the exit code when the program should
+// end (0 after --help or --version, their text on `out`; kExitUsage for an
+// argument that is no option, its line on `err`), nothing when it should
+// start.
+std::optional<int> parseCommandLine(const QStringList &arguments, QTextStream &out,
+                                    QTextStream &err);
 
 } // namespace quillon

@@ -11,6 +11,8 @@
 #include "shell/artwork.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
+#include "shell/unattendedprompter.h"
+#include "shell/unsavedscript.h"
 #include "shell/windowgeometry.h"
 #include "shell/wiring.h"
 #include "ui/appglobals.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -65,6 +68,7 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
 
     buildMenus();
     buildClientArea();
+    m_selection.document.attach(m_txtPreview);
     buildToolbar();
     connectViewSwitches();
 
@@ -88,6 +92,8 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
 frmMain::~frmMain()
 {
     qApp->removeEventFilter(this);
+    if (m_unattended && &prompter() == m_unattended.get())
+        setPrompter(m_promptedBefore);
     if (prompter().parentWidget() == this)
         prompter().setParentWidget(nullptr);
     delete m_wiring;
@@ -115,6 +121,7 @@ void frmMain::buildMenus()
                 action->setSeparator(true);
             } else {
                 action->setText(def.caption);
+                action->setIcon(commandIcon(def.name));
                 action->setShortcut(def.shortcut);
                 action->setCheckable(def.checkable);
                 action->setChecked(def.checkable);
@@ -259,6 +266,7 @@ void frmMain::connectViewSwitches()
 bool frmMain::Form_Load()
 {
     m_globals.helpFile = programDataDirectory(programDirectory()) + QLatin1Char('/') + kHelpFileName;
+    m_globals.sysInfoProgram = helperProgram(programDirectory(), kSysInfoProgramName);
 
     try {
         m_globals.gEvents = EventsConfig::create();
@@ -299,7 +307,7 @@ void frmMain::loadSettings()
 
     m_settingsStore.readRefreshOnStartup(settings);
     m_globals.options.gRefreshOnStartup = settings.options.gRefreshOnStartup;
-    if (m_globals.options.gRefreshOnStartup == kYes && m_browser) {
+    if (m_globals.options.gRefreshOnStartup && m_browser) {
         try {
             m_browser->RefreshFolders();
         } catch (const std::exception &) {
@@ -354,6 +362,38 @@ void frmMain::closeEvent(QCloseEvent *event)
     // Closing is never refused.
     Form_QueryUnload();
     event->accept();
+}
+
+void frmMain::endSession()
+{
+    if (m_unloaded || m_ending)
+        return;
+    m_ending = true;
+    m_promptedBefore = &prompter();
+    m_unattended = std::make_unique<UnattendedPrompter>();
+    setPrompter(m_unattended.get());
+    keepUnsavedScript(*this, m_globals.gSession ? m_globals.gSession->storeFile() : QString());
+    finishEnding();
+}
+
+void frmMain::finishEnding()
+{
+    // A window of our own that is still open runs an event loop of its own,
+    // with the command that opened it waiting below; the close waits until
+    // that command has taken its Cancel and run out.
+    QWidget *open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (open) {
+        if (auto *dialog = qobject_cast<QDialog *>(open))
+            dialog->reject();
+        else
+            open->close();
+        QTimer::singleShot(10, this, &frmMain::finishEnding);
+        return;
+    }
+    close();
+    setPrompter(m_promptedBefore);
 }
 
 void frmMain::Form_QueryUnload()
@@ -727,6 +767,13 @@ void frmMain::StatBar(const QString &text, bool wait)
     // reach the screen now, not when they are over.
     if (m_pnlMessage->isVisible())
         m_pnlMessage->repaint();
+}
+
+void frmMain::addStatusPanel(QWidget *panel)
+{
+    // Right of the message panel, left of the date and time.
+    // The index counts the message panel too.
+    m_sbStatusBar->insertPermanentWidget(1, panel);
 }
 
 QString frmMain::statusText() const

@@ -15,6 +15,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QStatusBar;
 class QTabWidget;
@@ -29,7 +31,6 @@ class Browser;
 inline const QString kEventsCreateFailed =
     QStringLiteral("Could not create Microsoft Exchange Events Configuration Object Library!");
 inline const QString kCannotStart = QStringLiteral("Cannot start Quillon.");
-inline const QString kHelpFileName = QStringLiteral("quillon.hlp");
 
 // The preview pane's font as the window is designed.
 inline const QString kDesignedFontName = QStringLiteral("DejaVu Sans Mono");
@@ -48,6 +49,13 @@ public:
     bool Form_Load();
     // The shut-down; runs once, however the window closes.
     void Form_QueryUnload();
+    // The end of the desktop session, or a signal to end: the normal close
+    // with nobody there to answer. No question is shown (each gets the
+    // answer of a dismissed box, reports go to the event log), the pane's
+    // unsaved text is kept for the next start, windows of our own still
+    // open are cancelled, and once the commands waiting on them have run
+    // out the window closes as it always does.
+    void endSession();
     void Form_Resize();
     void SaveRegSettings();
 
@@ -68,6 +76,7 @@ public:
     QAction *toolButton(const QString &key) override;
     void setCaption(const QString &caption) override;
     void StatBar(const QString &text, bool wait = false) override;
+    void addStatusPanel(QWidget *panel) override;
     void SetWaitCursor(bool on) override;
     void setKeyPreview(bool on) override { m_keyPreview = on; }
     bool keyPreview() const override { return m_keyPreview; }
@@ -103,6 +112,7 @@ private:
     void SSTab1_Click();
     bool Form_KeyDown(QKeyEvent *event, bool overrideOnly);
 
+    void finishEnding();
     void loadSettings();
     void restoreWindowGeometry();
     void setStartupCommandState();
@@ -156,6 +166,9 @@ private:
     bool m_shownOnce = false;
     bool m_geometryRestored = false;
     bool m_unloaded = false;
+    bool m_ending = false;
+    std::unique_ptr<Prompter> m_unattended;
+    Prompter *m_promptedBefore = nullptr;
 };
 
 } // namespace quillon

@@ -4,11 +4,13 @@
 // descriptions often hold '<' and must not be read as markup.
 #include "shell/qtprompter.h"
 
+#include "grids/printdialogguard.h"
 #include "platform/dialogfilter.h"
 #include "ui/nameonlyfileicons.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -21,6 +23,16 @@
 namespace quillon {
 
 namespace {
+
+// A box over a window that stays on top (the splash) stays on top too, or
+// the window manager keeps it hidden behind, and the start waits on a box
+// nobody sees.
+void keepAboveParent(QWidget &box)
+{
+    const QWidget *parent = box.parentWidget();
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
 
 QMessageBox::Icon qtIcon(PromptIcon icon)
 {
@@ -110,6 +122,7 @@ PromptAnswer QtPrompter::message(const MessagePrompt &prompt)
                     parentWidget());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(qtButton(prompt.defaultButton));
+    keepAboveParent(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
@@ -133,6 +146,7 @@ std::optional<QString> QtPrompter::input(const InputPrompt &prompt)
     dialog.setLabelText(prompt.prompt);
     dialog.setTextValue(prompt.defaultText);
     dialog.setTextEchoMode(prompt.password ? QLineEdit::Password : QLineEdit::Normal);
+    keepAboveParent(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -196,6 +210,7 @@ std::optional<int> QtPrompter::choose(const ChoicePrompt &prompt)
     dialog.setTextValue(prompt.items.at(current));
     if (auto *combo = dialog.findChild<QComboBox *>())
         combo->setCurrentIndex(current);
+    keepAboveParent(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     // Two items may read the same; the combo box knows which one was picked.
@@ -209,7 +224,12 @@ std::optional<int> QtPrompter::choose(const ChoicePrompt &prompt)
 bool QtPrompter::printDialog(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, parentWidget());
-    // Its file name box completes from a list of the home folder.
+    // Qt's own look at a file name opens the file; the guard's does not.
+    // A dialog the guard cannot take over prints on printers only.
+    if (!guardPrintToFile(dialog))
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Whatever file list is left in it (the guard takes the file name's
+    // completer away) judges files by their names.
     judgeFilesByNameWithin(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -218,6 +238,14 @@ bool QtPrompter::pageSetup(QPrinter &printer)
 {
     QPageSetupDialog dialog(&printer, parentWidget());
     return dialog.exec() == QDialog::Accepted;
+}
+
+int QtPrompter::dialog(QDialog &dialog)
+{
+    if (QWidget *parent = parentWidget(); parent && !dialog.parentWidget())
+        dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
+    keepAboveParent(dialog);
+    return dialog.exec();
 }
 
 void QtPrompter::beep()

@@ -18,6 +18,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &prompt) override;
     bool printDialog(QPrinter &printer) override;
     bool pageSetup(QPrinter &printer) override;
+    int dialog(QDialog &dialog) override;
     void beep() override;
 };
 

@@ -1,30 +1,136 @@
 // SPDX-License-Identifier: Apache-2.0
-// Reading and writing the user's settings. Reading never complains: a value
-// that is missing or unreadable counts as empty. Writing reports at most
-// once per save, after trying every value.
+// Reading and writing the user's settings. Every value SaveRegSettings
+// writes is one row of one table: its name, the reading step that reads
+// it, where it lives in UserSettings, and how its text is read and written.
+// Reading never complains: a value that is missing or unreadable counts as
+// empty. Writing reports at most once per save, after trying every value.
 #include "shell/settings.h"
-#include "platform/store/proptags.h"
 
 #include "platform/os/registry.h"
-#include "scripts/editorcommand.h"
-#include "scripts/scriptsaver.h"
+#include "platform/store/proptags.h"
 
 #include <QVariant>
+
+#include <functional>
+#include <vector>
 
 namespace quillon {
 
 namespace {
 
-// "save" is the one mode the save procedure needs no name for: it is what
-// any unknown mode does there. Reading the setting must still tell it apart.
-const QString kSaveModeSave = QStringLiteral("save");
-
 // Windows' own ceiling for a font size in points.
 constexpr double kLargestFontSize = 2160.0;
 
-QString yesNo(bool on)
+// Which of the reading steps reads a value; they run in this order.
+enum class Step { Refresh, Globals, Views, Font, Maximized };
+
+// How a value of type T is written, and what a text read makes of it:
+// none leaves the value as it was.
+template<typename T>
+struct Codec
 {
-    return on ? kYes : kNo;
+    QString (*format)(const T &value);
+    std::optional<T> (*parse)(const QString &text, const QString &programDir);
+};
+
+const Codec<bool> kFlag{
+    [](const bool &on) { return yesNoText(on); },
+    [](const QString &text, const QString &) -> std::optional<bool> { return yesNoFromText(text); }};
+// A flag that an empty text turns on.
+const Codec<bool> kFlagOnWhenEmpty{
+    [](const bool &on) { return yesNoText(on); },
+    [](const QString &text, const QString &) -> std::optional<bool> {
+        return text.isEmpty() || yesNoFromText(text);
+    }};
+const Codec<SaveChangesMode> kSaveMode{
+    [](const SaveChangesMode &mode) { return saveChangesModeText(mode); },
+    [](const QString &text, const QString &) -> std::optional<SaveChangesMode> {
+        return saveChangesModeFromText(text);
+    }};
+// Taken as it stands, empty too.
+const Codec<QString> kText{
+    [](const QString &text) { return text; },
+    [](const QString &text, const QString &) -> std::optional<QString> { return text; }};
+// An empty text leaves the value alone.
+const Codec<QString> kTextUnlessEmpty{
+    [](const QString &text) { return text; },
+    [](const QString &text, const QString &) -> std::optional<QString> {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }};
+// An empty text is the program's directory.
+const Codec<QString> kDirectory{
+    [](const QString &text) { return text; },
+    [](const QString &text, const QString &programDir) -> std::optional<QString> {
+        return text.isEmpty() ? programDir : text;
+    }};
+// Its leading number, when it is a size a font can have.
+const Codec<double> kFontSize{
+    [](const double &size) { return SettingsStore::fontSizeText(size); },
+    [](const QString &text, const QString &) -> std::optional<double> {
+        const std::optional<double> size = SettingsStore::leadingNumber(text);
+        if (size && *size > 0.0 && *size <= kLargestFontSize)
+            return size;
+        return std::nullopt;
+    }};
+
+struct Setting
+{
+    const QString &name;
+    Step step;
+    std::function<QString(const UserSettings &)> format;
+    std::function<void(UserSettings &, const QString &text, const QString &programDir)> parse;
+};
+
+// A value that is a member of UserSettings, or a member of one of its parts.
+template<typename T>
+Setting setting(const QString &name, Step step, T UserSettings::*member, const Codec<T> &codec)
+{
+    return Setting{name, step, [member, codec](const UserSettings &s) { return codec.format(s.*member); },
+                   [member, codec](UserSettings &s, const QString &text, const QString &programDir) {
+                       if (std::optional<T> value = codec.parse(text, programDir))
+                           s.*member = *value;
+                   }};
+}
+
+template<typename Part, typename T>
+Setting setting(const QString &name, Step step, Part UserSettings::*part, T Part::*member,
+                const Codec<T> &codec)
+{
+    return Setting{name, step,
+                   [part, member, codec](const UserSettings &s) { return codec.format(s.*part.*member); },
+                   [part, member, codec](UserSettings &s, const QString &text, const QString &programDir) {
+                       if (std::optional<T> value = codec.parse(text, programDir))
+                           s.*part.*member = *value;
+                   }};
+}
+
+// In the order SaveRegSettings writes them. The defaults are UserSettings'
+// own: a first run resets the six program-wide settings to a fresh
+// OptionsValues (the directory to the program's) and writes the window's
+// parts as the window is designed.
+const std::vector<Setting> &table()
+{
+    using S = UserSettings;
+    using O = OptionsValues;
+    namespace name = settingname;
+    static const std::vector<Setting> rows{
+        setting(name::FontName, Step::Font, &S::font, &FontChoice::name, kTextUnlessEmpty),
+        setting(name::FontSize, Step::Font, &S::font, &FontChoice::size, kFontSize),
+        setting(name::FontBold, Step::Font, &S::font, &FontChoice::bold, kFlag),
+        setting(name::FontItalic, Step::Font, &S::font, &FontChoice::italic, kFlag),
+        setting(name::Maximized, Step::Maximized, &S::maximized, kFlag),
+        setting(name::ViewToolbar, Step::Views, &S::viewToolbar, kFlag),
+        setting(name::ViewStatusBar, Step::Views, &S::viewStatusBar, kFlag),
+        setting(name::ViewPreview, Step::Views, &S::viewPreview, kFlag),
+        setting(name::ViewFolders, Step::Views, &S::viewFolders, kFlag),
+        setting(name::PrintDialogs, Step::Globals, &S::options, &O::gPrintDialogs, kFlagOnWhenEmpty),
+        setting(name::RefreshOnStartup, Step::Refresh, &S::options, &O::gRefreshOnStartup, kFlag),
+        setting(name::SaveChangesMode, Step::Globals, &S::options, &O::gSaveChangesMode, kSaveMode),
+        setting(name::DefaultEditor, Step::Globals, &S::options, &O::gDefaultEditor, kText),
+        setting(name::OtherPath, Step::Globals, &S::options, &O::gOtherPath, kText),
+        setting(name::LocationPath, Step::Globals, &S::options, &O::gLocationPath, kDirectory),
+    };
+    return rows;
 }
 
 } // namespace
@@ -40,17 +146,20 @@ QString SettingsStore::readText(const QString &name) const
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
+void SettingsStore::readStep(int step, UserSettings &settings) const
+{
+    for (const Setting &row : table()) {
+        if (int(row.step) == step)
+            row.parse(settings, readText(row.name), m_programDir);
+    }
+}
+
 bool SettingsStore::readFirstRun(UserSettings &settings)
 {
-    settings.options.gRefreshOnStartup = readText(settingname::RefreshOnStartup);
-    if (!settings.options.gRefreshOnStartup.isEmpty())
+    // A first run is told by the one value every run writes.
+    if (!readText(settingname::RefreshOnStartup).isEmpty())
         return false;
-
-    settings.options.gRefreshOnStartup = kYes;
-    settings.options.gPrintDialogs = kYes;
-    settings.options.gSaveChangesMode = kSaveModePrompt;
-    settings.options.gDefaultEditor = kEditorNotepad;
-    settings.options.gOtherPath = kOtherPathUnset;
+    settings.options = OptionsValues{};
     settings.options.gLocationPath = m_programDir;
     SaveRegSettings(settings);
     return true;
@@ -58,7 +167,7 @@ bool SettingsStore::readFirstRun(UserSettings &settings)
 
 void SettingsStore::readRefreshOnStartup(UserSettings &settings) const
 {
-    settings.options.gRefreshOnStartup = readText(settingname::RefreshOnStartup) == kYes ? kYes : kNo;
+    readStep(int(Step::Refresh), settings);
 }
 
 int SettingsStore::readScriptVersionLimit() const
@@ -83,76 +192,33 @@ bool SettingsStore::readExportRawCells() const
 
 void SettingsStore::readGlobals(UserSettings &settings) const
 {
-    const QString mode = readText(settingname::SaveChangesMode);
-    settings.options.gSaveChangesMode = (mode == kSaveModeSave || mode == kSaveModeDiscard) ? mode : kSaveModePrompt;
-    settings.options.gDefaultEditor = readText(settingname::DefaultEditor);
-    settings.options.gOtherPath = readText(settingname::OtherPath);
-
-    settings.options.gLocationPath = readText(settingname::LocationPath);
-    if (settings.options.gLocationPath.isEmpty())
-        settings.options.gLocationPath = m_programDir;
-
-    settings.options.gPrintDialogs = readText(settingname::PrintDialogs);
-    if (settings.options.gPrintDialogs.isEmpty())
-        settings.options.gPrintDialogs = kYes;
+    readStep(int(Step::Globals), settings);
 }
 
 void SettingsStore::readViews(UserSettings &settings) const
 {
-    settings.viewFolders = readText(settingname::ViewFolders) == kYes;
-    settings.viewPreview = readText(settingname::ViewPreview) == kYes;
-    settings.viewToolbar = readText(settingname::ViewToolbar) == kYes;
-    settings.viewStatusBar = readText(settingname::ViewStatusBar) == kYes;
+    readStep(int(Step::Views), settings);
 }
 
 void SettingsStore::readFont(UserSettings &settings) const
 {
-    const QString name = readText(settingname::FontName);
-    if (!name.isEmpty())
-        settings.font.name = name;
-
-    const auto size = leadingNumber(readText(settingname::FontSize));
-    if (size && *size > 0.0 && *size <= kLargestFontSize)
-        settings.font.size = *size;
-
-    settings.font.bold = readText(settingname::FontBold) == kYes;
-    settings.font.italic = readText(settingname::FontItalic) == kYes;
+    readStep(int(Step::Font), settings);
 }
 
 void SettingsStore::readMaximized(UserSettings &settings) const
 {
-    settings.maximized = readText(settingname::Maximized) == kYes;
+    readStep(int(Step::Maximized), settings);
 }
 
 bool SettingsStore::SaveRegSettings(UserSettings &settings) const
 {
-    if (settings.options.gPrintDialogs.isEmpty())
-        settings.options.gPrintDialogs = kYes;
     if (settings.options.gLocationPath.isEmpty())
         settings.options.gLocationPath = m_programDir;
 
-    const std::pair<const QString &, QString> values[] = {
-        {settingname::FontName, settings.font.name},
-        {settingname::FontSize, fontSizeText(settings.font.size)},
-        {settingname::FontBold, yesNo(settings.font.bold)},
-        {settingname::FontItalic, yesNo(settings.font.italic)},
-        {settingname::Maximized, yesNo(settings.maximized)},
-        {settingname::ViewToolbar, yesNo(settings.viewToolbar)},
-        {settingname::ViewStatusBar, yesNo(settings.viewStatusBar)},
-        {settingname::ViewPreview, yesNo(settings.viewPreview)},
-        {settingname::ViewFolders, yesNo(settings.viewFolders)},
-        {settingname::PrintDialogs, settings.options.gPrintDialogs},
-        {settingname::RefreshOnStartup, settings.options.gRefreshOnStartup},
-        {settingname::SaveChangesMode, settings.options.gSaveChangesMode},
-        {settingname::DefaultEditor, settings.options.gDefaultEditor},
-        {settingname::OtherPath, settings.options.gOtherPath},
-        {settingname::LocationPath, settings.options.gLocationPath},
-    };
-
     // Every value is tried even after one failed; the user hears of it once.
     bool allStored = true;
-    for (const auto &[name, text] : values) {
-        if (!SetRegValue(HKEY_CURRENT_USER, m_key, name, text, REG_SZ))
+    for (const Setting &row : table()) {
+        if (!SetRegValue(HKEY_CURRENT_USER, m_key, row.name, row.format(settings), REG_SZ))
             allStored = false;
     }
     if (!allStored)

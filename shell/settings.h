@@ -18,9 +18,6 @@ inline const QString kSettingsKey = QStringLiteral("Software\\Brightfen\\Quillon
 inline const QString kSettingsSaveFailed =
     QStringLiteral("An error occurred while saving current user settings to the registry.");
 
-inline const QString kYes = QStringLiteral("yes");
-inline const QString kNo = QStringLiteral("no");
-
 // Value names, in the order SaveRegSettings writes them; "FavoriteID" is
 // written by the favourite commands alone.
 namespace settingname {
@@ -51,9 +48,13 @@ inline const QString ScriptVersionsMB = QStringLiteral("ScriptVersionsMB");
 inline const QString ExportRawCells = QStringLiteral("ExportRawCells");
 } // namespace settingname
 
+// Everything SaveRegSettings writes, as typed values. How each is named,
+// read and written is one row of the table in settings.cpp; the row's
+// default is the value a UserSettings starts with here (for the window's
+// parts, the window as designed, which the window hands in).
 struct UserSettings
 {
-    // The six program-wide texts, as AppGlobals holds them.
+    // The six program-wide settings, as AppGlobals holds them.
     OptionsValues options;
 
     // The View menu's check marks.
@@ -78,7 +79,7 @@ public:
     // only what its values decide.
     //
     // Reads "RefreshOnStartup" as it stands. When it is empty this is the
-    // first run: the six texts get their defaults and everything in
+    // first run: the six settings get their defaults and everything in
     // `settings` is written. True on the first run.
     bool readFirstRun(UserSettings &settings);
     // "RefreshOnStartup" again: "yes", or "no" for any other text.
@@ -102,9 +103,9 @@ public:
     bool readExportRawCells() const;
 
     // Writes every value but "FavoriteID", in order, and shows the one
-    // failure message when any could not be stored. An empty "PrintDialogs"
-    // or "LocationPath" is first set to its default in `settings`. True when
-    // everything was stored.
+    // failure message when any could not be stored. An empty "LocationPath"
+    // is first set to its default in `settings`. True when everything was
+    // stored.
     bool SaveRegSettings(UserSettings &settings) const;
 
     // The text of a registry value; empty when it is missing or no text.
@@ -117,6 +118,9 @@ public:
     static std::optional<double> leadingNumber(const QString &text);
 
 private:
+    // Reads every value of one reading step.
+    void readStep(int step, UserSettings &settings) const;
+
     QString m_programDir;
     QString m_key;
 };

@@ -3,19 +3,25 @@
 // every other step runs even when the one before it failed.
 #include "shell/startup.h"
 
+#include "platform/logon/profilesdialog.h"
 #include "platform/os/eventlog.h"
 #include "platform/mapierror.h"
+#include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
-#include "platform/store/db/storequickcheck.h"
 #include "browse/browser.h"
+#include "platform/store/db/storequickcheck.h"
+#include "shell/endsignals.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
+#include "shell/unsavedscript.h"
 #include "ui/appglobals.h"
 #include "ui/nameonlyfileicons.h"
+#include "ui/programicon.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace quillon {
@@ -97,6 +103,7 @@ StartUp::~StartUp() = default;
 std::unique_ptr<frmMain> StartUp::fail()
 {
     m_exitCode = kStartFailed;
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     return nullptr;
 }
@@ -104,6 +111,9 @@ std::unique_ptr<frmMain> StartUp::fail()
 std::unique_ptr<frmMain> StartUp::run()
 {
     m_exitCode = 0;
+    // Every window of the program, the splash, the help window and the
+    // message boxes among them, carries its icon.
+    QApplication::setWindowIcon(quillonIcon());
     setAsideUnreadableSettings();
     try {
         m_globals.gSession = std::make_unique<Session>();
@@ -119,6 +129,9 @@ std::unique_ptr<frmMain> StartUp::run()
 
     m_splash = std::make_unique<frmSplash>();
     m_splash->showNow();
+    // The splash stays on top: what is asked while it shows (the mail
+    // client's password box) is asked over it, not hidden behind it.
+    prompter().setParentWidget(m_splash.get());
 
     if (!LogonOutlook()) {
         prompter().inform(kOutlookLogonFailed, PromptIcon::Critical);
@@ -128,9 +141,15 @@ std::unique_ptr<frmMain> StartUp::run()
     auto main = std::make_unique<frmMain>(m_globals);
     if (!main->Form_Load())
         return fail();
+    prompter().setParentWidget(nullptr);
     m_splash.reset();
     main->show();
     prompter().setParentWidget(main.get());
+    try {
+        offerUnsavedScript(*main, m_globals.gSession->storeFile());
+    } catch (const std::exception &) {
+        // A store gone since the log-on leaves the kept text for a later start.
+    }
     checkStoreInTheBackground(*main, m_globals);
     return main;
 }
@@ -182,6 +201,7 @@ int Main(QApplication &app)
     judgeFilesByNameEverywhere(app);
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
+    installProfilesDialog();
 
     int exitCode = 0;
     {
@@ -193,6 +213,13 @@ int Main(QApplication &app)
             // The mail client's own windows do not keep the program alive.
             QObject::connect(main.get(), &frmMain::unloaded, &app, &QCoreApplication::quit,
                              Qt::QueuedConnection);
+            // A logout, `kill` or Ctrl+C ends the program as its close box
+            // does, without a question that would hold the logout up.
+            EndSignals endSignals;
+            frmMain *window = main.get();
+            QObject::connect(&endSignals, &EndSignals::received, window, &frmMain::endSession);
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, window,
+                             [window](QSessionManager &) { window->endSession(); });
             exitCode = app.exec();
         }
     }
@@ -203,6 +230,7 @@ int Main(QApplication &app)
     g.gOutlookNS = nullptr;
     g.gOutlookApp.reset();
     g.gSession.reset();
+    Profiles::setChooser({});
     setPrompter(nullptr);
     return exitCode;
 }

@@ -26,7 +26,7 @@ class AgentCommandsHolder : public QObject
 public:
     AgentCommandsHolder(MainView &view, AppGlobals &globals, Browser &browser, QObject *owner)
         : QObject(owner),
-          deletion(view, globals),
+          deletion(view, globals, browser),
           properties(view, globals, browser),
           files(view, globals, properties)
     {

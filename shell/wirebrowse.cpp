@@ -34,7 +34,7 @@ Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner)
     KeyedTree *tree = view.tree();
     if (!tree)
         return browser;
-    QObject::connect(tree, &KeyedTree::nodeClicked, browser, [browser] { browser->treOutl_NodeClick(); });
+    QObject::connect(tree, &KeyedTree::nodeClicked, browser, &Browser::treOutl_SelectionMoved);
     QObject::connect(tree, &KeyedTree::nodeDoubleClicked, browser, &Browser::treOutl_DblClick);
     QObject::connect(tree, &KeyedTree::keyReleased, browser, &Browser::treOutl_KeyUp);
     QObject::connect(tree, &KeyedTree::rightButtonReleased, browser, &Browser::treOutl_MouseUp);

@@ -82,6 +82,7 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
                    [&editor] { editor.IncreaseFontSize(); });
 
     addScriptHistory(view, browser, commands);
+    browser.setLeaveGuard([&editor] { return editor.mayLeaveAgent(); });
 
     if (QWidget *window = view.window()) {
         if (auto *menu = window->findChild<QMenu *>(cmd::mnuEdit))
@@ -92,8 +93,9 @@ void wireScripts(MainView &view, AppGlobals &globals, Browser &browser, QObject 
     if (QPlainTextEdit *pane = view.preview()) {
         // Edits of the characters only: colouring the script changes its
         // formats, and must not make a loaded script count as edited.
-        connectTextEdits(pane, commands, [&view] { view.selection().blnPreviewDirty = true; });
+        connectTextEdits(pane, commands, [&view] { view.selection().document.setModified(true); });
         editor.install();
+        commands->check().install(browser);
     }
 }
 

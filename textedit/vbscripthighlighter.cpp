@@ -2,7 +2,7 @@
 // The script highlighter and its palette-derived colours.
 #include "textedit/vbscripthighlighter.h"
 
-#include "textedit/vbscriptspans.h"
+#include "textedit/vbscript/vbscriptspans.h"
 
 #include <QEvent>
 #include <QPalette>
@@ -29,9 +29,11 @@ double luminance(const QColor &colour)
            + 0.0722 * channel(rgb.blueF());
 }
 
+} // namespace
+
 // A hue at a lightness suited to the base, then moved towards black or white
 // (whichever the base contrasts with more) until it reads well.
-QColor readable(int hue, double saturation, const QColor &base)
+QColor readableOn(const QColor &base, int hue, double saturation)
 {
     const bool darkBase = luminance(base) < 0.18;
     double lightness = darkBase ? 0.72 : 0.32;
@@ -45,8 +47,6 @@ QColor readable(int hue, double saturation, const QColor &base)
     return colour;
 }
 
-} // namespace
-
 double contrastRatio(const QColor &a, const QColor &b)
 {
     const double la = luminance(a);
@@ -58,11 +58,11 @@ ScriptColours scriptColours(const QPalette &palette)
 {
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
     ScriptColours colours;
-    colours.keyword = readable(220, 0.85, base); // blue
-    colours.string = readable(0, 0.75, base);    // red
-    colours.comment = readable(120, 0.55, base); // green
-    colours.number = readable(280, 0.60, base);  // purple
-    colours.marker = readable(30, 0.90, base);   // brown on light, orange on dark
+    colours.keyword = readableOn(base, 220, 0.85); // blue
+    colours.string = readableOn(base, 0, 0.75);    // red
+    colours.comment = readableOn(base, 120, 0.55); // green
+    colours.number = readableOn(base, 280, 0.60);  // purple
+    colours.marker = readableOn(base, 30, 0.90);   // brown on light, orange on dark
     return colours;
 }
 

@@ -33,6 +33,11 @@ ScriptColours scriptColours(const QPalette &palette);
 // The contrast ratio between two colours, 1 (none) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
 
+// `hue` (0 to 359) at `saturation` (0 to 1), dark on a light `base` and
+// light on a dark one, with at least the contrast of body text where the
+// base allows.
+QColor readableOn(const QColor &base, int hue, double saturation);
+
 class VbScriptHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT

@@ -7,7 +7,9 @@ set -eu
 
 # One package a line, so that branches adding packages merge cleanly. The
 # Qt tools packages carry the Qt Help library and qhelpgenerator, which
-# compile the user manual at build time.
+# compile the user manual at build time. dpkg-dev, file and binutils are
+# what cpack's Debian generator runs (dpkg-shlibdeps, file, readelf, strip);
+# lintian checks the package it makes.
 PACKAGES="
 cmake
 g++
@@ -33,6 +35,18 @@ qt6-tools-dev-tools
 qt6-documentation-tools
 libqt6help6
 poppler-utils
+dpkg-dev
+file
+binutils
+lintian
+qtkeychain-qt6-dev
+libsodium-dev
+gnome-keyring
+dbus-daemon
+dbus-bin
+openssl
+pkgconf
+libsecret-1-0
 "
 
 missing=""

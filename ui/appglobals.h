@@ -23,14 +23,15 @@ struct AppGlobals
     std::unique_ptr<EventsConfig> gEvents;
 
     // Until the settings are read: what a first run writes.
-    OptionsValues options{QStringLiteral("yes"),     QStringLiteral("yes"),
-                          QStringLiteral("prompt"),  QStringLiteral("Notepad"),
-                          QStringLiteral("n/a"),     QString()};
+    OptionsValues options;
 
     bool gDeletingAgent = false;
     // The agent list's CSV cells as they are ("ExportRawCells").
     bool exportRawCells = false;
     QString helpFile;
+    // The system information program beside the program; empty when there
+    // is none. Start-up finds it as it finds the help file.
+    QString sysInfoProgram;
 };
 
 AppGlobals &globals();

@@ -73,6 +73,9 @@ inline const QString mnuHelpTechSupport = QStringLiteral("mnuHelpTechSupport");
 inline const QString mnuHelpBar1 = QStringLiteral("mnuHelpBar1");
 inline const QString mnuHelpAbout = QStringLiteral("mnuHelpAbout");
 
+// Commands with a key and no menu item.
+inline const QString keyNextFinding = QStringLiteral("keyNextFinding");
+
 // Toolbar buttons, by key.
 inline const QString tbNew = QStringLiteral("New");
 inline const QString tbOpen = QStringLiteral("Open");

@@ -5,6 +5,8 @@
 // implements it; tests use the real window.
 #pragma once
 
+#include "ui/scriptdocument.h"
+
 #include <QString>
 
 class QAction;
@@ -20,15 +22,9 @@ struct SelectionState
 {
     QString strEntryID;
     QString strStoreID;
-    bool blnPreviewDirty = false;
-    // The script as the pane was filled with it or last saved it. The pane
-    // keeps line feeds only; writers give each untouched line its own line
-    // end back from here, so a save never rewrites lines the user left alone.
-    QString previewScript;
-    // The agent whose stored script the pane last loaded or saved: a save
-    // compares the store's script with previewScript only for that agent, to
-    // find that someone changed it in between.
-    QString previewStoredId;
+    // What the preview pane holds, and whether it changed.
+    ScriptDocument document;
+    bool blnPreviewDirty() const { return document.isModified(); }
 };
 
 class MainView
@@ -58,6 +54,9 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     // Empty text shows "Ready"; wait appends ", please wait...".
     virtual void StatBar(const QString &text, bool wait = false) = 0;
+    // A panel of its own in the status bar, beside the messages and the
+    // line display (the script check's count).
+    virtual void addStatusPanel(QWidget *panel) { (void)panel; }
     virtual void SetWaitCursor(bool on) = 0;
     virtual void setKeyPreview(bool on) = 0;
     virtual bool keyPreview() const = 0;

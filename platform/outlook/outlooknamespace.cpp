@@ -4,6 +4,7 @@
 #include "platform/outlook/outlook.h"
 
 #include "platform/outlook/outlookstate.h"
+#include "platform/os/keyring.h"
 #include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/store/db/storedb.h"
@@ -30,7 +31,12 @@ void OutlookNamespace::Logon(const QString &profileName, const QString &password
         throw logonError(err::LogonFailed,
                          QStringLiteral("There is no messaging profile named \"%1\".").arg(name));
 
-    const bool passwordGiven = !password.isEmpty() && profile.checkPassword(password);
+    // A password remembered in the keyring counts as given.
+    bool passwordGiven = !password.isEmpty() && profile.checkPassword(password);
+    if (!passwordGiven && profile.needsPassword() && profile.rememberPassword) {
+        const std::optional<QString> kept = keyring::read(name);
+        passwordGiven = kept && profile.checkPassword(*kept);
+    }
     if (profile.needsPassword() && !passwordGiven) {
         if (!showDialog)
             throw logonError(err::LogonFailed,

@@ -514,4 +514,19 @@ void StoreBuilder::createDemo(const QString &path, const QString &userName)
                    [&userName](StoreBuilder &b) { buildDemo(b, userName); });
 }
 
+void StoreBuilder::createEmpty(const QString &path, const QString &userName)
+{
+    buildReplacing(path, QStringLiteral("EXCHANGE01"), [&userName](StoreBuilder &b) {
+        b.setCreator(userName);
+        QString mailRoot;
+        b.addStore(QStringLiteral("Mailbox - ") + userName, kExchangeProvider, &mailRoot);
+        for (const QString &name : kMailboxFolderNames)
+            b.setAccess(b.addFolder(mailRoot, name), userName, kAllRights);
+        QString pubRoot;
+        b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &pubRoot);
+        b.setAccess(b.addFolder(pubRoot, QStringLiteral("All Public Folders")), userName,
+                    kAllRights);
+    });
+}
+
 } // namespace quillon

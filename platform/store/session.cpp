@@ -4,6 +4,7 @@
 #include "platform/store/session.h"
 
 #include "platform/faults.h"
+#include "platform/os/keyring.h"
 #include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/store/db/storebackend.h"
@@ -14,9 +15,18 @@ namespace quillon {
 namespace {
 
 const QString kVersionText = QStringLiteral("1.0");
-const QString kChooseProfileTitle = QStringLiteral("Choose Profile");
-const QString kChooseProfileLabel = QStringLiteral("Profile Name:");
+// The platform's own log-on box, which is not the program's.
+const QString kPasswordTitle = QStringLiteral("Log On");
 const QString kPasswordPrompt = QStringLiteral("Password for the profile \"%1\":");
+// Neither says which of the user name and the password was wrong.
+const QString kFileRefused = QStringLiteral("The password is not correct. Try again.");
+const QString kServerRefused =
+    QStringLiteral("The store server did not accept the user name or password. Try again.");
+const QString kRememberedRefused =
+    QStringLiteral("The password remembered in the keyring was not accepted.");
+const QString kTriesUsed = QStringLiteral("The profile \"%1\" was not logged on: the user name "
+                                          "or password was not accepted %2 times.");
+constexpr int kPasswordTries = 3;
 
 MapiError notLoggedOn()
 {
@@ -52,23 +62,21 @@ void Session::logonToChosen()
 {
     Faults::check(QStringLiteral("Session.Logon"));
     const QStringList names = Profiles::names();
+    const QString preferred = Profiles::defaultName();
     QString chosen;
     if (names.isEmpty()) {
         chosen = Profiles::createFirstRunDefault().name;
-    } else if (names.size() == 1) {
+    } else if (!Profiles::promptAtLogon() && names.contains(preferred)) {
+        chosen = preferred;
+    } else if (!Profiles::promptAtLogon() && names.size() == 1) {
         chosen = names.first();
-    } else if (names.contains(Profiles::defaultName())) {
-        chosen = Profiles::defaultName();
     } else {
-        ChoicePrompt ask;
-        ask.title = kChooseProfileTitle;
-        ask.label = kChooseProfileLabel;
-        ask.items = names;
-        const std::optional<int> answer = prompter().choose(ask);
-        if (!answer || *answer < 0 || *answer >= names.size())
+        const std::optional<QString> answer =
+            Profiles::choose(names.contains(preferred) ? preferred : names.first());
+        if (!answer)
             throw MapiError(err::UserCancel, kSessionSource,
                             QStringLiteral("The log-on was cancelled: no profile was chosen."));
-        chosen = names.at(*answer);
+        chosen = *answer;
     }
     logonTo(chosen);
 }
@@ -80,39 +88,120 @@ void Session::Logon(const QString &profileName)
     logonTo(profileName);
 }
 
+namespace {
+
+// Asks for the profile's password in the platform's password box, saying
+// first why when an earlier one was refused.
+QString askPassword(const Profile &profile, const QString &refused)
+{
+    InputPrompt ask;
+    ask.title = kPasswordTitle;
+    ask.prompt = refused.isEmpty() ? kPasswordPrompt.arg(profile.name)
+                                   : refused + QStringLiteral("\n\n") + kPasswordPrompt.arg(profile.name);
+    ask.password = true;
+    const std::optional<QString> password = prompter().input(ask);
+    if (!password)
+        throw MapiError(err::UserCancel, kSessionSource,
+                        QStringLiteral("The log-on was cancelled at the password prompt."));
+    return *password;
+}
+
+MapiError triesUsed(const Profile &profile)
+{
+    return MapiError(err::LogonFailed, kSessionSource,
+                     kTriesUsed.arg(profile.name).arg(kPasswordTries));
+}
+
+} // namespace
+
 void Session::logonTo(const QString &profileName)
 {
     Profile profile;
     if (!Profiles::find(profileName, &profile))
         throw MapiError(err::LogonFailed, kSessionSource,
                         QStringLiteral("There is no messaging profile named \"%1\".").arg(profileName));
-    if (profile.needsPassword()) {
-        InputPrompt ask;
-        ask.prompt = kPasswordPrompt.arg(profile.name);
-        ask.password = true;
-        const std::optional<QString> password = prompter().input(ask);
-        if (!password)
-            throw MapiError(err::UserCancel, kSessionSource,
-                            QStringLiteral("The log-on was cancelled at the password prompt."));
-        if (!profile.checkPassword(*password))
-            throw MapiError(err::LogonFailed, kSessionSource,
-                            QStringLiteral("The password for the profile \"%1\" is not correct.")
-                                .arg(profile.name));
-        // A store on a server is opened with the same password, held in
-        // memory only; without one the user's password file applies.
-        if (ServerLocation::isServer(profile.storeFile))
-            setServerPassword(ServerLocation::parse(profile.storeFile), *password);
-    }
+    // A remembered password is tried first and counts as no try of the
+    // user's; a keyring that cannot answer leaves the asking to the box.
+    std::optional<QString> remembered;
+    if (profile.rememberPassword)
+        remembered = keyring::read(profile.name);
+    std::optional<QString> password = remembered;
     std::shared_ptr<StoreDb> db;
-    try {
-        db = StoreDb::open(profile.storeFile, profile.userName);
-    } catch (const MapiError &e) {
-        if (e.number() == err::DiskError)
-            m_logonProblem = e.description();
-        throw MapiError(err::LogonFailed, kSessionSource,
-                        QStringLiteral("The profile \"%1\" cannot be logged on. %2")
-                            .arg(profile.name, e.description()));
+    int tries = 0;
+    if (!profile.onServer() && profile.needsPassword()) {
+        QString refused;
+        if (password && !profile.checkPassword(*password)) {
+            password.reset();
+            refused = kRememberedRefused;
+        }
+        while (!password) {
+            if (tries == kPasswordTries) {
+                m_logonProblem = triesUsed(profile).description();
+                throw triesUsed(profile);
+            }
+            const QString answer = askPassword(profile, refused);
+            ++tries;
+            if (profile.checkPassword(answer))
+                password = answer;
+            else
+                refused = kFileRefused;
+        }
+        // A hash of an older kind gives way to a slow one now that the
+        // password is known to be right.
+        if (profile.passwordHashIsOld()) {
+            profile.setPassword(*password);
+            Profiles::save(profile, false);
+        }
     }
+    const ServerLocation server =
+        profile.onServer() ? ServerLocation::parse(profile.storeFile) : ServerLocation{};
+    for (;;) {
+        // A server is opened with the password, held in memory only; without
+        // one, the user's password file applies.
+        if (profile.onServer())
+            setServerPassword(server, password.value_or(QString()));
+        try {
+            db = StoreDb::open(profile.storeFile, profile.userName);
+            break;
+        } catch (const MapiError &e) {
+            // The server turned the user name or password down: ask again.
+            if (profile.onServer() && e.number() == err::LogonFailed) {
+                if (tries == kPasswordTries) {
+                    setServerPassword(server, QString());
+                    m_logonProblem = triesUsed(profile).description();
+                    throw triesUsed(profile);
+                }
+                const QString refused = !password                ? QString()
+                                        : tries == 0 && remembered ? kRememberedRefused
+                                                                   : kServerRefused;
+                try {
+                    password = askPassword(profile, refused);
+                } catch (const MapiError &) {
+                    setServerPassword(server, QString());
+                    throw;
+                }
+                ++tries;
+                continue;
+            }
+            if (e.number() == err::DiskError)
+                m_logonProblem = e.description();
+            throw MapiError(err::LogonFailed, kSessionSource,
+                            QStringLiteral("The profile \"%1\" cannot be logged on. %2")
+                                .arg(profile.name, e.description()));
+        }
+    }
+    if (profile.onServer()) {
+        // Profiles of older versions kept a hash for a server store too.
+        if (!profile.passwordHash.isEmpty()) {
+            profile.passwordHash.clear();
+            profile.passwordSalt.clear();
+            Profiles::save(profile, false);
+        }
+    }
+    // A password typed in for a profile that remembers it is kept now that
+    // it was accepted.
+    if (profile.rememberPassword && password && password != remembered)
+        keyring::write(profile.name, *password);
     Logoff();
     db->setScriptVersionLimit(m_scriptVersionLimit);
     db->setScriptVersionBytes(m_scriptVersionBytes);
@@ -233,13 +322,17 @@ struct StoreCommitGroup::Open
     StoreConnection::CommitGroup group;
 };
 
-StoreCommitGroup::StoreCommitGroup(const Session &session)
+StoreCommitGroup::StoreCommitGroup(const Session &session) : StoreCommitGroup(session, false) {}
+
+StoreCommitGroup::StoreCommitGroup(const Session &session, bool allOrNothing)
 {
     std::shared_ptr<StoreDb> db = session.handle();
     if (!db)
         throw notLoggedOn();
     StoreDb &store = *db;
-    m_open.reset(new Open{std::move(db), StoreConnection::CommitGroup(store)});
+    using Mode = StoreConnection::CommitGroup::Mode;
+    m_open.reset(new Open{std::move(db), StoreConnection::CommitGroup(
+                                             store, allOrNothing ? Mode::AllOrNothing : Mode::KeepEach)});
 }
 
 StoreCommitGroup::~StoreCommitGroup() = default;

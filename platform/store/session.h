@@ -32,21 +32,25 @@ public:
     Session();
     ~Session();
 
-    // Chooses the profile as a messaging library does: the only one, or the
-    // default one, or asks through the prompter (cancel: UserCancel). On a
-    // machine without profiles, first creates the default profile and its
-    // demo store. Fault switch: "Session.Logon".
+    // Chooses the profile as a messaging library does: the default one (or
+    // the only one), unless the profiles are set to ask at every log-on or
+    // there is no default; then asks through Profiles::choose (cancel:
+    // UserCancel). On a machine without profiles, first creates the default
+    // profile and its demo store. Fault switch: "Session.Logon".
     void Logon();
-    // Logs on to a named profile, asking for its password through the
-    // prompter when it needs one (cancel: UserCancel; wrong: LogonFailed).
-    // A missing or unusable store file fails with LogonFailed, naming it.
+    // Logs on to a named profile. Its password, when the store file's hash
+    // or the server asks for one, is the one remembered in the keyring or
+    // else asked in the platform's password box, at most three times
+    // (cancel: UserCancel; three refused: LogonFailed). A missing or
+    // unusable store fails with LogonFailed, naming it.
     void Logon(const QString &profileName);
     void Logoff();
     bool loggedOn() const;
 
-    // Why the last log-on failed when the store file itself was the cause
-    // (damaged, unreadable, of another version, or not writable on a first
-    // run); empty for every other failure, such as a wrong password.
+    // Why the last log-on failed when the store itself was the cause
+    // (damaged, unreadable, of another version, not writable on a first
+    // run, a server that cannot be reached) or the password was refused
+    // three times; empty for every other failure.
     QString logonProblem() const { return m_logonProblem; }
     // The open store file, whether it is open read-only (its folder may not
     // be written), and the first damage its reads met since the last call.
@@ -119,9 +123,23 @@ public:
     StoreCommitGroup(const StoreCommitGroup &) = delete;
     StoreCommitGroup &operator=(const StoreCommitGroup &) = delete;
 
-private:
+protected:
     struct Open;
+    StoreCommitGroup(const Session &session, bool allOrNothing);
     std::unique_ptr<Open> m_open;
+};
+
+// The store changes made through a session while it lives, all or
+// nothing: commit() writes them in one commit; ended without it (an error
+// on its way up), it leaves none of them, also of the calls that went
+// through. The store is locked for other programs' changes from the start,
+// and a lock that cannot be had (a server gone, a store locked too long)
+// throws at once; on a store that cannot be written the first change
+// fails. Throws NotLoggedOn without a session.
+class StoreTransaction : public StoreCommitGroup
+{
+public:
+    explicit StoreTransaction(const Session &session) : StoreCommitGroup(session, true) {}
 };
 
 } // namespace quillon

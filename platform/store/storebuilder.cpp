@@ -36,6 +36,20 @@ StoreBuilder::StoreBuilder(const QString &path, const QString &hostName)
 void StoreBuilder::buildReplacing(const QString &path, const QString &hostName,
                                   const std::function<void(StoreBuilder &)> &build)
 {
+    if (ServerLocation::isServer(path)) {
+        // A database cannot be built beside the old one and moved over it:
+        // the build goes into it, in its one transaction.
+        try {
+            StoreBuilder b(path, hostName);
+            build(b);
+            b.commit();
+        } catch (const MapiError &e) {
+            throw MapiError(err::DiskError, kStoreSource,
+                            QStringLiteral("The store could not be written to %1: %2")
+                                .arg(ServerLocation::parse(path).displayName(), e.description()));
+        }
+        return;
+    }
     StoreDb::refuseNonFile(path);
     if (const std::optional<FileError> refused = checkWritableTarget(path))
         throw MapiError(err::DiskError, kStoreSource,

@@ -104,6 +104,9 @@ public:
     // The demo server: a mailbox store for `userName`, public folders with a
     // dozen folders and about ten agents, and a store of another provider.
     static void createDemo(const QString &path, const QString &userName);
+    // A store to start from: a mailbox store for `userName` with its
+    // standard folders, and public folders with "All Public Folders" empty.
+    static void createEmpty(const QString &path, const QString &userName);
 
 private:
     struct FolderRow

@@ -3,10 +3,13 @@
 // for an agent's mask, name, handler and schedule; OK's questions and what
 // it saves (nothing without a change or on No), the tree rebuilt for a
 // rename only, the handler class by node kind, new-agent mode, the schedule
-// dialog's Cancel, and the two error boxes.
+// in words beside its button and the schedule written being that one, and
+// the two error boxes.
 #include "agents/frmproperties.h"
 #include "agents/agenttexts.h"
 #include "agents/schedulerecord.h"
+#include "agents/scheduletext.h"
+#include "agents/schedulewordslabel.h"
 #include "agents/scriptversions.h"
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
@@ -14,7 +17,8 @@
 #include "platform/faults.h"
 #include "scriptharness.h"
 #include "shell/frmmain.h"
-#include "tools/quillon-store/storetool.h"
+#include "storelistings.h"
+#include "testfiles.h"
 #include "ui/nodekinds.h"
 
 #include <QAction>
@@ -24,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,16 +41,6 @@ const QString kOtherClass = QStringLiteral("{0A1B2C3D-1111-2222-3333-44445555666
 const QString kPermissionBox = QStringLiteral(
     "You do not have author or above permission for Event scripting.\r"
     "Please contact your Exchange Administrator.");
-
-// The whole store file as `quillon-store dump` lists it.
-QString storeDump(const QString &path)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    storetool::run({QStringLiteral("quillon-store"), QStringLiteral("dump"), path}, outStream,
-                   errStream);
-    return out + err;
-}
 
 // A binding as a session of its own reads it.
 struct BindingFacts
@@ -151,12 +146,19 @@ private Q_SLOTS:
     void missingHandlerGivesAnEmptyLabel();
     void emptyNameKeepsTheDialogOpen();
     void bindingGoneAtOpening();
-    void scheduleCancelledThenOkWritesTheDefaults();
+    void agentDeletedElsewhereAtOpening();
+    void scheduleLookedAtIsKept_data();
+    void scheduleLookedAtIsKept();
+    void scheduleWrittenIsTheOneShown();
+    void newlyScheduledWithTheDialogNeverOpened();
+    void installTabScheduleIsUntouched();
     void permissionDeniedWritesNothing();
     void otherErrorsGoToTheInformationBox();
     void newAgentFromAScriptFile();
     void newAgentKeepsItsEmptyStartAsAVersion();
     void newAgentCancelledThenExistingAgentChanged();
+    void newAgentFromAScriptWithErrorsAsksFirst_data();
+    void newAgentFromAScriptWithErrorsAsksFirst();
 
 private:
     // Opens the properties of the selected agent from the toolbar, with
@@ -198,7 +200,7 @@ void TestAgentProperties::mask9OpensAndSurvivesARename()
         scheduleEnabled = d->cmdSchedule()->isEnabled();
         selectedName = d->txtAgentName()->selectedText();
         facts = d->facts();
-        opened = gSchedule;
+        opened = d->schedule();
         QVERIFY(!d->blnDirty);
         d->txtAgentName()->setText(QStringLiteral("Evening Digest"));
         QVERIFY(d->blnName);
@@ -401,30 +403,163 @@ void TestAgentProperties::bindingGoneAtOpening()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestAgentProperties::scheduleCancelledThenOkWritesTheDefaults()
+// Another administrator deleted the whole agent meanwhile: its binding
+// message cannot be read, and the opening says the binding is gone.
+void TestAgentProperties::agentDeletedElsewhereAtOpening()
 {
+    ScriptHarness h;
+    START_HARNESS(h);
+    h.deleteAgentElsewhere(h.agentId());
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    h.window().menuItem(QStringLiteral("mnuFileAgentProperties"))->trigger();
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("Can't open properties for this agent.\r"
+                                        "The binding for this agent could not be found!")});
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestAgentProperties::scheduleLookedAtIsKept_data()
+{
+    QTest::addColumn<QString>("leaveWith");
+    QTest::newRow("Cancel") << "cmdCancel";
+    QTest::newRow("the close box") << "";
+    QTest::newRow("OK without a change") << "cmdOK";
+}
+
+// Looking at an agent's schedule and leaving the schedule dialog (another
+// kind chosen meanwhile, then Cancel or the close box; or OK on what was
+// shown) changes nothing: the properties' OK then has nothing to apply,
+// and the binding keeps its schedule.
+void TestAgentProperties::scheduleLookedAtIsKept()
+{
+    QFETCH(QString, leaveWith);
     ScriptHarness h;
     const QString digest = h.store().agent(h.salesId(), dailyAt9(1));
     START_HARNESS(h);
     h.select(digest);
+    const BindingFacts before = readBinding(h.salesId(), h.storeId(), digest);
+    const QString dumpBefore = storeDump(h.store().storePath());
 
     auto scheduleStep = std::shared_ptr<const ModalStep>();
-    h.prompts().expectMessage(PromptAnswer::Yes);
+    QString wordsBefore, wordsAfter;
+    bool dirty = true;
     auto step = openProperties(h, [&](frmProperties *d) {
-        scheduleStep = ModalDriver::whenModal(
-            [](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("cmdCancel")); });
+        wordsBefore = child<QLabel>(d, "lblScheduleWords")->text();
+        scheduleStep = ModalDriver::whenModal([leaveWith](QWidget *w) {
+            if (leaveWith != QLatin1String("cmdOK"))
+                QTest::mouseClick(w->findChild<QRadioButton *>("optHourly"), Qt::LeftButton);
+            if (leaveWith.isEmpty())
+                QVERIFY(w->close());
+            else
+                ModalDriver::clickButton(w, leaveWith);
+        });
         ModalDriver::clickButton(d, QStringLiteral("cmdSchedule"));
+        wordsAfter = child<QLabel>(d, "lblScheduleWords")->text();
+        dirty = d->blnDirty;
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
     QVERIFY(step->ran);
     QVERIFY(scheduleStep && scheduleStep->ran);
     QCOMPARE(scheduleStep->windowName, QStringLiteral("frmSchedule"));
+    QVERIFY(wordsBefore.startsWith(QStringLiteral("Every day at 9:00 AM; next: ")));
+    QCOMPARE(wordsAfter, wordsBefore);
+    QVERIFY(!dirty);
+    QVERIFY(h.prompts().prompts().isEmpty()); // nothing to apply
+    QCOMPARE(readBinding(h.salesId(), h.storeId(), digest).schedule, before.schedule);
+    QCOMPARE(storeDump(h.store().storePath()), dumpBefore);
+}
 
-    ScheduleSpec defaults = defaultSchedule();
-    defaults.intScheduleType = schedule::Hourly; // a binding is never given type 0
+// What OK writes is what the words beside the button said: the schedule
+// chosen in the schedule dialog; and unticking and ticking Scheduled again
+// brings back the agent's schedule, not the defaults.
+void TestAgentProperties::scheduleWrittenIsTheOneShown()
+{
+    ScriptHarness h;
+    const QString digest = h.store().agent(h.salesId(), dailyAt9(1));
+    START_HARNESS(h);
+    h.select(digest);
+    const auto fixedNow = [] { return QDateTime(QDate(2026, 12, 18), QTime(9, 5)); };
+
+    QString retickedWords, shown;
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        auto *words = child<ScheduleWordsLabel>(d, "lblScheduleWords");
+        words->setClock(fixedNow);
+        const QString opened = words->text();
+        d->chkScheduled()->click();
+        QCOMPARE(words->text(), QString());
+        d->chkScheduled()->click();
+        retickedWords = words->text();
+        QCOMPARE(retickedWords, opened);
+        ModalDriver::whenModal([](QWidget *w) {
+            QTest::mouseClick(w->findChild<QRadioButton *>("optWeekly"), Qt::LeftButton);
+            for (const char *day : {"chkMon", "chkTues", "chkThur", "chkFri", "chkSat"})
+                QTest::mouseClick(w->findChild<QCheckBox *>(day), Qt::LeftButton);
+            auto *at = w->findChild<QLineEdit *>("DTPickerAT");
+            at->setFocus();
+            at->selectAll();
+            QTest::keyClicks(at, "6:45 pm");
+            ModalDriver::clickButton(w, "cmdOK");
+        });
+        ModalDriver::clickButton(d, QStringLiteral("cmdSchedule"));
+        shown = words->text();
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(retickedWords,
+             QStringLiteral("Every day at 9:00 AM; next: Sat 12/19 9:00 AM, Sun 12/20 9:00 AM, "
+                            "Mon 12/21 9:00 AM"));
+    QCOMPARE(shown, QStringLiteral("Every Wed and Sun at 6:45 PM; next: Sun 12/20 6:45 PM, "
+                                   "Wed 12/23 6:45 PM, Sun 12/27 6:45 PM"));
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("Apply changes to 'Morning Digest'?")});
     const BindingFacts saved = readBinding(h.salesId(), h.storeId(), digest);
-    QCOMPARE(saved.schedule, defaults);
-    QCOMPARE(saved.mask, qint16(1));
+    QCOMPARE(scheduleInWords(saved.schedule, fixedNow()), shown);
+}
+
+// Ticked on an agent that had no schedule, with the dialog never opened:
+// the words say every hour all day, and that is what the binding gets.
+void TestAgentProperties::newlyScheduledWithTheDialogNeverOpened()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    const auto fixedNow = [] { return QDateTime(QDate(2026, 12, 18), QTime(9, 5)); };
+    QString shown;
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        auto *words = child<ScheduleWordsLabel>(d, "lblScheduleWords");
+        words->setClock(fixedNow);
+        QCOMPARE(words->text(), QString());
+        d->chkScheduled()->click();
+        shown = words->text();
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(shown, QStringLiteral("Every hour all day; next: 10:00 AM, 11:00 AM, 12:00 PM"));
+    const BindingFacts saved = readBinding(h.salesId(), h.storeId(), h.agentId());
+    QCOMPARE(saved.schedule.intScheduleType, schedule::Hourly);
+    QCOMPARE(saved.schedule.intInterval, qint16(60));
+    QCOMPARE(scheduleInWords(saved.schedule, fixedNow()), shown);
+}
+
+// The installation tab's schedule is its own: opening and saving an
+// agent's properties leaves it as it was.
+void TestAgentProperties::installTabScheduleIsUntouched()
+{
+    ScriptHarness h;
+    const QString digest = h.store().agent(h.salesId(), dailyAt9(1));
+    START_HARNESS(h);
+    h.select(digest);
+    const ScheduleSpec tabs{timeValue(7 * 60), 17, 0.25, 0.75, 15, schedule::Weekly};
+    gSchedule = tabs;
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto step = openProperties(h, [&](frmProperties *d) {
+        d->txtAgentName()->setText(QStringLiteral("Renamed"));
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    QVERIFY(step->ran);
+    QCOMPARE(gSchedule, tabs);
+    QCOMPARE(readBinding(h.salesId(), h.storeId(), digest).schedule.intScheduleType, schedule::Daily);
 }
 
 void TestAgentProperties::permissionDeniedWritesNothing()
@@ -609,6 +744,43 @@ void TestAgentProperties::newAgentCancelledThenExistingAgentChanged()
     QCOMPARE(saved.count, 1);
     QCOMPARE(saved.mask, qint16(2 + 4));
     QCOMPARE(saved.name, ScriptHarness::kAgentName);
+}
+
+void TestAgentProperties::newAgentFromAScriptWithErrorsAsksFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("Yes opens the dialog") << true;
+    QTest::newRow("No stops there") << false;
+}
+
+void TestAgentProperties::newAgentFromAScriptWithErrorsAsksFirst()
+{
+    QFETCH(bool, goOn);
+    ScriptHarness h;
+    START_HARNESS(h);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("New Agent.vbs"));
+    QVERIFY(writeFileBytes(path, "<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                                 "Sub Folder_OnTimer\r\n</SCRIPT>\r\n"));
+    h.select(h.salesId());
+    h.prompts().expectOpenFile(path);
+    h.prompts().expectMessage(goOn ? PromptAnswer::Yes : PromptAnswer::No);
+    bool opened = false;
+    auto dialog = ModalDriver::whenModal([&opened](QWidget *w) {
+        opened = qobject_cast<frmProperties *>(w) != nullptr;
+        ModalDriver::clickButton(w, QStringLiteral("cmdCancel"));
+    });
+    h.window().menuItem(QStringLiteral("mnuFileNew"))->trigger();
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("New Agent.vbs has 1 error:\r"
+                                        "Line 2: Sub Folder_OnTimer has no End Sub\r"
+                                        "Continue?")});
+    QCOMPARE(h.prompts().last().defaultButton, PromptAnswer::No);
+    QCOMPARE(opened, goOn);
+    if (!goOn)
+        ModalDriver::clear();
+    QCOMPARE(readBinding(h.salesId(), h.storeId(), h.agentId()).count, 1);
+    QVERIFY(h.prompts().verifyAllConsumed());
 }
 
 QTEST_MAIN(TestAgentProperties)

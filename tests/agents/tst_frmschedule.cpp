@@ -46,7 +46,11 @@ private Q_SLOTS:
     void weeklyOkWritesTheRecord();
     void okWithAnAdjustmentSaysSo();
     void okWithIntervalZeroStaysOpen();
-    void cancelAndEscResetToDefaults();
+    void cancelAndEscLeaveTheRecord();
+    void typedTimes_data();
+    void typedTimes();
+    void okRefusesATypedTextThatIsNoTime();
+    void arrowsAndPagesStepTheTimes();
     void closeBoxLeavesTheRecord();
     void lineInWordsFollowsTheControls();
     void opensModallyThroughExec();
@@ -123,8 +127,8 @@ void tst_frmSchedule::controlsAsDesigned_data()
     QTest::newRow("txtHrs") << "txtHrs" << "1" << true << false;
     QTest::newRow("txtMin") << "txtMin" << "0" << true << false;
     QTest::newRow("DTPickerAT") << "DTPickerAT" << "12:00 AM" << false << false;
-    QTest::newRow("DTPickerStart") << "DTPickerStart" << "6:00 AM" << false << false;
-    QTest::newRow("DTPickerEnd") << "DTPickerEnd" << "6:00 PM" << false << false;
+    QTest::newRow("DTPickerStart") << "DTPickerStart" << "06:00 AM" << false << false;
+    QTest::newRow("DTPickerEnd") << "DTPickerEnd" << "06:00 PM" << false << false;
     QTest::newRow("cmdOK") << "cmdOK" << "OK" << true << false;
     QTest::newRow("cmdCancel") << "cmdCancel" << "Cancel" << true << false;
 }
@@ -163,7 +167,7 @@ void tst_frmSchedule::spinRangesAndTimeBoxes()
     QCOMPARE(QList<int>({min->minimum(), min->maximum(), min->increment()}), QList<int>({0, 45, 15}));
     for (const char *name : {"DTPickerAT", "DTPickerStart", "DTPickerEnd"}) {
         auto *box = child<QLineEdit>(name);
-        QVERIFY(box->isReadOnly());
+        QVERIFY(!box->isReadOnly()); // a time can be typed in
         QCOMPARE(box->toolTip(), QString("Use + or - on num keypad for large change; mouse for small"));
     }
     for (const char *name : {"UpDownAT", "UpDownStart", "UpDownEnd"})
@@ -187,8 +191,8 @@ void tst_frmSchedule::opensOnAnHourlyWindow()
     QVERIFY(child<QRadioButton>("optStart")->isChecked());
     QVERIFY(child<QLineEdit>("DTPickerStart")->isEnabled());
     QVERIFY(child<SpinButtons>("UpDownEnd")->isEnabled());
-    QCOMPARE(child<QLineEdit>("DTPickerStart")->text(), QString("6:00 AM"));
-    QCOMPARE(child<QLineEdit>("DTPickerEnd")->text(), QString("6:00 PM"));
+    QCOMPARE(child<QLineEdit>("DTPickerStart")->text(), QString("06:00 AM"));
+    QCOMPARE(child<QLineEdit>("DTPickerEnd")->text(), QString("06:00 PM"));
 
     open({0.0, 127, at(0, 0), at(23, 59), 30, schedule::Hourly});
     QVERIFY(child<QRadioButton>("optAllDay")->isChecked());
@@ -202,7 +206,7 @@ void tst_frmSchedule::opensOnAWeeklyRecord()
     open({at(7, 30), 21, at(6, 0), at(18, 0), 1, schedule::Weekly});
     QVERIFY(child<QRadioButton>("optWeekly")->isChecked());
     QVERIFY(child<QRadioButton>("optAt")->isChecked());
-    QCOMPARE(child<QLineEdit>("DTPickerAT")->text(), QString("7:30 AM"));
+    QCOMPARE(child<QLineEdit>("DTPickerAT")->text(), QString("07:30 AM"));
     QVERIFY(child<QLineEdit>("DTPickerAT")->isEnabled());
     QStringList checked;
     for (const char *day : {"chkMon", "chkTues", "chkWed", "chkThur", "chkFri", "chkSat", "chkSun"}) {
@@ -258,10 +262,16 @@ void tst_frmSchedule::spinButtonsAndKeypadStepTheTimes()
     QCOMPARE(box->text(), QString("12:00 AM"));
     QTest::keyClick(box, Qt::Key_Minus, Qt::KeypadModifier);
     QCOMPARE(box->text(), QString("11:45 PM"));
-    // The plus of the main keyboard and other keys do nothing.
+    // The plus of the main keyboard and the keypad's digits type; what
+    // they make is no time, so Enter refuses it and the box keeps its time.
+    QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_Plus);
     QTest::keyClick(box, Qt::Key_5, Qt::KeypadModifier);
+    QCOMPARE(box->text(), QString("11:45 PM+5"));
+    m_prompter->expectMessage(PromptAnswer::Ok);
+    QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->text(), QString("11:45 PM"));
+    QVERIFY(m_dialog->isVisible());
 
     QTest::mouseClick(child<QRadioButton>("optHourly"), Qt::LeftButton);
     QTest::mouseClick(child<QRadioButton>("optStart"), Qt::LeftButton);
@@ -338,18 +348,126 @@ void tst_frmSchedule::okWithIntervalZeroStaysOpen()
     QCOMPARE(m_spec.intInterval, qint16(30));
 }
 
-void tst_frmSchedule::cancelAndEscResetToDefaults()
+// Looking at a schedule never changes it: Cancel and Esc leave the record
+// as it was when the dialog opened, whatever was changed in the boxes.
+void tst_frmSchedule::cancelAndEscLeaveTheRecord()
 {
     const ScheduleSpec existing{at(7, 30), 21, at(6, 0), at(18, 0), 30, schedule::Weekly};
     open(existing);
+    QTest::mouseClick(child<QRadioButton>("optHourly"), Qt::LeftButton);
+    child<QLineEdit>("txtMin")->setText("15");
     QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
-    QCOMPARE(m_spec, defaultSchedule());
+    QCOMPARE(m_spec, existing);
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
 
     open(existing);
+    QTest::mouseClick(child<QRadioButton>("optDaily"), Qt::LeftButton);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(m_spec, defaultSchedule());
+    QCOMPARE(m_spec, existing);
+
+    // Half typed into a time box, Cancel drops it without a word.
+    open(existing);
+    auto *box = child<QLineEdit>("DTPickerAT");
+    box->setFocus();
+    QTest::keyClicks(box, "x");
+    QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_spec, existing);
+    QVERIFY(m_prompter->prompts().isEmpty());
+}
+
+void tst_frmSchedule::typedTimes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // else the box is left for another control
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::newRow("12-hour time, Enter") << "9:30 AM" << true << "09:30 AM" << "";
+    QTest::newRow("24-hour time, left") << "21:30" << false << "09:30 PM" << "";
+    QTest::newRow("a bare hour with pm, left") << "7 pm" << false << "07:00 PM" << "";
+    QTest::newRow("no time, Enter")
+        << "25:00" << true << "12:00 AM"
+        << "\"25:00\" is not a time of day. Type a time such as 09:30 AM or 21:30; the box keeps 12:00 AM.";
+    QTest::newRow("no time, left")
+        << "half past nine" << false << "12:00 AM"
+        << "\"half past nine\" is not a time of day. Type a time such as 09:30 AM or 21:30; the box keeps 12:00 AM.";
+}
+
+// A time typed into a time box is taken in the boxes' one form when the box
+// is left or Enter is pressed; a text that is no time is refused with a
+// message and the box keeps its time. Enter on a taken time is OK.
+void tst_frmSchedule::typedTimes()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QTest::mouseClick(child<QRadioButton>("optDaily"), Qt::LeftButton);
+    auto *box = child<QLineEdit>("DTPickerAT");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    if (!refusal.isEmpty())
+        m_prompter->expectMessage(PromptAnswer::Ok);
+    if (enter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        child<QRadioButton>("optWeekly")->setFocus();
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(m_prompter->messageTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_prompter->last().icon, PromptIcon::Exclamation);
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_spec, ScheduleSpec{});
+        return;
+    }
+    if (enter) {
+        QVERIFY(!m_dialog->isVisible());
+    } else {
+        QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    }
+    QCOMPARE(timeBoxText(m_spec.dtAt), shown);
+}
+
+// OK with a time box still holding a text that is no time refuses it and
+// stays open; nothing is written.
+void tst_frmSchedule::okRefusesATypedTextThatIsNoTime()
+{
+    QTest::mouseClick(child<QRadioButton>("optStart"), Qt::LeftButton);
+    auto *end = child<QLineEdit>("DTPickerEnd");
+    end->setText("5:75 PM"); // as if typed, the box never left
+    m_prompter->expectMessage(PromptAnswer::Ok);
+    m_dialog->cmdOK_Click();
+    QCOMPARE(m_prompter->messageTexts().size(), 1);
+    QVERIFY(m_prompter->messageTexts().first().startsWith("\"5:75 PM\" is not a time of day."));
+    QCOMPARE(end->text(), QString("06:00 PM"));
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_spec, ScheduleSpec{});
+}
+
+// Up and Down step like the spin buttons, Page Up and Page Down by an hour,
+// from what was typed; every result in the one form.
+void tst_frmSchedule::arrowsAndPagesStepTheTimes()
+{
+    QTest::mouseClick(child<QRadioButton>("optStart"), Qt::LeftButton);
+    auto *start = child<QLineEdit>("DTPickerStart");
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Up);
+    QCOMPARE(start->text(), QString("06:15 AM"));
+    QTest::keyClick(start, Qt::Key_PageUp);
+    QCOMPARE(start->text(), QString("07:15 AM"));
+    QTest::keyClick(start, Qt::Key_Down);
+    QTest::keyClick(start, Qt::Key_Down);
+    QCOMPARE(start->text(), QString("06:45 AM"));
+    start->selectAll();
+    QTest::keyClicks(start, "23:30");
+    QTest::keyClick(start, Qt::Key_PageUp);
+    QCOMPARE(start->text(), QString("12:30 AM"));
+    QTest::keyClick(start, Qt::Key_PageDown);
+    QTest::keyClick(start, Qt::Key_PageDown);
+    QCOMPARE(start->text(), QString("10:30 PM"));
+    QVERIFY(m_prompter->prompts().isEmpty());
 }
 
 void tst_frmSchedule::closeBoxLeavesTheRecord()

@@ -52,7 +52,7 @@ private Q_SLOTS:
     void eventMask_data();
     void eventMask();
     void installsAScriptAgent();
-    void scheduledWithTheDefaultsWritesHourlyEveryMinute();
+    void scheduledWithTheDefaultsWritesWhatTheDialogShows();
     void scheduledWritesTheEditedSchedule();
     void noEventsGivesAnInactiveAgent();
     void routingAgent();
@@ -177,15 +177,17 @@ void tst_Installer::installsAScriptAgent()
     QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installed in \\Public Folders\\Sales");
 }
 
-void tst_Installer::scheduledWithTheDefaultsWritesHourlyEveryMinute()
+// The schedule dialog shows a kind not yet chosen as every hour all day;
+// that is what the binding gets, not every minute from 6:00 AM to 6:00 PM.
+void tst_Installer::scheduledWithTheDefaultsWritesWhatTheDialogShows()
 {
     const InstallChoice choice{true, false, false, false, false, "Ticker"};
     QCOMPARE(install(choice, m_sales), qint16(0));
     const Schedule s = onlyNewBinding(*m_events, *m_session, m_sales).schedule();
     QCOMPARE(s.Type(), qint16(1));
-    QCOMPARE(s.interval(), qint16(1));
-    QCOMPARE(s.StartTime().time(), QTime(6, 0));
-    QCOMPARE(s.EndTime().time(), QTime(18, 0));
+    QCOMPARE(s.interval(), qint16(60));
+    QCOMPARE(s.StartTime().time(), QTime(0, 0));
+    QCOMPARE(s.EndTime().time(), QTime(23, 59));
     QCOMPARE(s.At().time(), QTime(0, 0));
     QCOMPARE(s.Days(), qint16(127));
     // The record itself no longer says "not chosen".

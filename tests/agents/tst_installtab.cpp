@@ -6,6 +6,8 @@
 // the installed agent's script in the preview.
 #include "agents/frmschedule.h"
 #include "agents/installtab.h"
+#include "agents/scheduletext.h"
+#include "agents/schedulewordslabel.h"
 #include "browse/browser.h"
 #include "browse/frmfolder.h"
 #include "grids/grid.h"
@@ -36,7 +38,26 @@ namespace {
 
 const QString kAgentBody = QStringLiteral("Sub Folder_OnMessageCreated\r\n    Script.Response = \"hi\"\r\nEnd Sub");
 
+// Friday 18 December 2026, 9:05 AM: the clock of the words beside the
+// schedule button and of the words made from what was written.
+QDateTime fixedNow()
+{
+    return QDateTime(QDate(2026, 12, 18), QTime(9, 5));
+}
+
+// A binding's schedule as the record it was written from.
+ScheduleSpec readBack(const Schedule &s)
+{
+    return {valueFromDateTime(s.At()),        s.Days(),       valueFromDateTime(s.StartTime()),
+            valueFromDateTime(s.EndTime()),   s.interval(),   s.Type()};
+}
+
+// What a user does in the schedule dialog before installing.
+enum class Looking { NeverOpened, DailyTyped, WeeklyThenCancel, WeeklyThenCloseBox, WeeklyThenEsc };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Looking)
 
 class tst_InstallTab : public QObject
 {
@@ -48,6 +69,8 @@ private Q_SLOTS:
     void controlsAsDesigned();
     void chooseSourceAndName();
     void cancelledPromptsEmptyBothBoxes();
+    void aSourceWithErrorsAsksFirst_data();
+    void aSourceWithErrorsAsksFirst();
     void emptyInputIsRefused();
     void oneTargetInstallsAndShowsTheAgent();
     void threeTargetsWithTheSecondFailing();
@@ -55,6 +78,8 @@ private Q_SLOTS:
     void routingAgent();
     void scheduledWithTheDialogNeverOpened();
     void scheduleButtonOpensTheDialog();
+    void whatIsInstalledIsWhatWasShown_data();
+    void whatIsInstalledIsWhatWasShown();
     void mixedPickerSelection();
     void cancelledPickerEmptiesTheList();
     void targetWithoutRightsIsLogged();
@@ -74,6 +99,9 @@ private:
     void pick(const QStringList &keys, bool ok = true);
     QStringList agentsBelow(const QString &folderKey) const;
     Binding lastBinding(const QString &folderId) const;
+    // Opens the schedule dialog with the tab's button and runs `act` on it.
+    void inScheduleDialog(std::function<void(QWidget *)> act);
+    QString scheduleWords() const;
 
     ScriptedPrompter m_prompter;
     std::unique_ptr<PrompterInstaller> m_installed;
@@ -240,6 +268,60 @@ void tst_InstallTab::cancelledPromptsEmptyBothBoxes()
     QCOMPARE(tab<QLineEdit>("txtSource")->text(), QString());
     QCOMPARE(tab<QLineEdit>("txtAgentName")->text(), QString());
     QVERIFY(m_prompter.verifyAllConsumed());
+}
+
+void tst_InstallTab::aSourceWithErrorsAsksFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("Yes goes on to the name") << true;
+    QTest::newRow("No leaves both boxes empty") << false;
+}
+
+// A script with errors is caught when it is chosen, before its name is
+// asked and long before the installation's own questions.
+void tst_InstallTab::aSourceWithErrorsAsksFirst()
+{
+    QFETCH(bool, goOn);
+    QVERIFY(open());
+    const QString broken = m_files.filePath("Broken.vbs");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+               "Sub Folder_OnMessageCreated\r\n"
+               "    If x Then\r\n"
+               "    Next\r\n"
+               "    Loop\r\n"
+               "    x = \"open\r\n"
+               "End Sub\r\n"
+               "</SCRIPT>\r\n");
+    file.close();
+
+    m_prompter.expectOpenFile(broken);
+    m_prompter.expectMessage(goOn ? PromptAnswer::Yes : PromptAnswer::No);
+    if (goOn)
+        m_prompter.expectInput(QString("Broken"));
+    QTest::mouseClick(tab<QPushButton>("cmdScript"), Qt::LeftButton);
+
+    QCOMPARE(m_prompter.messageTexts(),
+             QStringList{"Broken.vbs has 4 errors:\r"
+                         "Line 3: This If has no End If\r"
+                         "Line 4: Next without a For\r"
+                         "Line 5: Loop without a Do\r"
+                         "and 1 more\r"
+                         "Continue?"});
+    const RecordedPrompt &question = m_prompter.prompts().at(1);
+    QCOMPARE(question.icon, PromptIcon::Question);
+    QCOMPARE(question.buttons, PromptButtons::YesNo);
+    QCOMPARE(question.defaultButton, PromptAnswer::No);
+    QCOMPARE(tab<QLineEdit>("txtSource")->text(), goOn ? broken : QString());
+    QCOMPARE(tab<QLineEdit>("txtAgentName")->text(), goOn ? QString("Broken") : QString());
+    QVERIFY(m_prompter.verifyAllConsumed());
+
+    // A clean script asks nothing more than it always did.
+    m_prompter.clear();
+    chooseScript();
+    QCOMPARE(m_prompter.prompts().size(), 2);
+    QCOMPARE(tab<QLineEdit>("txtSource")->text(), m_source);
 }
 
 void tst_InstallTab::emptyInputIsRefused()
@@ -416,13 +498,30 @@ void tst_InstallTab::routingAgent()
     QVERIFY(!tab<QPushButton>("cmdSchedule")->isEnabled());
 }
 
+void tst_InstallTab::inScheduleDialog(std::function<void(QWidget *)> act)
+{
+    auto step = ModalDriver::whenModal(std::move(act));
+    QTest::mouseClick(tab<QPushButton>("cmdSchedule"), Qt::LeftButton);
+    QVERIFY(step->ran);
+}
+
+QString tst_InstallTab::scheduleWords() const
+{
+    return tab<QLabel>("lblScheduleWords")->text();
+}
+
+// Ticked and never opened: the dialog would show every hour all day, the
+// words beside the button say so, and that is what the binding gets.
 void tst_InstallTab::scheduledWithTheDialogNeverOpened()
 {
     QVERIFY(open());
+    tab<InstallTab>("installTab")->scheduleWords()->setClock(fixedNow);
+    QCOMPARE(scheduleWords(), QString());
     gSchedule.intInterval = 45; // left over from an earlier edit
     QTest::mouseClick(tab<QCheckBox>("chkScheduled"), Qt::LeftButton);
     QCOMPARE(gSchedule, defaultSchedule());
     QVERIFY(tab<QPushButton>("cmdSchedule")->isEnabled());
+    QCOMPARE(scheduleWords(), QString("Every hour all day; next: 10:00 AM, 11:00 AM, 12:00 PM"));
     chooseScript("Ticker");
     pick({m_sales});
     m_prompter.expectMessage(PromptAnswer::Yes);
@@ -431,8 +530,13 @@ void tst_InstallTab::scheduledWithTheDialogNeverOpened()
     const Binding b = lastBinding(m_sales);
     QCOMPARE(b.EventMask(), qint16(1));
     QCOMPARE(b.schedule().Type(), qint16(1));
-    QCOMPARE(b.schedule().interval(), qint16(1));
-    QCOMPARE(b.schedule().StartTime().time(), QTime(6, 0));
+    QCOMPARE(b.schedule().interval(), qint16(60));
+    QCOMPARE(b.schedule().StartTime().time(), QTime(0, 0));
+    QCOMPARE(b.schedule().EndTime().time(), QTime(23, 59));
+
+    // Unticked, the schedule is not written, and no words stand beside it.
+    QTest::mouseClick(tab<QCheckBox>("chkScheduled"), Qt::LeftButton);
+    QCOMPARE(scheduleWords(), QString());
 }
 
 void tst_InstallTab::scheduleButtonOpensTheDialog()
@@ -453,6 +557,80 @@ void tst_InstallTab::scheduleButtonOpensTheDialog()
     m_prompter.expectMessage(PromptAnswer::Ok);
     QTest::mouseClick(tab<QPushButton>("cmdInstall"), Qt::LeftButton);
     QCOMPARE(lastBinding(m_sales).schedule().Type(), qint16(2));
+}
+
+void tst_InstallTab::whatIsInstalledIsWhatWasShown_data()
+{
+    QTest::addColumn<Looking>("looking");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("never opened") << Looking::NeverOpened
+                                  << "Every hour all day; next: 10:00 AM, 11:00 AM, 12:00 PM";
+    QTest::newRow("daily, the time typed")
+        << Looking::DailyTyped
+        << "Every day at 9:30 PM; next: 9:30 PM, Sat 12/19 9:30 PM, Sun 12/20 9:30 PM";
+    const QString weekly =
+        "Every Mon and Fri at 7:00 AM; next: Mon 12/21 7:00 AM, Fri 12/25 7:00 AM, Mon 12/28 7:00 AM";
+    QTest::newRow("weekly, then looked at and cancelled") << Looking::WeeklyThenCancel << weekly;
+    QTest::newRow("weekly, then looked at and closed") << Looking::WeeklyThenCloseBox << weekly;
+    QTest::newRow("weekly, then looked at and left with Esc") << Looking::WeeklyThenEsc << weekly;
+}
+
+// The words beside the button are the schedule the installation writes:
+// read back from the new binding, they are the same words.
+void tst_InstallTab::whatIsInstalledIsWhatWasShown()
+{
+    QFETCH(Looking, looking);
+    QFETCH(QString, words);
+    QVERIFY(open());
+    tab<InstallTab>("installTab")->scheduleWords()->setClock(fixedNow);
+    QTest::mouseClick(tab<QCheckBox>("chkScheduled"), Qt::LeftButton);
+
+    if (looking == Looking::DailyTyped) {
+        inScheduleDialog([](QWidget *w) {
+            QTest::mouseClick(w->findChild<QRadioButton *>("optDaily"), Qt::LeftButton);
+            auto *at = w->findChild<QLineEdit *>("DTPickerAT");
+            at->setFocus();
+            at->selectAll();
+            QTest::keyClicks(at, "21:30");
+            ModalDriver::clickButton(w, "cmdOK");
+        });
+    } else if (looking != Looking::NeverOpened) {
+        inScheduleDialog([](QWidget *w) {
+            QTest::mouseClick(w->findChild<QRadioButton *>("optWeekly"), Qt::LeftButton);
+            for (const char *day : {"chkTues", "chkWed", "chkThur", "chkSat", "chkSun"})
+                QTest::mouseClick(w->findChild<QCheckBox *>(day), Qt::LeftButton);
+            auto *at = w->findChild<QLineEdit *>("DTPickerAT");
+            at->setFocus();
+            QTest::keyClick(at, Qt::Key_PageDown);
+            QTest::keyClick(at, Qt::Key_PageUp);
+            for (int hour = 0; hour < 7; ++hour)
+                QTest::keyClick(at, Qt::Key_PageUp);
+            ModalDriver::clickButton(w, "cmdOK");
+        });
+        QCOMPARE(scheduleWords(), words);
+        // Only looking: another kind chosen, then left without OK.
+        inScheduleDialog([looking](QWidget *w) {
+            QVERIFY(w->findChild<QRadioButton *>("optWeekly")->isChecked());
+            QCOMPARE(w->findChild<QLineEdit *>("DTPickerAT")->text(), QString("07:00 AM"));
+            QTest::mouseClick(w->findChild<QRadioButton *>("optHourly"), Qt::LeftButton);
+            if (looking == Looking::WeeklyThenCancel)
+                ModalDriver::clickButton(w, "cmdCancel");
+            else if (looking == Looking::WeeklyThenEsc)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                QVERIFY(w->close());
+        });
+    }
+    QCOMPARE(scheduleWords(), words);
+
+    chooseScript("Timed");
+    pick({m_sales});
+    m_prompter.expectMessage(PromptAnswer::Yes);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    QTest::mouseClick(tab<QPushButton>("cmdInstall"), Qt::LeftButton);
+    QCOMPARE(m_prompter.messageTexts().last(), QString("Agent installed OK in target folder(s)."));
+    QCOMPARE(scheduleInWords(readBack(lastBinding(m_sales).schedule()), fixedNow()), words);
+    QCOMPARE(scheduleWords(), words);
 }
 
 void tst_InstallTab::mixedPickerSelection()

@@ -96,6 +96,11 @@ private Q_SLOTS:
     void getDays();
     void timeStep_data();
     void timeStep();
+    void typedTimes_data();
+    void typedTimes();
+    void timeBoxKeys_data();
+    void timeBoxKeys();
+    void kindNotChosenIsWrittenAsShown();
     void countStep_data();
     void countStep();
     void defaults();
@@ -253,8 +258,8 @@ void tst_ScheduleRules::fillOnLoad_data()
     f = designed;
     f.kind = schedule::Daily;
     f.every = false;
-    f.at = "9:30 PM";
-    QTest::newRow("daily shows its time") << timed(schedule::Daily, at(21, 30)) << f;
+    f.at = "09:30 PM";
+    QTest::newRow("daily shows its time in the boxes' form") << timed(schedule::Daily, at(21, 30)) << f;
 
     f.kind = schedule::Weekly;
     f.days = boxes("x.x.x..");
@@ -366,6 +371,84 @@ void tst_ScheduleRules::timeStep()
     QCOMPARE(stepTimeText(text, up), stepped);
 }
 
+void tst_ScheduleRules::typedTimes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::newRow("12-hour form") << "9:30 AM" << "09:30 AM";
+    QTest::newRow("lower case, no blank") << "9:30pm" << "09:30 PM";
+    QTest::newRow("the boxes' own form") << "06:00 PM" << "06:00 PM";
+    QTest::newRow("a bare hour with PM") << "9 PM" << "09:00 PM";
+    QTest::newRow("with seconds") << "6:00:00 AM" << "06:00 AM";
+    QTest::newRow("24-hour form") << "21:30" << "09:30 PM";
+    QTest::newRow("24-hour midnight") << "0:15" << "12:15 AM";
+    QTest::newRow("24-hour noon") << "12:00" << "12:00 PM";
+    QTest::newRow("blanks around") << "  7:05 am " << "07:05 AM";
+    QTest::newRow("hour 24") << "24:00" << "";
+    QTest::newRow("13 with PM") << "13:00 PM" << "";
+    QTest::newRow("0 with AM") << "0:30 AM" << "";
+    QTest::newRow("minute 60") << "9:60 AM" << "";
+    QTest::newRow("a bare hour without AM or PM") << "9" << "";
+    QTest::newRow("one minute digit") << "9:5 AM" << "";
+    QTest::newRow("a word") << "noon" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("a time and more") << "9:30 AM tomorrow" << "";
+}
+
+// What a time box keeps of a typed text: the time in the boxes' one form.
+void tst_ScheduleRules::typedTimes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const std::optional<double> value = parseTimeText(typed);
+    QCOMPARE(value ? timeBoxText(*value) : QString(), shown);
+}
+
+void tst_ScheduleRules::timeBoxKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << true << 15;
+    QTest::newRow("keypad minus") << int(Qt::Key_Minus) << true << -15;
+    QTest::newRow("the main keyboard's plus types") << int(Qt::Key_Plus) << false << 0;
+    QTest::newRow("Up") << int(Qt::Key_Up) << false << 15;
+    QTest::newRow("Down on the keypad") << int(Qt::Key_Down) << true << -15;
+    QTest::newRow("Page Up: an hour") << int(Qt::Key_PageUp) << false << 60;
+    QTest::newRow("Page Down: an hour back") << int(Qt::Key_PageDown) << false << -60;
+    QTest::newRow("a digit types") << int(Qt::Key_5) << true << 0;
+}
+
+void tst_ScheduleRules::timeBoxKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, minutes);
+    QCOMPARE(timeBoxKeyStep(key, keypad), minutes);
+}
+
+// A record whose kind was never chosen is written as the dialog shows it,
+// and a chosen one exactly as it is.
+void tst_ScheduleRules::kindNotChosenIsWrittenAsShown()
+{
+    ScheduleSpec leftOver = defaultSchedule();
+    leftOver.intInterval = 45;
+    leftOver.dtAt = at(7, 30);
+    leftOver.intDayMask = 21;
+    const ScheduleSpec written = scheduleAsWritten(leftOver);
+    ScheduleSpec expected = leftOver;
+    expected.intScheduleType = schedule::Hourly;
+    expected.intInterval = 60;
+    expected.dtStartTime = at(0, 0);
+    expected.dtEndTime = at(23, 59);
+    QCOMPARE(written, expected);
+    QCOMPARE(written, scheduleOk(fillForm(leftOver), leftOver).record);
+    QCOMPARE(scheduleInWords(leftOver, friday(9, 0)), scheduleInWords(written, friday(9, 0)));
+
+    const ScheduleSpec chosen = hourly(1, at(6, 0), at(18, 0));
+    QCOMPARE(scheduleAsWritten(chosen), chosen);
+}
+
 void tst_ScheduleRules::countStep_data()
 {
     QTest::addColumn<QString>("text");
@@ -430,9 +513,10 @@ void tst_ScheduleRules::inWords_data()
     QTest::newRow("whole hours")
         << hourly(240, at(0, 0), at(23, 59)) << friday(23, 0)
         << "Every 4 hours all day; next: Sat 12/19 12:00 AM, Sat 12/19 4:00 AM, Sat 12/19 8:00 AM";
+    // What the dialog shows for them, which is what a binding then gets.
     QTest::newRow("the defaults, as written when the dialog was never opened")
         << ScheduleSpec{} << friday(17, 58)
-        << "Every minute from 6:00 AM to 6:00 PM; next: 5:59 PM, 6:00 PM, Sat 12/19 6:00 AM";
+        << "Every hour all day; next: 6:00 PM, 7:00 PM, 8:00 PM";
     QTest::newRow("daily")
         << timed(schedule::Daily, at(9, 0)) << friday(10, 0)
         << "Every day at 9:00 AM; next: Sat 12/19 9:00 AM, Sun 12/20 9:00 AM, Mon 12/21 9:00 AM";

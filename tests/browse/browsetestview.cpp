@@ -21,6 +21,7 @@ BrowseTestView::BrowseTestView()
     setObjectName(QStringLiteral("frmMain"));
     m_tree->setObjectName(QStringLiteral("treOutl"));
     m_preview->setObjectName(QStringLiteral("txtPreview"));
+    m_selection.document.attach(m_preview);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
     layout->addWidget(m_tree);
@@ -59,7 +60,7 @@ BrowseTestView::BrowseTestView()
             &QWidget::setVisible);
     // Every edit of the pane's text marks it changed, as the script
     // editing code does in the real window.
-    connectTextEdits(m_preview, this, [this] { m_selection.blnPreviewDirty = true; });
+    connectTextEdits(m_preview, this, [this] { m_selection.document.setModified(true); });
 }
 
 BrowseTestView::~BrowseTestView()

@@ -437,13 +437,13 @@ void tst_Browser::selectionSetsPreviewCommandsAndIds()
     for (const QString &name : kTools)
         m_view->toolButton(name)->setEnabled(!tools.contains(name));
     m_view->preview()->setReadOnly(editable);
-    m_view->selection().blnPreviewDirty = true;
+    m_view->selection().document.setModified(true);
 
     select(key);
     const QString text = m_view->tree()->text(key);
     QCOMPARE(m_view->preview()->toPlainText(), shown(preview));
     QCOMPARE(m_view->preview()->isReadOnly(), !editable);
-    QCOMPARE(m_view->selection().blnPreviewDirty, false);
+    QCOMPARE(m_view->selection().blnPreviewDirty(), false);
     QCOMPARE(m_view->enabledMenuItems(kMenus), menus);
     QCOMPARE(m_view->enabledToolButtons(kTools), tools);
     QCOMPARE(m_view->selection().strEntryID, key == kRootKey ? QString() : key);
@@ -506,11 +506,11 @@ void tst_Browser::loadingAScriptLeavesThePaneUnchanged()
     QSignalSpy changes(m_view->preview(), &QPlainTextEdit::textChanged);
     select(m_ids.scriptAgent);
     QVERIFY(changes.count() >= 1); // the load did change the text...
-    QCOMPARE(m_view->selection().blnPreviewDirty, false); // ...and is no edit
+    QCOMPARE(m_view->selection().blnPreviewDirty(), false); // ...and is no edit
     QCOMPARE(m_view->statusTexts.mid(m_view->statusTexts.size() - 2),
              QStringList({"Retrieving script, please wait...", "Ready"}));
     m_view->preview()->insertPlainText("x");
-    QVERIFY(m_view->selection().blnPreviewDirty);
+    QVERIFY(m_view->selection().blnPreviewDirty());
 }
 
 void tst_Browser::failedLoadKeepsTextAndFlag_data()
@@ -527,11 +527,11 @@ void tst_Browser::failedLoadKeepsTextAndFlag()
     m_view->browser().RefreshFolders();
     select(m_ids.sales); // a help text, read-only
     m_view->preview()->setPlainText("what the pane showed");
-    m_view->selection().blnPreviewDirty = dirtyBefore;
+    m_view->selection().document.setModified(dirtyBefore);
 
     select(m_ids.bareBinding); // its binding message has no script field
     QCOMPARE(m_view->preview()->toPlainText(), QString("what the pane showed"));
-    QCOMPARE(m_view->selection().blnPreviewDirty, dirtyBefore);
+    QCOMPARE(m_view->selection().blnPreviewDirty(), dirtyBefore);
     QVERIFY(!m_view->preview()->isReadOnly());
     QCOMPARE(m_view->statusTexts.last(), QString("Ready"));
     QVERIFY(!m_view->browser().GetScript());
@@ -550,7 +550,7 @@ void tst_Browser::emptyScriptGivesAnEmptyEditablePane()
     select(emptyAgent);
     QCOMPARE(m_view->preview()->toPlainText(), QString());
     QVERIFY(!m_view->preview()->isReadOnly());
-    QCOMPARE(m_view->selection().blnPreviewDirty, false);
+    QCOMPARE(m_view->selection().blnPreviewDirty(), false);
 }
 
 // --- refresh and navigation --------------------------------------------------

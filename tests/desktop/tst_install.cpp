@@ -53,6 +53,7 @@ private Q_SLOTS:
     void buildTreeKeepsFindingItsFilesBesideTheProgram();
     void installedHelpOpensWithoutTheBuildTree();
     void installedProgramsRun();
+    void installedSystemInformationNamesTheInstalledFiles();
 
 private:
     QString installed(const QString &relative) const { return m_prefix.filePath(relative); }
@@ -83,20 +84,28 @@ void tst_Install::installedFiles_data()
     const QString man = QStringLiteral(QUILLON_MAN_DIR);
     QTest::newRow("quillon") << bindir + "/quillon" << true;
     QTest::newRow("quillon-store") << bindir + "/quillon-store" << true;
+    QTest::newRow("quillon-profiles") << bindir + "/quillon-profiles" << true;
     QTest::newRow("the editor") << libexec + "/notepad" << true;
     QTest::newRow("system information") << libexec + "/quillon-sysinfo" << true;
     QTest::newRow("the help collection") << data + "/quillon.hlp" << false;
     QTest::newRow("the manual") << data + "/quillon.qch" << false;
     QTest::newRow("a sample") << data + "/samples/Auto Reply.vbs" << false;
     QTest::newRow("desktop entry") << share + "/applications/" + kAppId + ".desktop" << false;
+    QTest::newRow("profiles' desktop entry")
+        << share + "/applications/" + kAppId + ".Profiles.desktop" << false;
     QTest::newRow("metainfo") << share + "/metainfo/" + kAppId + ".metainfo.xml" << false;
     QTest::newRow("scalable icon") << share + "/icons/hicolor/scalable/apps/" + kAppId + ".svg" << false;
     for (const QString &size : QStringLiteral(QUILLON_ICON_SIZES).split(QLatin1Char(','))) {
         QTest::addRow("icon %s", qPrintable(size))
             << QStringLiteral("%1/icons/hicolor/%2x%2/apps/%3.png").arg(share, size, kAppId) << false;
     }
-    QTest::newRow("quillon(1)") << man + "/man1/quillon.1" << false;
-    QTest::newRow("quillon-store(1)") << man + "/man1/quillon-store.1" << false;
+    QTest::newRow("quillon(1)") << man + "/man1/quillon.1.gz" << false;
+    QTest::newRow("quillon-store(1)") << man + "/man1/quillon-store.1.gz" << false;
+    QTest::newRow("quillon-profiles(1)") << man + "/man1/quillon-profiles.1.gz" << false;
+    QTest::newRow("copyright") << share + "/doc/quillon/copyright" << false;
+    QTest::newRow("changelog") << share + "/doc/quillon/changelog.gz" << false;
+    QTest::newRow("main window screenshot") << data + "/screenshots/main-window.png" << false;
+    QTest::newRow("help window screenshot") << data + "/screenshots/help-window.png" << false;
 }
 
 void tst_Install::installedFiles()
@@ -120,9 +129,10 @@ void tst_Install::nothingOfTheBuildComesAlong()
             strays << it.filePath();
     }
     QVERIFY2(strays.isEmpty(), qPrintable(strays.join('\n')));
-    // The user's PATH gets the two commands and nothing else.
+    // The user's PATH gets the three commands and nothing else.
     QCOMPARE(QDir(bin()).entryList(QDir::Files, QDir::Name),
-             QStringList({QStringLiteral("quillon"), QStringLiteral("quillon-store")}));
+             QStringList({QStringLiteral("quillon"), QStringLiteral("quillon-profiles"),
+                          QStringLiteral("quillon-store")}));
 }
 
 void tst_Install::programFindsItsFilesFromItsInstalledPlace()
@@ -173,6 +183,25 @@ void tst_Install::installedProgramsRun()
     out = run(bin() + QStringLiteral("/quillon-store"), {QStringLiteral("--version")}, &code);
     QCOMPARE(code, 0);
     QVERIFY2(out.startsWith(QStringLiteral("quillon-store ")), qPrintable(out));
+}
+
+void tst_Install::installedSystemInformationNamesTheInstalledFiles()
+{
+    // Run from the helper directory, it names quillon's directory and the
+    // help file in the data directory, not files beside itself.
+    int code = 0;
+    const QString out = run(installed(QStringLiteral(QUILLON_LIBEXEC_DIR "/quillon-sysinfo")),
+                            {QStringLiteral("--print")}, &code);
+    QCOMPARE(code, 0);
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("Locations / Help file: ")
+                            + QDir::cleanPath(installed(QStringLiteral(QUILLON_DATA_DIR "/quillon.hlp")))),
+             qPrintable(out));
+    QVERIFY2(lines.contains(QStringLiteral("Locations / Program directory: ") + QDir::cleanPath(bin())),
+             qPrintable(out));
+    // And the program finds it beside itself, as it finds the editor.
+    QCOMPARE(QFileInfo(helperProgram(bin(), kSysInfoProgramName)).canonicalFilePath(),
+             QFileInfo(installed(QStringLiteral(QUILLON_LIBEXEC_DIR "/quillon-sysinfo"))).canonicalFilePath());
 }
 
 QTEST_MAIN(tst_Install)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The about box, System Info and Technical Support on the real main window:
-// the four values, the two registry keys System Info looks at, GetKeyValue's
+// the four values and the licence, the program's own system information
+// program and the two registry keys System Info falls back to, GetKeyValue's
 // limits, and the support mail, sent by nobody and leaving nothing behind.
 #include "dialogs/frmabout.h"
 #include "dialogs/sysinfo.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -127,7 +129,7 @@ void tst_About::aboutShowsTheFourValues()
     bool okIsDefault = false;
     auto step = ModalDriver::whenModal([&](QWidget *w) {
         shown << w->objectName() << w->windowTitle() << labelText(w, "lblTitle")
-              << labelText(w, "lblVersion") << labelText(w, "lblProfileName")
+              << labelText(w, "lblLicense") << labelText(w, "lblVersion") << labelText(w, "lblProfileName")
               << labelText(w, "lblCdoVersion") << labelText(w, "lblOutlookVersion");
         auto *ok = w->findChild<QPushButton *>(QStringLiteral("cmdOK"));
         okIsDefault = ok && ok->isDefault();
@@ -137,7 +139,9 @@ void tst_About::aboutShowsTheFourValues()
     window->menuItem(cmd::mnuHelpAbout)->trigger();
     QVERIFY(step->ran);
     QCOMPARE(shown, QStringList({"frmAbout", "About Quillon",
-                                 "Brightfen Quillon for Microsoft Exchange", "5.5.1139",
+                                 "Brightfen Quillon for Microsoft Exchange",
+                                 "Licensed under the Apache License, Version 2.0 (SPDX: Apache-2.0).",
+                                 "5.5.1139",
                                  StoreFixture::kProfileName, globals().gSession->Version(),
                                  globals().gOutlookApp->Version()}));
     QVERIFY(okIsDefault);
@@ -154,23 +158,29 @@ void tst_About::aValueThatCannotBeReadStaysEmpty()
 
 void tst_About::systemInfo_data()
 {
+    QTest::addColumn<QString>("own");       // "": none beside the program; "program"; "not executable"
     QTest::addColumn<bool>("firstKey");     // PATH names a program
     QTest::addColumn<QString>("secondKey"); // "": no value; "program" / "empty": a directory
     QTest::addColumn<QString>("started");   // which program ran; "": none, the message
-    QTest::newRow("first key") << true << "" << "first";
-    QTest::newRow("first key wins over the second") << true << "program" << "first";
-    QTest::newRow("only the second key, directory without the program") << false << "empty" << "";
-    QTest::newRow("only the second key, directory with the program") << false << "program"
+    QTest::newRow("own program, no keys") << "program" << false << "" << "own";
+    QTest::newRow("own program wins over the keys") << "program" << true << "program" << "own";
+    QTest::newRow("own program not executable, first key") << "not executable" << true << "" << "first";
+    QTest::newRow("first key") << "" << true << "" << "first";
+    QTest::newRow("first key wins over the second") << "" << true << "program" << "first";
+    QTest::newRow("only the second key, directory without the program") << "" << false << "empty" << "";
+    QTest::newRow("only the second key, directory with the program") << "" << false << "program"
                                                                       << "second";
-    QTest::newRow("neither key") << false << "" << "";
+    QTest::newRow("nothing at all") << "" << false << "" << "";
 }
 
 void tst_About::systemInfo()
 {
+    QFETCH(QString, own);
     QFETCH(bool, firstKey);
     QFETCH(QString, secondKey);
     QFETCH(QString, started);
     QTemporaryDir dir;
+    const QString ownRan = dir.filePath(QStringLiteral("own"));
     const QString firstRan = dir.filePath(QStringLiteral("first"));
     const QString secondRan = dir.filePath(QStringLiteral("second"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tools"))));
@@ -191,6 +201,15 @@ void tst_About::systemInfo()
 
     frmMain *window = openWindow();
     QVERIFY(window);
+    // Start-up found the build's own quillon-sysinfo beside the program.
+    QCOMPARE(QFileInfo(globals().sysInfoProgram).fileName(), QStringLiteral("quillon-sysinfo"));
+    QVERIFY(QFileInfo(globals().sysInfoProgram).isExecutable());
+    globals().sysInfoProgram.clear();
+    if (!own.isEmpty()) {
+        globals().sysInfoProgram = writeProbeProgram(dir.filePath(QStringLiteral("own-sysinfo")), ownRan);
+        if (own == QStringLiteral("not executable"))
+            QVERIFY(QFile::setPermissions(globals().sysInfoProgram, QFile::ReadOwner | QFile::WriteOwner));
+    }
     if (started.isEmpty())
         m_prompter.expectMessage(PromptAnswer::Ok);
     auto step = ModalDriver::whenModal([&](QWidget *w) {
@@ -211,6 +230,7 @@ void tst_About::systemInfo()
     }
     // Give a program started by mistake the time to show itself.
     QTest::qWait(200);
+    QCOMPARE(QFile::exists(ownRan), started == QStringLiteral("own"));
     QCOMPARE(QFile::exists(firstRan), started == QStringLiteral("first"));
     QCOMPARE(QFile::exists(secondRan), started == QStringLiteral("second"));
 }

@@ -3,7 +3,10 @@
 // without a help file, the engine's own description of a help file it
 // cannot use, Contents and Search opening the help window's pages, F1 in
 // each window opening that window's topic, the full-text search, and the
-// manual's sources compiling and linking up.
+// manual's sources compiling and linking up; the help window's own
+// navigation, printing, closing keys and remembered place, its pages
+// keeping their state, and its staying open beside and after the modal
+// window that asked for it.
 #include "ui/appglobals.h"
 #include "browse/keyedtree.h"
 #include "dialogs/helpcommands.h"
@@ -13,10 +16,21 @@
 #include "shell/frmmain.h"
 #include "tests/shell/freshregistry.h"
 #include "tests/shell/mainwindowcase.h"
+#include "tests/testlib/modaldriver.h"
+#include "tests/testlib/pdfprinter.h"
+#include "tests/testlib/pdftext.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHelpSearchQueryWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -57,10 +71,19 @@ private Q_SLOTS:
     void aHelpButtonSendsF1ToItsWindow();
     void fullTextSearchFindsTheTopicOfAWord();
     void everyTopicTableRowIsATopicOfTheManual();
+    void aClickedLinkOpensItsTopicAndBackForwardHomeRetrace();
+    void keysCloseTheHelpWindow_data();
+    void keysCloseTheHelpWindow();
+    void theWindowOpensAgainWhereItWasLeft();
+    void printPrintsTheTopicShown();
+    void theIndexAndSearchPagesKeepTheirState();
+    void helpAskedFromAModalWindowWorksBesideItAndOutlivesIt();
     void theManualCompilesFromItsSourcesAndItsLinksResolve();
 
 private:
     frmMain *openWindow();
+    // The main window, and Help > Contents on it: the help window, active.
+    HelpWindow *openHelpContents();
     HelpWindow *helpWindow() const { return openHelpWindow(globals().helpFile); }
 
     ScriptedPrompter m_prompter;
@@ -75,17 +98,12 @@ void tst_Help::init()
     m_prompter.clear();
     m_installed = std::make_unique<PrompterInstaller>(m_prompter);
     m_fixture = std::make_unique<StoreFixture>();
-    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
-    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
-    StoreBuilder::BindingDef agent;
-    agent.name = QStringLiteral("Auto Reply");
-    agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
-    m_fixture->agent(sales, agent);
-    m_fixture->install();
+    installSalesStore(*m_fixture);
 }
 
 void tst_Help::cleanup()
 {
+    ModalDriver::clear();
     const QStringList unexpected = endMainWindowCase(m_window, m_fixture, m_prompter, m_installed);
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
     QVERIFY(!openHelpWindow(QCoreApplication::applicationDirPath() + QStringLiteral("/quillon.hlp")));
@@ -95,6 +113,16 @@ frmMain *tst_Help::openWindow()
 {
     m_window = openLoadedMainWindow();
     return m_window.get();
+}
+
+HelpWindow *tst_Help::openHelpContents()
+{
+    frmMain *window = openWindow();
+    if (!window)
+        return nullptr;
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    HelpWindow *help = helpWindow();
+    return help && QTest::qWaitForWindowActive(help) ? help : nullptr;
 }
 
 void tst_Help::withoutAHelpFileEachCommandSaysSo_data()
@@ -345,6 +373,271 @@ void tst_Help::everyTopicTableRowIsATopicOfTheManual()
         const QList<QHelpLink> links = help->engine()->documentsForIdentifier(row.topic);
         QVERIFY2(links.size() == 1, qPrintable(row.window + QLatin1Char(' ') + row.topic));
     }
+}
+
+namespace {
+
+// Clicks the first link to `target` in the topic shown, where it is drawn,
+// as a user's click would; false when the topic has no such link.
+bool clickLink(QTextBrowser *browser, const QString &target)
+{
+    QTextDocument *document = browser->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isAnchor() || !format.anchorHref().endsWith(target))
+                continue;
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.position() + fragment.length() / 2);
+            browser->setTextCursor(cursor);
+            browser->ensureCursorVisible();
+            const QPoint at = browser->cursorRect(cursor).center();
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            return true;
+        }
+    }
+    return false;
+}
+
+QToolButton *toolButtonFor(QWidget *window, const QString &action)
+{
+    auto *a = window->findChild<QAction *>(action);
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (a && button->defaultAction() == a)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void tst_Help::aClickedLinkOpensItsTopicAndBackForwardHomeRetrace()
+{
+    HelpWindow *help = openHelpContents();
+    QVERIFY(help);
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("helpTopic"));
+    QVERIFY(browser);
+    QAction *back = help->command(QStringLiteral("helpBack"));
+    QAction *forward = help->command(QStringLiteral("helpForward"));
+    QVERIFY(back && forward && help->command(QStringLiteral("helpHome")));
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    QVERIFY(clickLink(browser, QStringLiteral("schedule.html")));
+    QTRY_COMPARE(help->currentTitle(), QStringLiteral("Schedules"));
+    QVERIFY(back->isEnabled());
+    // A link of that topic, on to a third.
+    QVERIFY(clickLink(browser, QStringLiteral("installing.html")));
+    QTRY_COMPARE(help->currentTitle(), QStringLiteral("Installing agents"));
+
+    QTest::keyClick(help, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Schedules"));
+    QVERIFY(forward->isEnabled());
+    QTest::keyClick(help, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Quillon Help"));
+    QVERIFY(!back->isEnabled());
+    QTest::keyClick(help, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Schedules"));
+
+    QToolButton *home = toolButtonFor(help, QStringLiteral("helpHome"));
+    QVERIFY(home);
+    QTest::mouseClick(home, Qt::LeftButton);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Quillon Help"));
+    QVERIFY(help->currentUrl().path().endsWith(QStringLiteral("/index.html")));
+    // Going home is a step of its own: Back returns to where it left.
+    QTest::keyClick(help, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(help->currentTitle(), QStringLiteral("Schedules"));
+    QVERIFY(m_prompter.prompts().isEmpty());
+}
+
+void tst_Help::keysCloseTheHelpWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus"); // the control that has the keyboard
+    QTest::newRow("Esc in the topic") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "helpTopic";
+    QTest::newRow("Esc in the index filter") << int(Qt::Key_Escape) << int(Qt::NoModifier)
+                                             << "helpIndexFilter";
+    QTest::newRow("Ctrl+W in the topic") << int(Qt::Key_W) << int(Qt::ControlModifier) << "helpTopic";
+    QTest::newRow("Ctrl+W in the contents") << int(Qt::Key_W) << int(Qt::ControlModifier)
+                                            << "helpContents";
+}
+
+void tst_Help::keysCloseTheHelpWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    window->menuItem(focus == QStringLiteral("helpIndexFilter") ? QStringLiteral("mnuHelpSearch")
+                                                                  : QStringLiteral("mnuHelpContents"))
+        ->trigger();
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    auto *control = help->findChild<QWidget *>(focus);
+    QVERIFY(control);
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+
+    QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QTRY_VERIFY(!help->isVisible());
+    // Closed, not gone: the next opening finds it as it was left.
+    QCOMPARE(helpWindow(), help);
+    QVERIFY(window->isVisible());
+}
+
+void tst_Help::theWindowOpensAgainWhereItWasLeft()
+{
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    const QRect placed(130, 90, 700, 540);
+    help->setGeometry(placed);
+    QTRY_COMPARE(help->geometry(), placed);
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!help->isVisible());
+
+    // The program ends with its help window, and starts again.
+    WinHelp(window, globals().helpFile, HELP_QUIT);
+    QVERIFY(!helpWindow());
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    HelpWindow *again = helpWindow();
+    QVERIFY(again);
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    QTRY_COMPARE(again->geometry(), placed);
+}
+
+void tst_Help::printPrintsTheTopicShown()
+{
+    HelpWindow *help = openHelpContents();
+    QVERIFY(help);
+    QVERIFY(help->showTopic(QStringLiteral("quillon.schedule")));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("topic.pdf"));
+    help->setPrinterFactory(pdfPrinter(pdf));
+
+    // Cancelled in the print dialog: nothing printed.
+    m_prompter.expectPrint(false);
+    QTest::keyClick(help, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_prompter.prompts().size(), 1);
+    QCOMPARE(m_prompter.last().kind, RecordedPrompt::Kind::Print);
+    // The dialog stands on the help window, not on the main window behind it.
+    QCOMPARE(m_prompter.last().parent.data(), help);
+    QCOMPARE(prompter().parentWidget(), nullptr);
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    m_prompter.clear();
+    m_prompter.expectPrint(true);
+    QToolButton *print = toolButtonFor(help, QStringLiteral("helpPrint"));
+    QVERIFY(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(m_prompter.prompts().size(), 1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Schedules")), qPrintable(text));
+    // The topic's own text, not the page the window opened on.
+    QVERIFY2(!text.contains(QStringLiteral("Quillon Help")), qPrintable(text));
+
+    // A printer that will not take it is said, with the topic.
+    m_prompter.clear();
+    help->setPrinterFactory(pdfPrinter(dir.filePath(QStringLiteral("no/such/dir/topic.pdf"))));
+    m_prompter.expectPrint(true);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    QTest::keyClick(help, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_prompter.prompts().size(), 2);
+    QCOMPARE(m_prompter.last().text,
+             QStringLiteral("The topic \"Schedules\" could not be printed: the file \"%1\" could not be written.")
+                 .arg(dir.filePath(QStringLiteral("no/such/dir/topic.pdf"))));
+    QCOMPARE(m_prompter.last().icon, PromptIcon::Critical);
+}
+
+void tst_Help::theIndexAndSearchPagesKeepTheirState()
+{
+    frmMain *window = openWindow();
+    QVERIFY(window);
+    window->menuItem(QStringLiteral("mnuHelpSearch"))->trigger();
+    HelpWindow *help = helpWindow();
+    QVERIFY(help);
+    auto *filter = help->findChild<QLineEdit *>(QStringLiteral("helpIndexFilter"));
+    QVERIFY(filter);
+    QTest::keyClicks(filter, QStringLiteral("sched"));
+    QCOMPARE(filter->text(), QStringLiteral("sched"));
+
+    auto *pages = help->findChild<QTabWidget *>(QStringLiteral("helpPages"));
+    QVERIFY(pages);
+    pages->setCurrentIndex(HelpWindow::SearchPage);
+    auto *query = help->findChild<QHelpSearchQueryWidget *>(QStringLiteral("helpSearchQuery"));
+    QVERIFY(query);
+    auto *words = query->findChild<QLineEdit *>();
+    QVERIFY(words);
+    words->setText(QStringLiteral("spreadsheet"));
+
+    // Contents, a closing and Search again: both pages as they were left.
+    window->menuItem(QStringLiteral("mnuHelpContents"))->trigger();
+    QCOMPARE(help->currentPage(), HelpWindow::ContentsPage);
+    help->close();
+    window->menuItem(QStringLiteral("mnuHelpSearch"))->trigger();
+    QCOMPARE(helpWindow(), help);
+    QCOMPARE(help->currentPage(), HelpWindow::IndexPage);
+    QCOMPARE(filter->text(), QStringLiteral("sched"));
+    // Typing replaces the kept filter, as in a search field that was left.
+    QCOMPARE(filter->selectedText(), QStringLiteral("sched"));
+    QCOMPARE(words->text(), QStringLiteral("spreadsheet"));
+}
+
+void tst_Help::helpAskedFromAModalWindowWorksBesideItAndOutlivesIt()
+{
+    QVERIFY(openWindow());
+    // A grid window as the commands show one: modal, gone when it closes.
+    QPointer<QDialog> grid = new QDialog(m_window.get());
+    grid->setObjectName(QStringLiteral("frmMap"));
+    grid->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(grid);
+    auto *cmdHelp = new QPushButton(QStringLiteral("&Help"), grid);
+    layout->addWidget(cmdHelp);
+    QObject::connect(cmdHelp, &QPushButton::clicked, grid, [grid] { sendHelpKey(grid); });
+
+    QPointer<HelpWindow> help;
+    bool homeWorked = false;
+    bool escClosedOnlyTheHelp = false;
+    auto step = ModalDriver::whenModal([&](QWidget *w) {
+        QTest::mouseClick(w->findChild<QPushButton *>(), Qt::LeftButton);
+        help = helpWindow();
+        if (!help || !QTest::qWaitForWindowExposed(help))
+            return;
+        // A real click through the window system, which drops the clicks
+        // of a window a modal one blocks.
+        QToolButton *home = toolButtonFor(help, QStringLiteral("helpHome"));
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          home->mapTo(help, home->rect().center()));
+        homeWorked = QTest::qWaitFor([&] { return help->currentTitle() == QStringLiteral("Quillon Help"); });
+        // Back to the grid's topic with the keyboard, through the window system.
+        QTest::keyClick(help->windowHandle(), Qt::Key_Left, Qt::AltModifier);
+        QTest::qWait(50);
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        escClosedOnlyTheHelp = QTest::qWaitFor([&] { return !help->isVisible(); }) && w->isVisible();
+        QTest::mouseClick(w->findChild<QPushButton *>(), Qt::LeftButton);
+        if (QTest::qWaitForWindowExposed(help))
+            w->close();
+    });
+    grid->exec();
+    QVERIFY(step->ran);
+    QVERIFY(!grid);
+    QVERIFY(homeWorked);
+    QVERIFY(escClosedOnlyTheHelp);
+    // The help window outlives the grid window it was asked from.
+    QVERIFY(help);
+    QCOMPARE(helpWindow(), help.data());
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->currentTitle(), QStringLiteral("Route maps"));
+    QVERIFY(m_prompter.prompts().isEmpty());
 }
 
 void tst_Help::theManualCompilesFromItsSourcesAndItsLinksResolve()

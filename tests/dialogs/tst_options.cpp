@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,11 +41,16 @@ namespace {
 
 using Mode = OptionsForm::SaveMode;
 
+// The settings as the registry's texts give them.
 OptionsValues values(const char *editor, const char *other, const char *location,
                      const char *print = "yes", const char *mode = "prompt")
 {
-    return {QStringLiteral("yes"), QString::fromLatin1(print), QString::fromLatin1(mode),
-            QString::fromLatin1(editor), QString::fromLatin1(other), QString::fromLatin1(location)};
+    return {true,
+            yesNoFromText(QString::fromLatin1(print)),
+            saveChangesModeFromText(QString::fromLatin1(mode)),
+            QString::fromLatin1(editor),
+            QString::fromLatin1(other),
+            QString::fromLatin1(location)};
 }
 
 // Chooses an entry of the editor list as the user does: the list closes
@@ -86,6 +92,9 @@ private Q_SLOTS:
     void okChangesTheSettingsForTheNextSaveAsAndTheExitWritesThem();
     void theNextOpenScriptStartsTheEditorChosen();
     void findTakesOnlyAProgram();
+    void aTypedPathToOtherIsCheckedAtOk_data();
+    void aTypedPathToOtherIsCheckedAtOk();
+    void okRefusesAStoredOtherThatIsGoneAndLetsItBeMended();
     void mountPointFor_data();
     void mountPointFor();
     void modifyPresetsTheFileSystemAndOkWritesTheDirectory();
@@ -106,13 +115,7 @@ void tst_Options::init()
     m_prompter.clear();
     m_installed = std::make_unique<PrompterInstaller>(m_prompter);
     m_fixture = std::make_unique<StoreFixture>();
-    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
-    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
-    StoreBuilder::BindingDef agent;
-    agent.name = QStringLiteral("Auto Reply");
-    agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
-    m_agentId = m_fixture->agent(sales, agent);
-    m_fixture->install();
+    m_agentId = installSalesStore(*m_fixture).agent;
 }
 
 void tst_Options::cleanup()
@@ -253,8 +256,8 @@ void tst_Options::okChangesTheSettingsForTheNextSaveAsAndTheExitWritesThem()
     });
     window->menuItem(cmd::mnuViewOptions)->trigger();
     QVERIFY(step->ran);
-    const OptionsValues expected{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("save"),
-                                 QStringLiteral("Wordpad"), QStringLiteral("n/a"), location};
+    const OptionsValues expected{true, false, SaveChangesMode::Save, QStringLiteral("Wordpad"),
+                                 QStringLiteral("n/a"), location};
     QCOMPARE(globals().options, expected);
     // Nothing is written until the program ends.
     QVERIFY(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("DefaultEditor")).toString()
@@ -339,6 +342,92 @@ void tst_Options::findTakesOnlyAProgram()
     dialog.cmdFind_Click();
     QCOMPARE(txtOther->text(), program);
     QCOMPARE(applyOptions(dialog.form(), values("Other", "n/a", "/srv")).gOtherPath, program);
+}
+
+void tst_Options::aTypedPathToOtherIsCheckedAtOk_data()
+{
+    QTest::addColumn<QString>("typed"); // %1 stands for the test's directory
+    QTest::addColumn<QString>("stored"); // empty: OK refused
+    QTest::addColumn<QString>("said");   // what OK said instead
+    const QString notAProgram = QStringLiteral("\ris not a program that can be run.");
+    QTest::newRow("a program's full path") << "%1/myeditor" << "%1/myeditor" << "";
+    QTest::newRow("blanks around it") << "  %1/myeditor " << "%1/myeditor" << "";
+    QTest::newRow("a name on the PATH") << "sh" << QStandardPaths::findExecutable("sh") << "";
+    QTest::newRow("nothing typed")
+        << "" << ""
+        << "The Other editor needs a program: type its path under Path to Other, or choose it "
+           "with Find.";
+    QTest::newRow("only blanks")
+        << "   " << ""
+        << "The Other editor needs a program: type its path under Path to Other, or choose it "
+           "with Find.";
+    QTest::newRow("a text file") << "%1/notes.txt" << "" << "%1/notes.txt" + notAProgram;
+    QTest::newRow("a missing file") << "%1/gone" << "" << "%1/gone" + notAProgram;
+    QTest::newRow("a directory") << "%1" << "" << "%1" + notAProgram;
+    QTest::newRow("a name on no PATH") << "no-such-editor-anywhere" << ""
+                                       << "no-such-editor-anywhere" + notAProgram;
+}
+
+void tst_Options::aTypedPathToOtherIsCheckedAtOk()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    writeProgram(dir.filePath(QStringLiteral("myeditor")));
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+    const auto inDir = [&dir](QString s) { return s.replace(QStringLiteral("%1"), dir.path()); };
+
+    frmOptions dialog(openingForm(values("Notepad", "n/a", "/srv"), QString()), QString());
+    dialog.show();
+    chooseEditor(&dialog, QStringLiteral("Other"));
+    auto *txtOther = dialog.findChild<QLineEdit *>(QStringLiteral("txtOther"));
+    QTest::keyClicks(txtOther, inDir(typed));
+    QCOMPARE(txtOther->text(), inDir(typed));
+    if (!said.isEmpty())
+        m_prompter.expectMessage(PromptAnswer::Ok);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+
+    if (said.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(m_prompter.prompts().isEmpty());
+        QCOMPARE(applyOptions(dialog.form(), values("Notepad", "n/a", "/srv")).gOtherPath,
+                 inDir(stored));
+    } else {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(m_prompter.messageTexts(), QStringList{inDir(said)});
+        QCOMPARE(m_prompter.last().icon, PromptIcon::Exclamation);
+        QCOMPARE(txtOther->text(), inDir(typed)); // left as typed, to be mended
+    }
+}
+
+void tst_Options::okRefusesAStoredOtherThatIsGoneAndLetsItBeMended()
+{
+    // The program once chosen was removed since: OK says so, turns the
+    // path's controls on and shows them, and takes a program then.
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    const QString program = writeProgram(dir.filePath(QStringLiteral("myeditor")));
+    frmOptions dialog(openingForm(values("Other", qPrintable(gone), "/srv"), QString()), QString());
+    dialog.show();
+    auto *txtOther = dialog.findChild<QLineEdit *>(QStringLiteral("txtOther"));
+    QVERIFY(!txtOther->isEnabled());
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    ModalDriver::clickButton(&dialog, QStringLiteral("cmdOK"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(m_prompter.messageTexts(), QStringList{gone + QStringLiteral("\ris not a program that can be run.")});
+    QVERIFY(txtOther->isEnabled());
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("cmdFind"))->isEnabled());
+    QCOMPARE(dialog.findChild<QTabWidget *>(QStringLiteral("tabOptions"))->currentIndex(), 1);
+
+    txtOther->selectAll();
+    QTest::keyClicks(txtOther, program);
+    ModalDriver::clickButton(&dialog, QStringLiteral("cmdOK"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.form().otherPath, program);
 }
 
 void tst_Options::mountPointFor_data()

@@ -14,6 +14,7 @@
 #include "platform/os/safefile.h"
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/pdfprinter.h"
+#include "tests/testlib/pdfwords.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/testfiles.h"
 
@@ -48,80 +49,6 @@ QList<GridColumn> agentColumns()
         {QStringLiteral("New"), 900, false, true},
         {QStringLiteral("Entry ID"), 0, false, false},
     };
-}
-
-// A word of a PDF page as pdftotext -bbox gives it, in points.
-struct PdfWord
-{
-    QString text;
-    double xMin = 0;
-    double xMax = 0;
-    double yMin = 0;
-};
-
-struct PdfPage
-{
-    double width = 0;
-    double height = 0;
-    QList<PdfWord> words;
-
-    // The words of the line that holds `word`, left to right.
-    QList<PdfWord> lineOf(const QString &word) const
-    {
-        QList<PdfWord> line;
-        for (const PdfWord &w : words) {
-            if (w.text == word) {
-                for (const PdfWord &other : words) {
-                    if (qAbs(other.yMin - w.yMin) < 1)
-                        line << other;
-                }
-                break;
-            }
-        }
-        std::sort(line.begin(), line.end(),
-                  [](const PdfWord &a, const PdfWord &b) { return a.xMin < b.xMin; });
-        return line;
-    }
-    QString text() const
-    {
-        QStringList all;
-        for (const PdfWord &w : words)
-            all << w.text;
-        return all.join(QLatin1Char(' '));
-    }
-};
-
-QList<PdfPage> readPdf(const QString &path)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
-        return {};
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression pageTag(
-        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
-    static const QRegularExpression wordTag(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
-    QList<PdfPage> pages;
-    const QStringList chunks = html.split(QStringLiteral("</page>"));
-    for (const QString &chunk : chunks) {
-        const QRegularExpressionMatch page = pageTag.match(chunk);
-        if (!page.hasMatch())
-            continue;
-        PdfPage p{page.captured(1).toDouble(), page.captured(2).toDouble(), {}};
-        for (auto it = wordTag.globalMatch(chunk, page.capturedEnd()); it.hasNext();) {
-            const QRegularExpressionMatch w = it.next();
-            p.words << PdfWord{w.captured(4), w.captured(1).toDouble(), w.captured(3).toDouble(),
-                               w.captured(2).toDouble()};
-        }
-        pages << p;
-    }
-    return pages;
-}
-
-double centreOf(const QList<PdfWord> &line)
-{
-    return line.isEmpty() ? -1 : (line.first().xMin + line.last().xMax) / 2;
 }
 
 } // namespace
@@ -565,10 +492,16 @@ void tst_Grid::printShowsHeaderFooterCaptionsAndRewrittenRows()
         const QList<PdfWord> centred = page.lineOf(QStringLiteral("CentredTitle"));
         QCOMPARE(centred.size(), 2);
         QVERIFY(qAbs((centred.last().xMin + centred.last().xMax) / 2 - page.width / 2) < 3);
+        // The footer's own text centred, the page number at its right.
         const QList<PdfWord> footer = page.lineOf(QStringLiteral("FooterLine"));
-        QCOMPARE(footer.size(), 1);
-        QVERIFY(qAbs(centreOf(footer) - page.width / 2) < 3);
+        QCOMPARE(footer.size(), 5);
+        QCOMPARE(footer.first().text, QStringLiteral("FooterLine"));
+        QVERIFY(qAbs(centreOf(footer.mid(0, 1)) - page.width / 2) < 3);
         QVERIFY(footer.first().yMin > page.height * 0.8);
+        QCOMPARE(footer.at(1).text + footer.at(3).text, QStringLiteral("Pageof"));
+        QCOMPARE(footer.at(4).text, QString::number(pages.size()));
+        QVERIFY2(qAbs(footer.last().xMax - (page.width - 36)) < 3,
+                 qPrintable(QString::number(footer.last().xMax)));
         // The captions head every page, hidden columns print nothing.
         const QList<PdfWord> captions = page.lineOf(QStringLiteral("Folder"));
         QStringList captionTexts;
@@ -797,7 +730,8 @@ void tst_Grid::noPrinterAsksWhereThePdfGoes()
     if (overwriteAnswer >= 0)
         expected << chosen + QStringLiteral("\ralready exists. Overwrite?");
     if (writeFails)
-        expected << QStringLiteral("Error#: 61\rDisk full");
+        expected << kPrintFileFailedBecause.arg(QDir::toNativeSeparators(chosen),
+                                                QStringLiteral("Disk full"));
     QCOMPARE(m_prompter.messageTexts(), expected);
 }
 
@@ -813,7 +747,8 @@ void tst_Grid::printButton_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("written"); // the file that holds the printout
     QTest::addColumn<bool>("saysWhere"); // the chosen file comes back
-    const QString failed = QStringLiteral("The printout failed: the file \"%1\" could not be written.");
+    const QString failed = QStringLiteral(
+        "The printout failed: the file \"%1\" could not be written: its folder does not exist.");
     QTest::newRow("the caller's printer, as it stands")
         << "caller" << -1 << false << false << QStringList() << "given.pdf" << false;
     QTest::newRow("the caller's printer on its side")
@@ -827,7 +762,9 @@ void tst_Grid::printButton_data()
     QTest::newRow("no printer, dialog cancelled: nothing")
         << "system" << 0 << false << false << QStringList() << "" << false;
     QTest::newRow("no printer, the file will not take it: not passed off as printed")
-        << "system" << 1 << true << false << QStringList{"Error#: 61\rDisk full"} << "" << false;
+        << "system" << 1 << true << false
+        << QStringList{"The printout failed: the file \"%2\" could not be written: Disk full."} << ""
+        << false;
 }
 
 void tst_Grid::printButton()
@@ -871,11 +808,13 @@ void tst_Grid::printButton()
 
     QCOMPARE(where, saysWhere ? chosen : QString());
     QVERIFY(m_prompter.verifyAllConsumed());
-    for (QString &text : messages)
+    for (QString &text : messages) {
         text.replace(QStringLiteral("%1"), QDir::toNativeSeparators(broken));
+        text.replace(QStringLiteral("%2"), QDir::toNativeSeparators(chosen));
+    }
     QCOMPARE(m_prompter.messageTexts(), messages);
     if (!messages.isEmpty()) {
-        QCOMPARE(m_prompter.last().icon, writeFails ? PromptIcon::Critical : PromptIcon::Exclamation);
+        QCOMPARE(m_prompter.last().icon, PromptIcon::Exclamation);
         QCOMPARE(m_prompter.last().buttons, PromptButtons::Ok);
     }
     if (dialogAnswer >= 0)

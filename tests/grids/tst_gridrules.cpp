@@ -149,24 +149,6 @@ private Q_SLOTS:
         QCOMPARE(computeGridWindowLayout(innerWidth, innerHeight, gridHeight), expected);
     }
 
-    void printDialogsOnlyForAnExactYes_data()
-    {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("yes") << "yes" << true;
-        QTest::newRow("no") << "no" << false;
-        QTest::newRow("Yes: compared exactly") << "Yes" << false;
-        QTest::newRow("yes with a blank") << "yes " << false;
-        QTest::newRow("empty") << "" << false;
-    }
-
-    void printDialogsOnlyForAnExactYes()
-    {
-        QFETCH(QString, setting);
-        QFETCH(bool, shown);
-        QCOMPARE(printDialogsWanted(setting), shown);
-    }
-
     void overwriteQuestionText()
     {
         QCOMPARE(overwriteQuestion(QStringLiteral("/home/ann/Routing Map.txt")),

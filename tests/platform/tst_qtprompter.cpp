@@ -2,10 +2,12 @@
 // The Qt prompter: what the user actually sees for each prompt (text shown
 // as plain text, title, icon, buttons, default button, dialog settings) and
 // how each way of answering comes back.
+#include "grids/printtarget.h"
 #include "shell/qtprompter.h"
 #include "tests/testlib/modaldriver.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,9 +16,14 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillon;
 
@@ -33,8 +40,11 @@ private Q_SLOTS:
     void inputBox();
     void openFileDialogSettings();
     void chooseReturnsTheIndexPicked();
+    void boxesOverAWindowOnTopStayOnTop_data();
+    void boxesOverAWindowOnTopStayOnTop();
     void fontDialogOkKeepsThePresetStyle_data();
     void fontDialogOkKeepsThePresetStyle();
+    void printDialogRefusesAFifoWithoutOpeningIt();
 
 private:
     QtPrompter m_prompter;
@@ -136,6 +146,48 @@ void TestQtPrompter::inputBox_data()
     QTest::newRow("typed and accepted") << true << false;
     QTest::newRow("cancelled") << false << false;
     QTest::newRow("password hidden") << true << true;
+}
+
+void TestQtPrompter::boxesOverAWindowOnTopStayOnTop_data()
+{
+    QTest::addColumn<bool>("parentOnTop");
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"message", "input", "choice"}) {
+        QTest::addRow("%s over the splash", kind) << true << QString::fromLatin1(kind);
+        QTest::addRow("%s over a window", kind) << false << QString::fromLatin1(kind);
+    }
+}
+
+// A box asked while the splash, which stays on top, is its parent stays on
+// top too: behind it, nobody could answer it and the start would wait.
+void TestQtPrompter::boxesOverAWindowOnTopStayOnTop()
+{
+    QFETCH(bool, parentOnTop);
+    QFETCH(QString, kind);
+    QWidget parent(nullptr, parentOnTop ? Qt::SplashScreen | Qt::WindowStaysOnTopHint
+                                        : Qt::WindowFlags());
+    parent.show();
+    m_prompter.setParentWidget(&parent);
+    bool onTop = !parentOnTop;
+    ModalDriver::whenModal([&](QWidget *w) {
+        onTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        ModalDriver::accept(w);
+    });
+    if (kind == QLatin1String("message")) {
+        MessagePrompt prompt;
+        prompt.text = QStringLiteral("Could not logon to Outlook namespace!");
+        m_prompter.message(prompt);
+    } else if (kind == QLatin1String("input")) {
+        InputPrompt prompt;
+        prompt.password = true;
+        m_prompter.input(prompt);
+    } else {
+        ChoicePrompt prompt;
+        prompt.items = {QStringLiteral("A"), QStringLiteral("B")};
+        m_prompter.choose(prompt);
+    }
+    m_prompter.setParentWidget(nullptr);
+    QCOMPARE(onTop, parentOnTop);
 }
 
 void TestQtPrompter::inputBox()
@@ -265,6 +317,51 @@ void TestQtPrompter::fontDialogOkKeepsThePresetStyle()
     QCOMPARE(chosen->bold, bold);
     QCOMPARE(chosen->italic, italic);
     QCOMPARE(chosen->size, 10.0);
+}
+
+void TestQtPrompter::printDialogRefusesAFifoWithoutOpeningIt()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Were the dialog to open the FIFO for writing, it would not block with
+    // a reader there; what it wrote would arrive here.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    // The guard asks through the program's prompter, this one in the program.
+    Prompter &previous = prompter();
+    setPrompter(&m_prompter);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("start.pdf")));
+
+    bool completes = true;
+    bool stayed = false;
+    QString refusal;
+    ModalDriver::whenModal([&](QWidget *window) {
+        auto *name = window->findChild<QLineEdit *>(QStringLiteral("filename"));
+        completes = name->completer() != nullptr;
+        name->setText(pipe);
+        window->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly)
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+        stayed = window->isVisible();
+        ModalDriver::reject(window);
+    });
+    ModalDriver::whenModal([&](QWidget *window) {
+        refusal = qobject_cast<QMessageBox *>(window)->text();
+        ModalDriver::clickButton(window, QStringLiteral("OK"));
+    });
+    const bool accepted = m_prompter.printDialog(printer);
+    setPrompter(&previous);
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QVERIFY(!accepted);
+    QVERIFY(!completes);
+    QVERIFY(stayed);
+    QCOMPARE(refusal, refusedPrintFileText(pipe, QStringLiteral("it is a FIFO (named pipe)")));
+    char byte;
+    QVERIFY(::read(reader, &byte, 1) <= 0);
+    ::close(reader);
 }
 
 QTEST_MAIN(TestQtPrompter)

@@ -8,6 +8,7 @@
 #include "platform/store/session.h"
 #include "platform/store/db/storedb.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testbackend.h"
 
 #include <QTest>
 
@@ -59,6 +60,9 @@ private Q_SLOTS:
     void commitGroupKeepsEveryCallWhole();
     void commitGroupWhoseFirstCallFails();
     void commitGroupIsSeenByOthersOnlyWhenCommitted();
+    void transactionIsAllOrNothing_data();
+    void transactionIsAllOrNothing();
+    void transactionOnAReadOnlyStoreFailsWithTheReason();
     void changedBySecondSessionLosesTheRace();
     void ownWritesAreSeenAtOnce();
     void outsideWritesAreSeenAtTheNextWalk();
@@ -597,6 +601,91 @@ void TestStoreEvents::commitGroupWhoseFirstCallFails()
     QCOMPARE(agent.Subject(), QStringLiteral("Auto Reply"));
     QCOMPARE(agent.fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
     QVERIFY(other.takeStoreDamage() == std::nullopt);
+}
+
+void TestStoreEvents::transactionIsAllOrNothing_data()
+{
+    QTest::addColumn<bool>("companionFails");
+    QTest::newRow("every call goes through and is committed") << false;
+    QTest::newRow("the last call fails: nothing of the others stays") << true;
+}
+
+// An agent's deletion in one transaction: its binding, its binding message
+// and its companion go together, or not at all.
+void TestStoreEvents::transactionIsAllOrNothing()
+{
+    QFETCH(bool, companionFails);
+    StoreFixture f;
+    const Setup s = build(f);
+    Session other;
+    other.Logon();
+    const int hiddenBefore = other.GetFolder(s.sales, {}).HiddenMessages().Count();
+    QCOMPARE(hiddenBefore, 2);
+    try {
+        StoreTransaction transaction(m_session);
+        Bindings bindings = m_events->OpenBoundFolder(sales(), true).bindings();
+        const Binding b = bindings.Find(s.agentId, 100);
+        const QString companionId = b.CompanionMessageID();
+        bindings.RemoveBinding(b);
+        m_session.GetMessage(s.agentId).Delete();
+        // Another program sees nothing of it before the commit.
+        QCOMPARE(other.GetFolder(s.sales, {}).HiddenMessages().Count(), hiddenBefore);
+        if (companionFails)
+            Faults::set("Message.Delete", MapiError(err::CallFailed, "Test", "refused"));
+        m_session.GetMessage(companionId).Delete();
+        transaction.commit();
+        QVERIFY(!companionFails);
+    } catch (const MapiError &e) {
+        QVERIFY(companionFails);
+        QCOMPARE(e.number(), err::CallFailed);
+    }
+    Faults::clearAll();
+    Session after;
+    after.Logon();
+    auto events = EventsConfig::create();
+    events->AttachSession(after);
+    const Folder folder = after.GetFolder(s.sales, {});
+    const Bindings bindings = events->OpenBoundFolder(folder, true).bindings();
+    QCOMPARE(bindings.Count(), companionFails ? 1 : 0);
+    QCOMPARE(folder.HiddenMessages().Count(), companionFails ? 2 : 0);
+    if (companionFails)
+        QCOMPARE(after.GetMessage(s.agentId).fields().Item(PR_EVENT_SCRIPT).Value().toString(), kScript);
+    if (companionFails) {
+        // The session goes on writing on its own.
+        Message m = m_session.GetMessage(s.agentId);
+        m.SetSubject("Kept");
+        m.Update();
+        QCOMPARE(after.GetMessage(s.agentId).Subject(), QStringLiteral("Kept"));
+    }
+}
+
+// On a store that cannot be written the first change fails with the
+// reason, and the session reads on as before.
+void TestStoreEvents::transactionOnAReadOnlyStoreFailsWithTheReason()
+{
+    if (testOnServer())
+        QSKIP("A store opened read-only is a file's; the deletion suite stops a server.");
+    StoreFixture f;
+    const Setup s = build(f);
+    m_events.reset();
+    m_session.Logoff();
+    Faults::set("Store.FolderNotWritable", MapiError(err::DiskError, "Test", "read-only"));
+    m_session.Logon();
+    m_events = EventsConfig::create();
+    m_events->AttachSession(m_session);
+    QVERIFY(m_session.readOnly());
+    try {
+        StoreTransaction transaction(m_session);
+        Bindings bindings = m_events->OpenBoundFolder(sales(), true).bindings();
+        bindings.RemoveBinding(bindings.Find(s.agentId, 100));
+        transaction.commit();
+        QFAIL("a store open read-only took a change");
+    } catch (const MapiError &e) {
+        QCOMPARE(e.number(), err::DiskError);
+        QVERIFY2(e.description().contains("read-only"), qPrintable(e.description()));
+    }
+    QCOMPARE(sales().HiddenMessages().Count(), 2);
+    QCOMPARE(m_events->OpenBoundFolder(sales(), true).bindings().Count(), 1);
 }
 
 void TestStoreEvents::commitGroupIsSeenByOthersOnlyWhenCommitted()

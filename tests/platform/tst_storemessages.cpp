@@ -7,6 +7,7 @@
 #include "platform/profiles.h"
 #include "platform/store/session.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testbackend.h"
 
 #include <QTest>
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void wrongTypeIsRefused_data();
     void wrongTypeIsRefused();
     void changesWaitForUpdate();
+    void nulInAScript();
     void removingAField();
     void storeStampsCreatorAndModifier();
     void storeKeptFieldsAreReadOnly();
@@ -342,6 +344,47 @@ void TestStoreMessages::wrongTypeIsRefused()
     logon(f);
     Message m = m_session.GetMessage(id);
     QCOMPARE(errorOf([&] { m.fields().Item(tag).SetValue(value); }), err::InvalidParameter);
+}
+
+// A script with a character 0 in it: the file keeps it as it is; the
+// server cannot hold one and says so in the store's words, keeping the
+// script that was there.
+void TestStoreMessages::nulInAScript()
+{
+    StoreFixture f;
+    const auto s = f.store("Store");
+    const QString folder = f.folder(s.rootId, "Folder");
+    const QString id = f.message(folder, "carrier");
+    logon(f);
+    const QString before = StoreFixture::script("Sub A\r\nEnd Sub");
+    {
+        Message m = m_session.GetMessage(id);
+        m.fields().Item(PR_EVENT_SCRIPT).SetValue(before);
+        m.Update();
+    }
+    const QString withNul = StoreFixture::script(QStringLiteral("Sub A\r\n' a") + QChar(0)
+                                                 + QStringLiteral("b\r\nEnd Sub"));
+    Message m = m_session.GetMessage(id);
+    m.fields().Item(PR_EVENT_SCRIPT).SetValue(withNul);
+    QString refused;
+    try {
+        m.Update();
+    } catch (const MapiError &e) {
+        QCOMPARE(e.number(), err::InvalidParameter);
+        refused = e.description();
+    }
+    Session other;
+    other.Logon();
+    const QString stored = other.GetMessage(id).fields().Item(PR_EVENT_SCRIPT).Value().toString();
+    if (testOnServer()) {
+        QVERIFY2(refused.startsWith("The store server \"") && refused.contains("cannot hold text "
+                                                                             "with a NUL character"),
+                 qPrintable(refused));
+        QCOMPARE(stored, before);
+    } else {
+        QCOMPARE(refused, QString());
+        QCOMPARE(stored, withNul);
+    }
 }
 
 void TestStoreMessages::changesWaitForUpdate()

@@ -9,6 +9,9 @@
 #include "platform/store/storebuilder.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/testbackend.h"
+
+#include <QCryptographicHash>
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +35,7 @@ void clearProfiles()
     const QString key = QStringLiteral("Software\\Quillon Platform\\Profiles");
     DeleteRegValue(HKEY_CURRENT_USER, key, QStringLiteral("ProfileNames"));
     DeleteRegValue(HKEY_CURRENT_USER, key, QStringLiteral("DefaultProfile"));
+    DeleteRegValue(HKEY_CURRENT_USER, key, QStringLiteral("ProfileChoice"));
 }
 
 // A profile for an existing store file, not made the default.
@@ -89,6 +93,9 @@ private Q_SLOTS:
     void passwordProfile_data();
     void passwordProfile();
     void passwordIsNeverStored();
+    void oldPasswordHashIsReplacedAtTheNextLogon();
+    void promptSettingAsksDespiteADefault();
+    void profileFieldsRoundTrip();
     void missingStoreFileFailsLogon();
     void foreignFileFailsLogon_data();
     void foreignFileFailsLogon();
@@ -358,28 +365,47 @@ void TestStoreSession::cancelledChooserFailsWithUserCancel()
 
 void TestStoreSession::passwordProfile_data()
 {
-    QTest::addColumn<std::optional<QString>>("answer");
+    // Each answer one password box, in order; nullopt cancels it.
+    QTest::addColumn<QList<std::optional<QString>>>("answers");
     QTest::addColumn<qint32>("error");
-    QTest::newRow("right") << std::optional<QString>("s3cret pass") << 0;
-    QTest::newRow("wrong") << std::optional<QString>("s3cret") << err::LogonFailed;
-    QTest::newRow("empty") << std::optional<QString>("") << err::LogonFailed;
-    QTest::newRow("cancelled") << std::optional<QString>() << err::UserCancel;
+    using Answers = QList<std::optional<QString>>;
+    QTest::newRow("right") << Answers{QString("s3cret pass")} << 0;
+    QTest::newRow("wrong, then right")
+        << Answers{QString("s3cret"), QString("S3cret pass"), QString("s3cret pass")} << 0;
+    QTest::newRow("wrong three times")
+        << Answers{QString("s3cret"), QString(""), QString("s3cret pass ")} << err::LogonFailed;
+    QTest::newRow("empty three times") << Answers{QString(""), QString(""), QString("")}
+                                       << err::LogonFailed;
+    QTest::newRow("cancelled") << Answers{std::nullopt} << err::UserCancel;
+    QTest::newRow("wrong, then cancelled") << Answers{QString("s3cret"), std::nullopt}
+                                           << err::UserCancel;
 }
 
+// The password box asks at most three times; after a wrong password it
+// says so, without saying whether the user name or the password was wrong.
 void TestStoreSession::passwordProfile()
 {
-    QFETCH(std::optional<QString>, answer);
+    QFETCH(QList<std::optional<QString>>, answers);
     QFETCH(qint32, error);
     StoreFixture f;
     f.store("Store");
     f.install("Locked", "s3cret pass");
-    m_prompter.expectInput(answer);
+    for (const std::optional<QString> &answer : answers)
+        m_prompter.expectInput(answer);
     Session s;
     QCOMPARE(logonError(s), error);
     QCOMPARE(s.loggedOn(), error == 0);
-    QCOMPARE(m_prompter.prompts().size(), 1);
-    QVERIFY(m_prompter.last().input.password);
-    QVERIFY(m_prompter.last().input.prompt.contains("Locked"));
+    QCOMPARE(m_prompter.prompts().size(), answers.size());
+    for (int i = 0; i < answers.size(); ++i) {
+        const InputPrompt &asked = m_prompter.prompts().at(i).input;
+        QVERIFY(asked.password);
+        QVERIFY(asked.prompt.contains("Locked"));
+        QCOMPARE(asked.title, QStringLiteral("Log On"));
+        QCOMPARE(asked.prompt.contains("not correct") || asked.prompt.contains("not accept"), i > 0);
+        QVERIFY(!asked.prompt.contains("s3cret"));
+    }
+    // Three refusals are the reason the start-up shows.
+    QCOMPARE(s.logonProblem().contains("3 times"), error == err::LogonFailed);
 }
 
 void TestStoreSession::passwordIsNeverStored()
@@ -393,17 +419,150 @@ void TestStoreSession::passwordIsNeverStored()
     QVERIFY(!ini.contains("Tr0ub4dor"));
     Profile p;
     QVERIFY(Profiles::find("Locked", &p));
+    if (testOnServer()) {
+        // The server checks the password: the profile keeps nothing of it.
+        QVERIFY(!p.needsPassword());
+        QVERIFY(p.passwordHash.isEmpty());
+        QVERIFY(p.passwordSalt.isEmpty());
+        QVERIFY(!ini.contains("PasswordHash"));
+        return;
+    }
     QVERIFY(p.needsPassword());
-    QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(p.passwordHash).hasMatch());
-    QVERIFY(!p.passwordSalt.isEmpty());
+    // A slow, salted hash that carries its salt and costs itself.
+    QVERIFY2(QRegularExpression("^\\$argon2id\\$v=19\\$m=\\d+,t=\\d+,p=\\d+\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+$")
+                 .match(p.passwordHash)
+                 .hasMatch(),
+             qPrintable(p.passwordHash));
+    QVERIFY(p.passwordSalt.isEmpty());
+    QVERIFY(!p.passwordHashIsOld());
     QVERIFY(p.checkPassword("Tr0ub4dor&3"));
     QVERIFY(!p.checkPassword("tr0ub4dor&3"));
 
     // The same password gets another salt, so equal passwords do not show.
     Profile q = p;
     q.setPassword("Tr0ub4dor&3");
-    QVERIFY(q.passwordSalt != p.passwordSalt);
     QVERIFY(q.passwordHash != p.passwordHash);
+    QVERIFY(q.checkPassword("Tr0ub4dor&3"));
+}
+
+// A profile of an older version keeps a salted single SHA-256 of its
+// password (and kept one for a server store as well): the next correct
+// log-on puts a slow hash in its place, or none for a server; a wrong one
+// leaves it as it was.
+void TestStoreSession::oldPasswordHashIsReplacedAtTheNextLogon()
+{
+    StoreFixture f;
+    f.store("Store");
+    f.install("Old", "pass phrase");
+    Profile p;
+    QVERIFY(Profiles::find("Old", &p));
+    // "pass phrase" salted with 00112233445566778899aabbccddeeff, as the
+    // old versions wrote it.
+    const QString salt = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString oldHash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromHex(salt.toLatin1()) + "pass phrase",
+                                 QCryptographicHash::Sha256)
+            .toHex());
+    const QString key = QStringLiteral("Software\\Quillon Platform\\Profiles\\Old");
+    QVERIFY(SetRegValue(HKEY_CURRENT_USER, key, "PasswordSalt", salt, REG_SZ));
+    QVERIFY(SetRegValue(HKEY_CURRENT_USER, key, "PasswordHash", oldHash, REG_SZ));
+    QVERIFY(Profiles::find("Old", &p));
+    QVERIFY(p.passwordHashIsOld());
+    if (!testOnServer())
+        QVERIFY(p.checkPassword("pass phrase"));
+
+    for (int i = 0; i < 3; ++i)
+        m_prompter.expectInput(QString("pass phrase!"));
+    Session refused;
+    QCOMPARE(errorOf([&] { refused.Logon(); }), err::LogonFailed);
+    QVERIFY(Profiles::find("Old", &p));
+    QCOMPARE(p.passwordHash, oldHash);
+
+    m_prompter.expectInput(QString("pass phrase"));
+    Session s;
+    s.Logon();
+    QVERIFY(s.loggedOn());
+    QVERIFY(Profiles::find("Old", &p));
+    QVERIFY(p.passwordSalt.isEmpty());
+    if (testOnServer()) {
+        QVERIFY(p.passwordHash.isEmpty());
+    } else {
+        QVERIFY2(p.passwordHash.startsWith("$argon2id$"), qPrintable(p.passwordHash));
+        QVERIFY(!p.passwordHashIsOld());
+        QVERIFY(p.checkPassword("pass phrase"));
+        // And the next log-on checks the new hash.
+        m_prompter.expectInput(QString("pass phrase"));
+        Session again;
+        again.Logon();
+        QVERIFY(again.loggedOn());
+    }
+}
+
+// With the profiles set to "prompt" every log-on asks, the default first.
+void TestStoreSession::promptSettingAsksDespiteADefault()
+{
+    StoreFixture f;
+    f.store("Store");
+    f.commit();
+    addProfile("First", f.storePath(), "First User");
+    addProfile("Second", f.storePath(), "Second User");
+    Profile second;
+    QVERIFY(Profiles::find("Second", &second));
+    QVERIFY(Profiles::save(second, true));
+    QVERIFY(!Profiles::promptAtLogon());
+    {
+        Session s;
+        s.Logon();
+        QCOMPARE(s.profileName(), QStringLiteral("Second"));
+        QVERIFY(m_prompter.prompts().isEmpty());
+    }
+    QVERIFY(Profiles::setPromptAtLogon(true));
+    m_prompter.expectChoose(0);
+    Session s;
+    s.Logon();
+    QCOMPARE(m_prompter.prompts().size(), 1);
+    QCOMPARE(m_prompter.last().choice.current, 1);
+    QCOMPARE(s.profileName(), QStringLiteral("First"));
+}
+
+// The profile a dialog or a script writes reads back as it was, whatever
+// it holds; a server's keeps no hash even when handed one.
+void TestStoreSession::profileFieldsRoundTrip()
+{
+    Profile file;
+    file.name = QStringLiteral("Tab\tand ünïcode");
+    file.storeFile = QStringLiteral("/tmp/a store/with spaces.qdb");
+    file.userName = QStringLiteral("Ann \"the admin\" Admin");
+    file.setPassword(QStringLiteral("pw"));
+    file.rememberPassword = true;
+    QVERIFY(Profiles::save(file, false));
+    Profile back;
+    QVERIFY(Profiles::find(file.name, &back));
+    QCOMPARE(back, file);
+
+    Profile server = file;
+    server.name = QStringLiteral("Server");
+    server.storeFile = QStringLiteral("postgresql://ann@db.example.org:5433/team?sslmode=verify-full"
+                                      "&sslrootcert=%2Fetc%2Fca%20file.crt");
+    server.rememberPassword = false;
+    QVERIFY(Profiles::save(server, true));
+    QVERIFY(Profiles::find(server.name, &back));
+    QCOMPARE(back.storeFile, server.storeFile);
+    QVERIFY(back.passwordHash.isEmpty());
+    QVERIFY(!back.rememberPassword);
+    QCOMPARE(Profiles::defaultName(), server.name);
+
+    // Renamed, it keeps its place in the list and the default follows it.
+    Profile renamed = back;
+    renamed.name = QStringLiteral("Team");
+    QVERIFY(Profiles::replace(QStringLiteral("Server"), renamed));
+    QCOMPARE(Profiles::names(), (QStringList{file.name, "Team"}));
+    QCOMPARE(Profiles::defaultName(), QStringLiteral("Team"));
+    QVERIFY(!Profiles::find(QStringLiteral("Server"), nullptr));
+    // A name taken already is not given twice.
+    renamed.name = file.name;
+    QVERIFY(!Profiles::replace(QStringLiteral("Team"), renamed));
+    QVERIFY(Profiles::find(QStringLiteral("Team"), nullptr));
 }
 
 void TestStoreSession::missingStoreFileFailsLogon()

@@ -94,7 +94,7 @@ struct ReportsCase
         window = std::make_unique<frmMain>(globals());
         if (!window->Form_Load())
             return nullptr;
-        globals().options.gPrintDialogs = QStringLiteral("no");
+        globals().options.gPrintDialogs = false;
         globals().options.gLocationPath = files.path();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

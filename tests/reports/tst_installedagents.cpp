@@ -11,6 +11,7 @@
 #include "tests/reports/reportscase.h"
 #include "tests/testlib/keyboard.h"
 #include "tests/testlib/pdfprinter.h"
+#include "tests/testlib/pdfwords.h"
 #include "ui/errortext.h"
 
 #include <QAction>
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void withoutPrinterTheUserChoosesTheFile_data();
     void withoutPrinterTheUserChoosesTheFile();
     void printerThatWillNotStartIsReported();
+    void aLongListPrintsReadablyAtTheDesignFont();
+    void thePrintoutHeaderSaysWhatTheFilterLeftOut();
 
 private:
     void run() { c.window->menuItem(QStringLiteral("mnuFileInstalledAgents"))->trigger(); }
@@ -268,13 +271,13 @@ void tst_InstalledAgents::closeKeepsTheSelection()
 {
     c.build();
     QVERIFY(c.open());
-    globals().options.gSaveChangesMode = QStringLiteral("save");
+    globals().options.gSaveChangesMode = SaveChangesMode::Save;
     c.window->browser()->GotoNode(c.silent);
     QCOMPARE(c.window->tree()->selectedKey(), c.silent);
     const SelectionState before = c.window->selection();
     const QString edited = StoreFixture::script("Sub Edited\nEnd Sub");
     c.window->preview()->setPlainText(edited);
-    c.window->selection().blnPreviewDirty = true;
+    c.window->selection().document.setModified(true);
 
     Seen seen;
     whenListShows(seen, [](frmScripts *window) {
@@ -456,7 +459,7 @@ void tst_InstalledAgents::printout()
     QFETCH(QString, dialogs);
     c.build();
     QVERIFY(c.open());
-    globals().options.gPrintDialogs = dialogs;
+    globals().options.gPrintDialogs = dialogs == QLatin1String("yes");
     if (dialogs == QLatin1String("yes")) {
         c.prompter.expectPageSetup(true);
         c.prompter.expectPrint(true);
@@ -563,7 +566,8 @@ void tst_InstalledAgents::printerThatWillNotStartIsReported()
     QTRY_COMPARE(ModalDriver::pending(), 0);
     QVERIFY(c.prompter.verifyAllConsumed());
     QCOMPARE(c.prompter.messageTexts(),
-             QStringList{QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+             QStringList{QStringLiteral("The printout failed: the file \"%1\" could not be written: "
+                                        "its folder does not exist.")
                              .arg(QDir::toNativeSeparators(pdf))});
     const RecordedPrompt &box = c.prompter.last();
     QCOMPARE(box.icon, PromptIcon::Exclamation);
@@ -572,6 +576,94 @@ void tst_InstalledAgents::printerThatWillNotStartIsReported()
     QVERIFY(stayedOpen);
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir(c.files.path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_InstalledAgents::aLongListPrintsReadablyAtTheDesignFont()
+{
+    // 150 more agents, three levels below Public Folders with names as long
+    // as an administrator's: on their side, thirty rows a page and more,
+    // every name and folder whole, every page numbered.
+    QStringList names;
+    c.build(true, [&names](StoreFixture &f) {
+        const QString root = f.store("Public Folders").rootId;
+        for (int region = 0; region < 5; ++region) {
+            const QString r = f.folder(root, QStringLiteral("Regional Office %1").arg(region));
+            for (int team = 0; team < 3; ++team) {
+                const QString t = f.folder(r, QStringLiteral("Purchasing Team %1").arg(team));
+                for (int i = 0; i < 10; ++i) {
+                    const QString name = QStringLiteral("Forward to Team %1%2%3").arg(region).arg(team).arg(i);
+                    f.agent(t, {.name = name, .eventMask = 3});
+                    names << name;
+                }
+            }
+        }
+    });
+    QVERIFY(c.open());
+    const QString pdf = c.files.filePath(QStringLiteral("long.pdf"));
+    c.reports().setPrinterFactory(pdfPrinter(pdf));
+    Seen seen;
+    whenListShows(seen, [](frmScripts *window) {
+        ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
+        window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+    QCOMPARE(seen.rows.size(), 154);
+
+    const QList<PdfPage> pages = readPdf(pdf);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(pages.size() <= (154 + 29) / 30);
+    int rows = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const PdfPage &page = pages.at(p);
+        QVERIFY(page.width > page.height);
+        // One server cell per row.
+        const int here = int(page.text().count(QStringLiteral("EXCHANGE01")));
+        if (p + 1 < pages.size())
+            QVERIFY2(here >= 30, qPrintable(QString::number(here)));
+        rows += here;
+        QStringList footer;
+        for (const PdfWord &w : page.lineOf(QStringLiteral("Brightfen")))
+            footer << w.text;
+        QVERIFY2(footer.join(QLatin1Char(' ')).endsWith(pageOfText(p + 1, int(pages.size()))),
+                 qPrintable(footer.join(QLatin1Char(' '))));
+    }
+    QCOMPARE(rows, 154);
+    const QString text = pdfText(pdf);
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(text.contains(name), qPrintable(name));
+    QVERIFY(text.contains(QStringLiteral("\\Public Folders \\Regional Office 4 \\Purchasing Team 2")));
+}
+
+void tst_InstalledAgents::thePrintoutHeaderSaysWhatTheFilterLeftOut()
+{
+    c.build();
+    QVERIFY(c.open());
+    const QString pdf = c.files.filePath(QStringLiteral("filtered.pdf"));
+    c.reports().setPrinterFactory(pdfPrinter(pdf));
+    QString noteAfter;
+    Seen seen;
+    whenListShows(seen, [&noteAfter](frmScripts *window) {
+        // What a filter over the list sets while it hides rows.
+        window->setPrintHeaderNote(filteredHeaderNote(QStringLiteral("Sales"), 2, 4));
+        ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
+        noteAfter = window->printHeaderNote();
+        window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    QStringList header;
+    for (const PdfWord &w : pages.first().lineOf(QStringLiteral("Installed")))
+        header << w.text;
+    QCOMPARE(header.join(QLatin1Char(' ')),
+             QStringLiteral("Installed Agents - Test User - Filter \"Sales\": 2 of 4 rows"));
+    QCOMPARE(noteAfter, filteredHeaderNote(QStringLiteral("Sales"), 2, 4));
+    // Without a note the header is the caption alone.
+    QCOMPARE(installedAgentsPageSetup(QStringLiteral("Installed Agents - Ann"), QDateTime()).header,
+             QStringLiteral("\tInstalled Agents - Ann"));
 }
 
 QTEST_MAIN(tst_InstalledAgents)

@@ -170,7 +170,7 @@ frmMain *tst_RoutingWindows::openWindow()
     if (!m_window->Form_Load())
         return nullptr;
     // After the load, which reads the settings.
-    globals().options.gPrintDialogs = QStringLiteral("no");
+    globals().options.gPrintDialogs = false;
     globals().options.gLocationPath = m_files.path();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -731,7 +731,8 @@ void tst_RoutingWindows::printerThatWillNotStartIsReported()
     QTRY_VERIFY(ModalDriver::pending() == 0);
 
     QVERIFY(m_prompter.verifyAllConsumed());
-    const QString text = QStringLiteral("The printout failed: the file \"%1\" could not be written.")
+    const QString text = QStringLiteral("The printout failed: the file \"%1\" could not be written: "
+                                        "its folder does not exist.")
                              .arg(QDir::toNativeSeparators(pdf));
     QCOMPARE(m_prompter.messageTexts(), (QStringList{text, text}));
     for (const RecordedPrompt &box : m_prompter.prompts()) {

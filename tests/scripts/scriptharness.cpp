@@ -60,7 +60,7 @@ void ScriptHarness::start()
         m_window->browser()->RefreshFolders();
     QVERIFY2(m_window->tree()->contains(m_agentId), "the agent is not in the tree");
     select(m_agentId);
-    QVERIFY(!m_window->selection().blnPreviewDirty);
+    QVERIFY(!m_window->selection().blnPreviewDirty());
 }
 
 ScriptCommands &ScriptHarness::commands()
@@ -137,6 +137,13 @@ void ScriptHarness::removeBindingElsewhere(const QString &agentId)
         }
     }
     QFAIL("the binding to remove is not there");
+}
+
+void ScriptHarness::deleteAgentElsewhere(const QString &agentId)
+{
+    Session session;
+    session.Logon();
+    session.GetMessage(agentId, m_public.id).Delete();
 }
 
 } // namespace quillon

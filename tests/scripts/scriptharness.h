@@ -62,6 +62,9 @@ public:
     void changeScriptElsewhere(const QString &agentId, const QString &text, const QString &user);
     // Another session removes the agent's binding (its message stays).
     void removeBindingElsewhere(const QString &agentId);
+    // Another session deletes the whole agent: its binding message, and the
+    // binding with it.
+    void deleteAgentElsewhere(const QString &agentId);
 
 private:
     AppGlobals m_globals;

@@ -89,7 +89,7 @@ private Q_SLOTS:
             if (action == QLatin1String("type and undo"))
                 trigger(h, "mnuEditUndo");
         }
-        QCOMPARE(h.window().selection().blnPreviewDirty, changed);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), changed);
         QCOMPARE(h.pane().toPlainText() == kStored, action != QLatin1String("type"));
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         trigger(h, command.constData());
         QVERIFY(clipboard().text().isEmpty());
         QCOMPARE(h.pane().toPlainText(), kStored);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 
     // Lines copied from the pane reach the clipboard with ordinary line ends.
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(clipboard().text(), QStringLiteral("Sub Hello\nEnd Sub"));
         QVERIFY(!clipboard().mimeData()->hasHtml());
         QCOMPARE(h.pane().toPlainText(), QString(kStored).remove(from, to - from));
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
     }
 
     void pasteOfAPictureChangesNothing()
@@ -158,7 +158,7 @@ private Q_SLOTS:
         h.window().toolButton(QStringLiteral("Paste"))->trigger();
         trigger(h, "mnuEditPaste");
         QCOMPARE(h.pane().toPlainText(), kStored);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 
     void pasteTakesThePlainTextOnly()
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
         trigger(h, "mnuEditPaste");
         QCOMPARE(h.pane().toPlainText(), QStringLiteral("plain") + kStored);
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
     }
 
     void selectAllThenCopyTakesTheWholeText()
@@ -201,7 +201,7 @@ private Q_SLOTS:
         const QString text = h.pane().toPlainText();
         const QString rest = kStored.mid(7);
         QVERIFY2(text == before + rest || text == after + rest, qPrintable(text));
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
     }
 
     void setFontCancelledKeepsTheFont()
@@ -364,7 +364,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("' more"));
         const QString edited = h.pane().toPlainText();
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QFETCH(int, reason);
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
@@ -399,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(h.prompts().prompts().isEmpty());
         QVERIFY(!h.window().keyPreview());
         QVERIFY(h.window().toolButton(QStringLiteral("DateTime"))->isEnabled());
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
     }
 
     void lockedPaneDiscardsKeysAndEdits()
@@ -419,7 +419,7 @@ private Q_SLOTS:
         trigger(h, "mnuEditCut");
 
         QCOMPARE(h.pane().toPlainText(), help);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         // Cut on the locked pane still copies.
         QCOMPARE(clipboard().text(), help);
     }

@@ -77,7 +77,7 @@ private Q_SLOTS:
         QFETCH(bool, replaceRow);
         ScriptHarness h(kStored);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         focusPane(h);
         // An unsaved edit: the focus going into the bar must not ask to save.
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(bar->findField()->text(), QStringLiteral("Sub"));
         QCOMPARE(bar->replaceField()->isVisible(), replaceRow);
         QVERIFY(h.prompts().prompts().isEmpty());
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QVERIFY(!h.window().keyPreview());
         for (const char *name : {"mnuEditFind", "mnuEditReplace"})
             QVERIFY2(!h.window().menuItem(QString::fromLatin1(name))->isVisible(), name);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::keyClicks(bar->findField(), QStringLiteral("x"));
         QTest::keyClick(bar->findField(), Qt::Key_Return);
         QCOMPARE(bar->status(), kFindNotFound);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QCOMPARE(h.pane().document()->toRawText(), text);
     }
 
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::keyClick(afterFind, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar->findField()));
         QCOMPARE(h.pane().document()->toRawText(), text);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 
     // Replace all is one undo step; what it changed is saved like typing
@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         ScriptHarness h(kStored);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         focusPane(h);
         QTest::keyClick(&h.pane(), Qt::Key_H, Qt::ControlModifier);
         FindBar *bar = findBar(h);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QString replaced = kStored;
         replaced.replace(QStringLiteral("hello"), QStringLiteral("bye"), Qt::CaseInsensitive);
         QCOMPARE(h.pane().toPlainText(), replaced);
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QVERIFY(h.prompts().prompts().isEmpty());
 
         h.window().menuItem(QStringLiteral("mnuEditUndo"))->trigger();
@@ -219,7 +219,7 @@ private Q_SLOTS:
         h.window().tree()->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(h.window().tree()->hasFocus());
         QCOMPARE(h.storedScript(h.agentId()), replaced);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QVERIFY(h.window().keyPreview());
     }
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         bar->replaceAll();
         bar->replace();
         QCOMPARE(h.pane().toPlainText(), help);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
     }
 
     // Colouring the script as it loads, when the palette changes and when
@@ -284,7 +284,7 @@ private Q_SLOTS:
         START_HARNESS(h);
         QCoreApplication::processEvents();
         const auto unchanged = [&h] {
-            return !h.window().selection().blnPreviewDirty && !h.pane().document()->isModified()
+            return !h.window().selection().blnPreviewDirty() && !h.pane().document()->isModified()
                    && !h.pane().document()->isUndoAvailable()
                    && h.pane().toPlainText() == kStored;
         };
@@ -308,7 +308,7 @@ private Q_SLOTS:
         // Typing is still an edit, and one undo takes it back whole.
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' Dim"));
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         h.pane().undo();
         QCOMPARE(h.pane().toPlainText(), kStored);
     }

@@ -134,7 +134,7 @@ private Q_SLOTS:
         const QString copy = h.store().dir() + QStringLiteral("/given.txt");
         useEditor(h, QStringLiteral("mixed-editor"),
                   QStringLiteral("cp \"$1\" '%1'; %2").arg(copy, edit));
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
 
         openScript(h);
         QFile given(copy);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         const QString sed = useEditor(h, QStringLiteral("sed-editor"), QStringLiteral("sed -i 's/Hello/Goodbye/' \"$1\""));
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.prompts().expectMessage(PromptAnswer::Yes);
 
         openScript(h);
@@ -166,7 +166,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Save 'Auto Reply' in\r") + ScriptHarness::kDisplayPath + QLatin1Char('?')});
         QCOMPARE(h.pane().toPlainText(), edited);
         QCOMPARE(h.storedScript(h.agentId()), edited);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QVERIFY(!QFile::exists(file));
     }
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         const QString idle = useEditor(h, QStringLiteral("idle-editor"), QStringLiteral("true"));
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         QTest::keyClicks(&h.pane(), QStringLiteral("' typed"));
         const QString typed = h.pane().toPlainText();
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), kStored);
         QCOMPARE(h.pane().toPlainText(), typed);
         // The typing before is still unsaved, and still undoable.
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QVERIFY(h.pane().document()->isUndoAvailable());
         QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
@@ -235,7 +235,7 @@ private Q_SLOTS:
         ScriptHarness h(stored);
         START_HARNESS(h);
         useEditor(h, QStringLiteral("editor"), edit);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         for (PromptAnswer answer : answers)
             h.prompts().expectMessage(answer);
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(h.prompts().prompts().first().icon, PromptIcon::Question);
         QCOMPARE(h.pane().toPlainText(), after);
         QCOMPARE(h.storedScript(h.agentId()), after);
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QVERIFY(!QFile::exists(roundTripFilePath(ScriptHarness::kAgentName)));
     }
 
@@ -370,7 +370,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         useOther(h, h.store().dir() + QStringLiteral("/no such editor"));
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
 
         openScript(h);
 
@@ -403,7 +403,7 @@ private Q_SLOTS:
         const QString counter = useEditor(h, QStringLiteral("counter"),
                                           QStringLiteral("echo run >> \"$0.runs\"; "
                                                          "sed -i 's/Hello/Goodbye/' \"$1\""));
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.prompts().expectMessage(PromptAnswer::Yes);
 
         h.window().toolButton(QStringLiteral("Open"))->trigger();
@@ -461,7 +461,7 @@ private Q_SLOTS:
         const QString record = h.store().dir() + QStringLiteral("/seen.txt");
         useEditor(h, QStringLiteral("copier"),
                   QStringLiteral("cat \"$1\" > '%1'; sed -i 's/Hello/Goodbye/' \"$1\"").arg(record));
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
 
         openScript(h);
 
@@ -574,7 +574,7 @@ private Q_SLOTS:
         useEditor(h, QStringLiteral("latin1-editor"),
                   QStringLiteral("printf '<SCRIPT RunAt=Server Language=VBScript>\\n\\047 K\\366ln "
                                  "\\200\\n</SCRIPT>\\n' > \"$1\""));
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         openScript(h);
         QCOMPARE(h.storedScript(h.agentId()),
                  QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\n' Köln €\n</SCRIPT>\n"));

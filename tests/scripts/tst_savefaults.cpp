@@ -47,7 +47,7 @@ private Q_SLOTS:
         QFETCH(bool, reached);
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         const QString path = h.store().storePath();
         const QString fileName = QFileInfo(path).fileName();
         const auto save = [&h] { h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger(); };
@@ -69,7 +69,7 @@ private Q_SLOTS:
             if (!fired) {
                 // The save reached its end before the Nth call: done.
                 QVERIFY(h.prompts().messageTexts().isEmpty());
-                QVERIFY(!h.window().selection().blnPreviewDirty);
+                QVERIFY(!h.window().selection().blnPreviewDirty());
                 QCOMPARE(h.storedScript(h.agentId()), text);
                 break;
             }
@@ -77,14 +77,14 @@ private Q_SLOTS:
             QCOMPARE(told.size(), 1);
             QVERIFY2(told.first().startsWith(QStringLiteral("Error# ")), qPrintable(told.first()));
             QCOMPARE(h.storedScript(h.agentId()), acknowledged);
-            QVERIFY(h.window().selection().blnPreviewDirty);
+            QVERIFY(h.window().selection().blnPreviewDirty());
             QCOMPARE(h.pane().toPlainText(), text);
 
             // The disk has room again: the next save stores the kept text.
             h.prompts().clear();
             save();
             QVERIFY(h.prompts().messageTexts().isEmpty());
-            QVERIFY(!h.window().selection().blnPreviewDirty);
+            QVERIFY(!h.window().selection().blnPreviewDirty());
             QCOMPARE(h.storedScript(h.agentId()), text);
             acknowledged = text;
         }

@@ -120,13 +120,13 @@ void TestScriptFiles::saveAsWritesTheTextAndOneLineEnd()
     // An edit not saved into the agent goes into the file all the same, and
     // the preview stays marked changed.
     h.pane().appendPlainText(QStringLiteral("' edited"));
-    QVERIFY(h.window().selection().blnPreviewDirty);
+    QVERIFY(h.window().selection().blnPreviewDirty());
 
     h.prompts().expectSaveFile(path);
     h.window().menuItem(QStringLiteral("mnuFileSaveAs"))->trigger();
 
     QCOMPARE(readAll(path), (kDailyScript + QStringLiteral("\r\n' edited\r\n")).toUtf8());
-    QVERIFY(h.window().selection().blnPreviewDirty);
+    QVERIFY(h.window().selection().blnPreviewDirty());
     QCOMPARE(h.storedScript(h.agentId()), kDailyScript);
     QVERIFY(h.prompts().verifyAllConsumed());
 }

@@ -72,7 +72,7 @@ class tst_ScriptHistory : public QObject
     // Saves kSecond, then kThird, from the pane: two versions kept.
     static void saveTwice(ScriptHarness &h)
     {
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         for (const QString &text : {kSecond, kThird}) {
             h.pane().setPlainText(text);
             h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -290,7 +290,7 @@ private Q_SLOTS:
                                              "Sub Hello\r\n  Beep\n  Beep\nEnd Sub\r\n</SCRIPT>\r\n");
         ScriptHarness h(mixed);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().setPlainText(QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\n"
                                              "Sub Hello\nEnd Sub\n</SCRIPT>\n"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(h.storedScript(h.agentId()), mixed);
         // Saved once more unchanged, it stays as it is.
         h.pane().textCursor().insertText(QString());
-        h.window().selection().blnPreviewDirty = true;
+        h.window().selection().document.setModified(true);
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
         QCOMPARE(h.storedScript(h.agentId()), mixed);
     }
@@ -349,7 +349,7 @@ private Q_SLOTS:
         ScriptHarness h(kFirst);
         START_HARNESS(h);
         saveTwice(h);
-        h.globals().options.gSaveChangesMode = mode;
+        h.globals().options.gSaveChangesMode = saveChangesModeFromText(mode);
         for (PromptAnswer answer : answers)
             h.prompts().expectMessage(answer);
 

@@ -85,9 +85,6 @@ private Q_SLOTS:
         QTest::newRow("saved after prompt Yes")
             << QStringLiteral("prompt") << kEdited << true << Elsewhere::Nothing
             << A{PromptAnswer::Yes} << QStringList{kSavePrompt} << false << kEdited;
-        QTest::newRow("unknown mode saves like save")
-            << QStringLiteral("Prompt") << kEdited << true << Elsewhere::Nothing << A{}
-            << QStringList{} << false << kEdited;
         QTest::newRow("lower-case marker passes the check")
             << QStringLiteral("save") << kEdited.toLower() << true << Elsewhere::Nothing << A{}
             << QStringList{} << false << kEdited.toLower();
@@ -115,11 +112,11 @@ private Q_SLOTS:
 
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = mode;
+        h.globals().options.gSaveChangesMode = saveChangesModeFromText(mode);
         h.pane().setPlainText(text);
         if (!edited)
-            h.window().selection().blnPreviewDirty = false;
-        QCOMPARE(h.window().selection().blnPreviewDirty, edited);
+            h.window().selection().document.setModified(false);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), edited);
 
         if (elsewhere == Elsewhere::BindingRemoved)
             h.removeBindingElsewhere(h.agentId());
@@ -138,7 +135,7 @@ private Q_SLOTS:
 
         QCOMPARE(h.prompts().messageTexts(), prompts);
         QVERIFY(h.prompts().verifyAllConsumed());
-        QCOMPARE(h.window().selection().blnPreviewDirty, dirtyAfter);
+        QCOMPARE(h.window().selection().blnPreviewDirty(), dirtyAfter);
         QCOMPARE(h.storedScript(h.agentId()), storedAfter);
         QVERIFY(!QGuiApplication::overrideCursor());
         // The pane keeps what the user wrote, saved or not.
@@ -149,7 +146,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kNoMarker);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.prompts().expectMessage(PromptAnswer::Yes);
@@ -171,7 +168,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().setPlainText(kEdited);
         h.removeBindingElsewhere(h.agentId());
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -181,7 +178,7 @@ private Q_SLOTS:
 
         ScriptHarness other;
         START_HARNESS(other);
-        other.globals().options.gSaveChangesMode = QStringLiteral("save");
+        other.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         other.pane().setPlainText(kEdited);
         Faults::set(QStringLiteral("Binding.SaveCustomChanges"),
                     MapiError(err::CallFailed, QStringLiteral("Events"), QStringLiteral("Refused")));
@@ -198,16 +195,16 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         h.removeBindingElsewhere(h.agentId());
 
         h.prompts().expectMessage(PromptAnswer::Ok);
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(), QStringList{kNotFound});
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
 
         h.focusIn();
         h.prompts().expectMessage(PromptAnswer::Ok);
@@ -223,7 +220,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         const QString typed = h.pane().toPlainText();
@@ -235,14 +232,14 @@ private Q_SLOTS:
         h.focusOut();
         QCOMPARE(h.prompts().messageTexts(),
                  QStringList{errorInfoText(err::DiskError, QStringLiteral("database or disk is full"))});
-        QVERIFY(h.window().selection().blnPreviewDirty);
+        QVERIFY(h.window().selection().blnPreviewDirty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
         QCOMPARE(h.pane().toPlainText(), typed);
 
         h.focusIn();
         h.focusOut();
         QVERIFY(h.prompts().verifyAllConsumed());
-        QVERIFY(!h.window().selection().blnPreviewDirty);
+        QVERIFY(!h.window().selection().blnPreviewDirty());
         QCOMPARE(h.storedScript(h.agentId()), typed);
     }
 
@@ -251,11 +248,11 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("discard");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Discard;
         h.focusIn();
         QTest::keyClicks(&h.pane(), QStringLiteral("x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.focusOut();
         QVERIFY(h.prompts().prompts().isEmpty());
         QCOMPARE(h.storedScript(h.agentId()), kStored);
@@ -271,7 +268,7 @@ private Q_SLOTS:
         START_HARNESS(h);
         h.select(daily);
         QCOMPARE(h.pane().toPlainText(), dailyScript);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -289,7 +286,7 @@ private Q_SLOTS:
             QStringLiteral("Sub Hello\n    Reply \"Merci\u00a0!\"\tdone\nEnd Sub"));
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -314,7 +311,7 @@ private Q_SLOTS:
                                    .join(lineEnd);
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         h.pane().moveCursor(QTextCursor::End);
         QTest::keyClicks(&h.pane(), QStringLiteral("' x"));
         h.window().menuItem(QStringLiteral("mnuFileSave"))->trigger();
@@ -346,7 +343,7 @@ private Q_SLOTS:
             "End Sub\n</SCRIPT>\r\n");
         ScriptHarness h(script);
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("save");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
         const auto typeAtEndOf = [&h](int block) {
             QTextCursor cursor(h.pane().document()->findBlockByNumber(block));
             cursor.movePosition(QTextCursor::EndOfBlock);
@@ -368,7 +365,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        h.globals().options.gSaveChangesMode = QStringLiteral("prompt");
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
         h.window().toolButton(QStringLiteral("Save"))->trigger();

@@ -16,6 +16,27 @@
 
 namespace quillon {
 
+// The small store the dialogs' suites open the window on: a public store
+// with the folder "Sales" and its script agent "Auto Reply". Installed as
+// the profile's store; the folder's and the agent's entry IDs.
+struct SalesStore
+{
+    QString sales;
+    QString agent;
+};
+inline SalesStore installSalesStore(StoreFixture &fixture)
+{
+    const auto pub = fixture.store(QStringLiteral("Public Folders"));
+    SalesStore ids;
+    ids.sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    StoreBuilder::BindingDef agent;
+    agent.name = QStringLiteral("Auto Reply");
+    agent.script = StoreFixture::script(QStringLiteral("Sub Folder_OnMessageCreated\nEnd Sub"));
+    ids.agent = fixture.agent(ids.sales, agent);
+    fixture.install();
+    return ids;
+}
+
 // The session and the mail client logged on as start-up leaves them.
 inline void logOnAsStartUpDoes()
 {

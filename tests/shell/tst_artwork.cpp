@@ -49,6 +49,8 @@ private Q_SLOTS:
     void cleanup();
     void themeIconsWithOurFallback_data();
     void themeIconsWithOurFallback();
+    void commandIcons_data();
+    void commandIcons();
     void toolbarDrawingsStandOut_data();
     void toolbarDrawingsStandOut();
     void programIconFiles_data();
@@ -98,6 +100,37 @@ void TestArtwork::themeIconsWithOurFallback()
     QVERIFY(!image.isNull());
     const bool magenta = image.pixelColor(8, 8) == QColor(Qt::magenta);
     QCOMPARE(magenta, !themeName.isEmpty());
+}
+
+void TestArtwork::commandIcons_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("look"); // "theme", "ours" or "none"
+    QTest::newRow("a toolbar command shows the toolbar's theme image") << "mnuFileSave" << "theme";
+    QTest::newRow("a toolbar command the theme lacks shows our drawing") << "mnuFileNew" << "ours";
+    QTest::newRow("a toolbar command without a theme name shows ours") << "mnuFileAgentLog" << "ours";
+    QTest::newRow("a menu command takes the theme's icon") << "mnuViewRefresh" << "theme";
+    QTest::newRow("the theme's help-contents") << "mnuHelpContents" << "theme";
+    QTest::newRow("a menu command the theme lacks has none") << "mnuHelpAbout" << "none";
+    QTest::newRow("a view switch keeps its check mark") << "mnuViewToolbar" << "none";
+}
+
+void TestArtwork::commandIcons()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, look);
+    writeTheme(m_themes.path(), QStringLiteral("quillon-test"),
+               {QStringLiteral("document-save"), QStringLiteral("view-refresh"),
+                QStringLiteral("help-contents")});
+    QIcon::setThemeName(QStringLiteral("quillon-test"));
+
+    const QIcon icon = commandIcon(command);
+    QCOMPARE(icon.isNull(), look == QStringLiteral("none"));
+    if (icon.isNull())
+        return;
+    const QImage image = icon.pixmap(QSize(16, 16), 1.0).toImage();
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.pixelColor(8, 8) == QColor(Qt::magenta), look == QStringLiteral("theme"));
 }
 
 void TestArtwork::toolbarDrawingsStandOut_data()

@@ -209,7 +209,7 @@ void tst_frmMain::saveDefaults()
 {
     SettingsStore settingsStore(QCoreApplication::applicationDirPath());
     UserSettings s;
-    s.options.gRefreshOnStartup = kYes;
+    s.options.gRefreshOnStartup = true;
     s.font = FontChoice{kDesignedFontName, kDesignedFontSize, false, false};
     QVERIFY(settingsStore.SaveRegSettings(s));
 }
@@ -499,7 +499,7 @@ void tst_frmMain::firstRunShowsEverythingAndWritesTheDefaults()
     // Never the program's directory, which an installed program cannot write.
     QCOMPARE(stored(settingname::LocationPath), userDocumentsDirectory());
     QVERIFY(stored(settingname::LocationPath) != QCoreApplication::applicationDirPath());
-    QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().options.gSaveChangesMode, SaveChangesMode::Prompt);
     QCOMPARE(globals().helpFile, QCoreApplication::applicationDirPath() + "/quillon.hlp");
     QCOMPARE(w->preview()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(globals().gEvents);
@@ -595,7 +595,7 @@ void tst_frmMain::savedViewsAndFontAreRestored()
     QVERIFY(font.bold());
     QVERIFY(font.italic());
     QVERIFY(w->windowState() & Qt::WindowMaximized);
-    QCOMPARE(globals().options.gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(globals().options.gSaveChangesMode, SaveChangesMode::Prompt);
 
     // Without a toolbar the tab control starts at the top.
     QCOMPARE(w->findChild<QTabWidget *>("SSTab1")->y(), 0);
@@ -703,7 +703,7 @@ void tst_frmMain::showingAPaneAgainReselectsTheNode()
     QVERIFY(!w->menuItem(item)->isChecked());
     // What the pane shows while hidden is not the agent's script any more.
     w->preview()->setPlainText(QStringLiteral("stale"));
-    w->selection().blnPreviewDirty = false;
+    w->selection().document.setModified(false);
 
     w->toolButton(button)->trigger();
     QVERIFY(w->menuItem(item)->isChecked());

@@ -42,11 +42,11 @@ QString readBack(const UserSettings &s, const QString &name)
 {
     const auto yesNo = [](bool on) { return on ? kYes : kNo; };
     if (name == settingname::RefreshOnStartup)
-        return s.options.gRefreshOnStartup;
+        return yesNo(s.options.gRefreshOnStartup);
     if (name == settingname::PrintDialogs)
-        return s.options.gPrintDialogs;
+        return yesNo(s.options.gPrintDialogs);
     if (name == settingname::SaveChangesMode)
-        return s.options.gSaveChangesMode;
+        return saveChangesModeText(s.options.gSaveChangesMode);
     if (name == settingname::DefaultEditor)
         return s.options.gDefaultEditor;
     if (name == settingname::OtherPath)
@@ -90,6 +90,7 @@ private Q_SLOTS:
     void leadingNumber();
     void emptyPrintDialogsAndLocationGetTheirDefaultsOnSave();
     void theSixOptionTextsComeBackAsTheyWereSaved();
+    void everyValueComesBackAsItWasSaved();
     void aValueThatCannotBeStoredIsReportedOnce();
     void aLinkToADeviceOrFifoIsLeftAloneAndReported_data();
     void aLinkToADeviceOrFifoIsLeftAloneAndReported();
@@ -175,7 +176,7 @@ void tst_Settings::theSixOptionTextsComeBackAsTheyWereSaved()
     // text is left out or crossed with another on the way.
     SettingsStore settingsStore(kProgramDir);
     UserSettings saved = designed();
-    saved.options = OptionsValues{kNo, kNo, QStringLiteral("discard"), QStringLiteral("Other"),
+    saved.options = OptionsValues{false, false, SaveChangesMode::Discard, QStringLiteral("Other"),
                                   QStringLiteral("/opt/editor/bin/edit"), QStringLiteral("/srv/scripts")};
     QVERIFY(settingsStore.SaveRegSettings(saved));
 
@@ -184,6 +185,35 @@ void tst_Settings::theSixOptionTextsComeBackAsTheyWereSaved()
     settingsStore.readRefreshOnStartup(read);
     settingsStore.readGlobals(read);
     QCOMPARE(read.options, saved.options);
+}
+
+void tst_Settings::everyValueComesBackAsItWasSaved()
+{
+    // Each value away from its default: a value written under one name and
+    // read under another, or by no reading step, comes back wrong.
+    SettingsStore settingsStore(kProgramDir);
+    UserSettings saved;
+    saved.options = OptionsValues{false, false, SaveChangesMode::Save, QStringLiteral("Wordpad"),
+                                  QStringLiteral("/usr/bin/vi"), QStringLiteral("/srv/scripts")};
+    saved.viewFolders = false;
+    saved.viewPreview = true;
+    saved.viewToolbar = false;
+    saved.viewStatusBar = true;
+    saved.font = FontChoice{QStringLiteral("Courier"), 12.75, true, false};
+    saved.maximized = true;
+    QVERIFY(settingsStore.SaveRegSettings(saved));
+
+    UserSettings read = designed();
+    read.viewPreview = false;
+    read.viewStatusBar = false;
+    read.font.italic = true;
+    QVERIFY(!settingsStore.readFirstRun(read));
+    settingsStore.readRefreshOnStartup(read);
+    settingsStore.readGlobals(read);
+    settingsStore.readViews(read);
+    settingsStore.readFont(read);
+    settingsStore.readMaximized(read);
+    QCOMPARE(read, saved);
 }
 
 void tst_Settings::firstRunWritesEveryValueWithItsDefault()
@@ -216,8 +246,8 @@ void tst_Settings::firstRunWritesEveryValueWithItsDefault()
     QVERIFY(m_prompter.prompts().isEmpty());
 
     // The texts the program goes on with are the defaults too.
-    QCOMPARE(s.options.gRefreshOnStartup, kYes);
-    QCOMPARE(s.options.gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(s.options.gRefreshOnStartup, true);
+    QCOMPARE(s.options.gSaveChangesMode, SaveChangesMode::Prompt);
     QCOMPARE(s.options.gLocationPath, kProgramDir);
 }
 
@@ -255,6 +285,11 @@ void tst_Settings::readingRules_data()
     QTest::newRow("SaveChangesMode missing is prompt")
         << settingname::SaveChangesMode << missing << QStringLiteral("prompt");
     QTest::newRow("PrintDialogs no") << settingname::PrintDialogs << text("no") << kNo;
+    QTest::newRow("PrintDialogs yes") << settingname::PrintDialogs << text("yes") << kYes;
+    QTest::newRow("PrintDialogs Yes: compared exactly")
+        << settingname::PrintDialogs << text("Yes") << kNo;
+    QTest::newRow("PrintDialogs yes with a blank") << settingname::PrintDialogs << text("yes ")
+                                                   << kNo;
     QTest::newRow("PrintDialogs empty is yes") << settingname::PrintDialogs << text("") << kYes;
     QTest::newRow("PrintDialogs missing is yes") << settingname::PrintDialogs << missing << kYes;
     QTest::newRow("DefaultEditor unchanged") << settingname::DefaultEditor << text("Visual Basic")
@@ -303,7 +338,7 @@ void tst_Settings::aNumberValueCountsAsEmpty()
     settingsStore.readGlobals(s);
     settingsStore.readViews(s);
     QVERIFY(!s.viewToolbar);
-    QCOMPARE(s.options.gSaveChangesMode, QStringLiteral("prompt"));
+    QCOMPARE(s.options.gSaveChangesMode, SaveChangesMode::Prompt);
 }
 
 void tst_Settings::deletedViewFoldersHidesTheTreeAndIsWrittenBackAsNo()
@@ -413,9 +448,9 @@ void tst_Settings::emptyPrintDialogsAndLocationGetTheirDefaultsOnSave()
 {
     SettingsStore settingsStore(kProgramDir);
     UserSettings s = designed();
-    s.options.gRefreshOnStartup = kNo;
+    s.options.gRefreshOnStartup = false;
     QVERIFY(settingsStore.SaveRegSettings(s));
-    QCOMPARE(s.options.gPrintDialogs, kYes);
+    QCOMPARE(s.options.gPrintDialogs, true);
     QCOMPARE(s.options.gLocationPath, kProgramDir);
     QCOMPARE(stored(settingname::PrintDialogs), QVariant(kYes));
     QCOMPARE(stored(settingname::LocationPath), QVariant(kProgramDir));

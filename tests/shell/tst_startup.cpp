@@ -22,6 +22,7 @@
 #include "tests/testlib/storefixture.h"
 #include "tests/testlib/testfiles.h"
 #include "ui/appglobals.h"
+#include "ui/programicon.h"
 
 #include <QApplication>
 #include <QDir>
@@ -252,6 +253,8 @@ void tst_StartUp::secondOutlookLogonAsksForThePassword()
     QStringList kinds;
     for (const RecordedPrompt &p : m_prompter.prompts())
         kinds << kindName(p.kind);
+    // The mail client's box is asked over the splash, which stays on top.
+    QCOMPARE(m_prompter.prompts().at(1).parentName, QStringLiteral("frmSplash"));
     if (opens) {
         QCOMPARE(kinds.size(), 2);
         QVERIFY(window->isVisible());
@@ -318,6 +321,10 @@ void tst_StartUp::realStartUpOnTheFirstRunProfileOpensTheMainWindow()
     QCOMPARE(window->objectName(), QStringLiteral("frmMain"));
     QVERIFY(!splashShowing());
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - Quillon")));
+    // The program's icon for every window, those that set none of their own.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QApplication::windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
+    QCOMPARE(QWidget().windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
     QVERIFY(window->tree()->count() > 0);
     QVERIFY(settingsWritten());
     QVERIFY(m_prompter.prompts().isEmpty());

@@ -21,6 +21,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &) override { return std::nullopt; }
     bool printDialog(QPrinter &) override { return false; }
     bool pageSetup(QPrinter &) override { return false; }
+    int dialog(QDialog &) override { return 0; }
     void beep() override {}
 
     QStringList texts;

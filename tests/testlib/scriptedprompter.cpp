@@ -5,6 +5,9 @@
 // can finish.
 #include "tests/testlib/scriptedprompter.h"
 
+#include <QDialog>
+#include <QWidget>
+
 #include <QDebug>
 #include <QTest>
 
@@ -43,6 +46,8 @@ QString kindName(RecordedPrompt::Kind kind)
         return QStringLiteral("print dialog");
     case RecordedPrompt::Kind::PageSetup:
         return QStringLiteral("page setup");
+    case RecordedPrompt::Kind::Dialog:
+        return QStringLiteral("dialog");
     }
     return QString();
 }
@@ -88,14 +93,19 @@ void ScriptedPrompter::expectChoose(std::optional<int> index)
     m_choices.push_back(index);
 }
 
-void ScriptedPrompter::expectPrint(bool accepted)
+void ScriptedPrompter::expectPrint(bool accepted, PrinterAction act)
 {
-    m_prints.push_back(accepted);
+    m_prints.push_back({accepted, std::move(act)});
 }
 
-void ScriptedPrompter::expectPageSetup(bool accepted)
+void ScriptedPrompter::expectPageSetup(bool accepted, PrinterAction act)
 {
-    m_pageSetups.push_back(accepted);
+    m_pageSetups.push_back({accepted, std::move(act)});
+}
+
+void ScriptedPrompter::expectDialog(DialogAnswer answer)
+{
+    m_dialogs.push_back(std::move(answer));
 }
 
 QStringList ScriptedPrompter::messageTexts() const
@@ -121,7 +131,8 @@ const RecordedPrompt &ScriptedPrompter::last() const
 int ScriptedPrompter::queued() const
 {
     return int(m_messages.size() + m_inputs.size() + m_openFiles.size() + m_saveFiles.size()
-               + m_fonts.size() + m_choices.size() + m_prints.size() + m_pageSetups.size());
+               + m_fonts.size() + m_choices.size() + m_prints.size() + m_pageSetups.size()
+               + m_dialogs.size());
 }
 
 bool ScriptedPrompter::verifyAllConsumed()
@@ -129,7 +140,7 @@ bool ScriptedPrompter::verifyAllConsumed()
     if (queued() == 0)
         return true;
     const QString left = QStringLiteral("answers never asked for: %1 message, %2 input, %3 open, "
-                                        "%4 save, %5 font, %6 choice, %7 print, %8 page setup")
+                                        "%4 save, %5 font, %6 choice, %7 print, %8 page setup, %9 dialog")
                              .arg(m_messages.size())
                              .arg(m_inputs.size())
                              .arg(m_openFiles.size())
@@ -137,7 +148,8 @@ bool ScriptedPrompter::verifyAllConsumed()
                              .arg(m_fonts.size())
                              .arg(m_choices.size())
                              .arg(m_prints.size())
-                             .arg(m_pageSetups.size());
+                             .arg(m_pageSetups.size())
+                             .arg(m_dialogs.size());
     QTest::qFail(qPrintable(left), __FILE__, __LINE__);
     return false;
 }
@@ -155,11 +167,15 @@ void ScriptedPrompter::clear()
     m_choices.clear();
     m_prints.clear();
     m_pageSetups.clear();
+    m_dialogs.clear();
 }
 
 template <typename T>
 T ScriptedPrompter::answer(RecordedPrompt prompt, std::deque<T> &queue, T cautious)
 {
+    prompt.parent = parentWidget();
+    if (parentWidget())
+        prompt.parentName = parentWidget()->objectName();
     m_prompts << std::move(prompt);
     if (queue.empty()) {
         failUnexpected(m_prompts.last());
@@ -235,18 +251,44 @@ std::optional<int> ScriptedPrompter::choose(const ChoicePrompt &prompt)
     return answer(std::move(r), m_choices, {});
 }
 
-bool ScriptedPrompter::printDialog(QPrinter &)
+bool ScriptedPrompter::printerAnswer(RecordedPrompt prompt, std::deque<PrinterAnswer> &queue,
+                                     QPrinter &printer)
+{
+    const PrinterAnswer reply = answer(std::move(prompt), queue, PrinterAnswer{});
+    if (reply.act)
+        reply.act(printer);
+    return reply.accepted;
+}
+
+bool ScriptedPrompter::printDialog(QPrinter &printer)
 {
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::Print;
-    return answer(std::move(r), m_prints, false);
+    return printerAnswer(std::move(r), m_prints, printer);
 }
 
-bool ScriptedPrompter::pageSetup(QPrinter &)
+bool ScriptedPrompter::pageSetup(QPrinter &printer)
 {
     RecordedPrompt r;
     r.kind = RecordedPrompt::Kind::PageSetup;
-    return answer(std::move(r), m_pageSetups, false);
+    return printerAnswer(std::move(r), m_pageSetups, printer);
+}
+
+int ScriptedPrompter::dialog(QDialog &dialog)
+{
+    RecordedPrompt r;
+    r.kind = RecordedPrompt::Kind::Dialog;
+    r.text = dialog.objectName();
+    r.title = dialog.windowTitle();
+    const DialogAnswer act = answer(std::move(r), m_dialogs, {});
+    if (!act)
+        return QDialog::Rejected;
+    // Shown, as exec() would, so that what the dialog does when it appears
+    // has happened, but not run modally.
+    dialog.show();
+    const int result = act(dialog);
+    dialog.hide();
+    return result;
 }
 
 PrompterInstaller::PrompterInstaller(Prompter &prompter)

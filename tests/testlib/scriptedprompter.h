@@ -4,6 +4,9 @@
 // queued fails the running test: a question nobody expected is a fault.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/prompter.h"
 
 #include <QList>
@@ -16,22 +19,26 @@ namespace quillon {
 
 struct RecordedPrompt
 {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Choose, Print, PageSetup };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Font, Choose, Print, PageSetup, Dialog };
 
     Kind kind = Kind::Message;
     // For a message its text, for an input box its prompt, for a file
-    // dialog its title, for a choice its label.
+    // dialog its title, for a choice its label, for a dialog its objectName.
     QString text;
     QString title;
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
     PromptAnswer defaultButton = PromptAnswer::Ok;
+    // Its objectName, which outlives the window (the splash); empty: none.
+    QString parentName;
 
     MessagePrompt message;
     InputPrompt input;
     FileDialogSetup file;
     FontChoice font;
     ChoicePrompt choice;
+    // The window the prompt stood on (the prompter's parent widget then).
+    QPointer<QWidget> parent;
 };
 
 QString kindName(RecordedPrompt::Kind kind);
@@ -40,6 +47,10 @@ class ScriptedPrompter : public Prompter
 {
 public:
     using MessageAnswer = std::function<PromptAnswer(const MessagePrompt &)>;
+    // Acts on one of the program's dialogs as a user would (sets its
+    // controls, clicks its buttons) and hands back its result; where the
+    // dialog itself is still open then, it is accepted or rejected with it.
+    using DialogAnswer = std::function<int(QDialog &)>;
 
     ScriptedPrompter() = default;
     ~ScriptedPrompter() override;
@@ -53,8 +64,12 @@ public:
     void expectSaveFile(std::optional<QString> path);
     void expectFont(std::optional<FontChoice> font);
     void expectChoose(std::optional<int> index);
-    void expectPrint(bool accepted);
-    void expectPageSetup(bool accepted);
+    // `act` plays the user's part in the dialog first: the margins or the
+    // file chosen there, set on the printer it was shown for.
+    using PrinterAction = std::function<void(QPrinter &)>;
+    void expectPrint(bool accepted, PrinterAction act = {});
+    void expectPageSetup(bool accepted, PrinterAction act = {});
+    void expectDialog(DialogAnswer answer);
 
     const QList<RecordedPrompt> &prompts() const { return m_prompts; }
     // Texts of the message boxes, in order; the usual thing to compare.
@@ -77,6 +92,7 @@ public:
     std::optional<int> choose(const ChoicePrompt &prompt) override;
     bool printDialog(QPrinter &printer) override;
     bool pageSetup(QPrinter &printer) override;
+    int dialog(QDialog &dialog) override;
     void beep() override { ++m_beeps; }
 
 private:
@@ -97,8 +113,16 @@ private:
     std::deque<std::optional<QString>> m_saveFiles;
     std::deque<std::optional<FontChoice>> m_fonts;
     std::deque<std::optional<int>> m_choices;
-    std::deque<bool> m_prints;
-    std::deque<bool> m_pageSetups;
+    struct PrinterAnswer
+    {
+        bool accepted = false;
+        PrinterAction act;
+    };
+    bool printerAnswer(RecordedPrompt prompt, std::deque<PrinterAnswer> &queue, QPrinter &printer);
+
+    std::deque<PrinterAnswer> m_prints;
+    std::deque<PrinterAnswer> m_pageSetups;
+    std::deque<DialogAnswer> m_dialogs;
 };
 
 // Makes a prompter the program's prompter for one scope and puts the

@@ -63,7 +63,8 @@ void StoreFixture::install(const QString &profileName, const QString &password)
     m_builder->commit();
     Profile p;
     p.name = profileName;
-    p.storeFile = storePath();
+    // A server store's password is the server's: a role of its own has it.
+    p.storeFile = password.isEmpty() ? storePath() : withPasswordRole(storePath(), password);
     p.userName = m_user;
     p.setPassword(password);
     if (!Profiles::save(p, true))

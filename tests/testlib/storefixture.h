@@ -61,7 +61,9 @@ public:
     StoreBuilder &builder();
 
     // Commits the store and registers it as profile `profileName`, made the
-    // default; with a password the profile asks for it at log-on.
+    // default; with a password the profile asks for it at log-on (on the
+    // server backend the profile logs on as a role of its own that has
+    // the password, which the server checks).
     void install(const QString &profileName = kProfileName, const QString &password = {});
     void commit();
     // Closes the builder's connection, so that this process holds nothing

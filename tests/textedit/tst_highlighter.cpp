@@ -3,7 +3,7 @@
 // well on light and dark palettes, and that colouring an editor never
 // changes its text, caret, undo steps or modified flag, nor signals an edit.
 #include "textedit/vbscripthighlighter.h"
-#include "textedit/vbscriptspans.h"
+#include "textedit/vbscript/vbscriptspans.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -77,6 +77,9 @@ void tst_Highlighter::spans_data()
         << "DIM x: If x Then Set y = Nothing"
         << QStringList{"keyword:DIM", "keyword:If", "keyword:Then", "keyword:Set",
                        "keyword:Nothing"};
+    QTest::newRow("a keyword after a dot is a member's name")
+        << "n = oRange.End + oItem.Next" << QStringList{};
+    QTest::newRow("date literal") << "d = #1/1/2000#" << QStringList{"number:#1/1/2000#"};
     QTest::newRow("keyword inside a longer name is none") << "Ending = Subject"
                                                           << QStringList{};
     QTest::newRow("comment to the end of the line")

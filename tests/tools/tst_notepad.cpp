@@ -5,7 +5,9 @@
 #include "platform/os/process.h"
 #include "tests/testlib/modaldriver.h"
 #include "tests/testlib/testfiles.h"
+#include "textedit/scriptchecking.h"
 #include "tools/notepad/notepadwindow.h"
+#include "ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void closeWithChanges();
     void closeWithoutChangesAsksNothing();
     void highlightingIsNoChange();
+    void scriptsAreChecked_data();
+    void scriptsAreChecked();
     void failedSaveKeepsWindowOpen();
     void questionBoxAsShown();
     void unreadableFileIsNotOpened();
@@ -111,6 +115,8 @@ void TestNotepad::openEditSave()
     QCOMPARE(window.text(), shown);
     QVERIFY(!window.isModified());
     QCOMPARE(QFile::exists(m_path), before != "<none>");
+    // The editor is one of the program's windows and carries its icon.
+    QCOMPARE(window.windowIcon().pixmap(32, 32).toImage(), quillonIcon().pixmap(32, 32).toImage());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -138,6 +144,54 @@ void TestNotepad::highlightingIsNoChange()
     QVERIFY(!window.isWindowModified());
     QVERIFY(!window.editor()->document()->isUndoAvailable());
     QCOMPARE(window.editor()->textCursor().position(), 0);
+}
+
+void TestNotepad::scriptsAreChecked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("checked");
+    const QByteArray openIf = "If x Then\r\n  y = 1\r\n";
+    QTest::newRow("a .vbs file") << "Broken.vbs" << openIf << true;
+    QTest::newRow("a .VBS file") << "BROKEN.VBS" << openIf << true;
+    // What Quillon's editor round trip writes: the agent's name and .txt.
+    QTest::newRow("an agent's script in a .txt file")
+        << "Auto Reply.txt"
+        << QByteArray("<SCRIPT RunAt=Server Language=VBScript>\r\n") + openIf
+               + "</SCRIPT>\r\n"
+        << true;
+    QTest::newRow("other text") << "notes.txt" << openIf << false;
+}
+
+void TestNotepad::scriptsAreChecked()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, checked);
+    const QString path = m_dir.filePath(name);
+    QVERIFY(writeFileBytes(path, content));
+    NotepadWindow window(path);
+    QVERIFY(window.load());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    auto *indicator = window.findChild<FindingsIndicator *>(QStringLiteral("pnlFindings"));
+    QVERIFY(indicator);
+    QCOMPARE(indicator->isVisible(), checked);
+    QCOMPARE(window.editor()->extraSelections().size(), checked ? 1 : 0);
+    if (checked)
+        QCOMPARE(indicator->text(), QStringLiteral("1 error"));
+    // Checking changes nothing that could be saved.
+    QVERIFY(!window.isModified());
+    QVERIFY(!window.editor()->document()->isUndoAvailable());
+
+    // The key goes to the finding where there is one.
+    window.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(window.editor(), Qt::Key_E, Qt::ControlModifier);
+    const int expected = checked ? int(window.editor()->toPlainText().indexOf(QStringLiteral("If x")))
+                                 : int(window.editor()->toPlainText().size());
+    QCOMPARE(window.editor()->textCursor().position(), expected);
+    QVERIFY(!window.isModified());
 }
 
 void TestNotepad::closeWithChanges_data()
@@ -340,7 +394,7 @@ void TestNotepad::programNeedsOneFile()
     process.start(program, {});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("usage"));
+    QCOMPARE(process.readAllStandardError(), QByteArray("notepad: notepad needs a FILE; try \"notepad --help\".\n"));
 }
 
 QTEST_MAIN(TestNotepad)

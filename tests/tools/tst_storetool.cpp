@@ -6,6 +6,7 @@
 #include "platform/profiles.h"
 #include "platform/store/db/storedb.h"
 #include "platform/store/message.h"
+#include "platform/store/proptags.h"
 #include "platform/store/session.h"
 #include "platform/version.h"
 #include "tests/testlib/faultyvfs.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -138,6 +140,12 @@ private Q_SLOTS:
     void copyRefusesAnExistingStoreAndItself();
     void serverConnectionStrings_data();
     void serverConnectionStrings();
+    void copyComparesEveryRowsBytes_data();
+    void copyComparesEveryRowsBytes();
+    void checkScriptsOnTheDemo();
+    void checkScriptsFindsABrokenAgent();
+    void checkScriptFile_data();
+    void checkScriptFile();
 
 private:
     QTemporaryDir m_dir;
@@ -148,7 +156,7 @@ void TestStoreTool::help()
 {
     Result r = tool({QStringLiteral("--help")});
     QCOMPARE(r.code, storetool::kExitOk);
-    for (const char *command : {"create", "generate", "dump", "check"})
+    for (const char *command : {"create", "generate", "dump", "check", "check-scripts", "check-script"})
         QVERIFY2(r.out.contains(QLatin1String(command)), command);
     QVERIFY(r.err.isEmpty());
 
@@ -161,7 +169,7 @@ void TestStoreTool::help()
 void TestStoreTool::commandUsageNamesCommand_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"create", "generate", "dump", "check"})
+    for (const char *command : {"create", "generate", "dump", "check", "check-scripts", "check-script"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 
@@ -234,6 +242,9 @@ void TestStoreTool::badArguments_data()
     QTest::newRow("unknown option") << QStringList{"check", "--fix", f};
     QTest::newRow("two files") << QStringList{"check", f, f};
     QTest::newRow("dump without a file") << QStringList{"dump"};
+    QTest::newRow("check-scripts without a file") << QStringList{"check-scripts"};
+    QTest::newRow("check-script with an event that is none")
+        << QStringList{"check-script", "x.vbs", "--events", "N,X"};
 }
 
 void TestStoreTool::badArguments()
@@ -463,10 +474,10 @@ void TestStoreTool::checkNamesValuesOfTheWrongKind_data()
         << "Column access.rights holds text in 2 rows (it must hold a whole number).";
     QTest::newRow("text in a date")
         << QStringList{"UPDATE messages SET created = 'yesterday' WHERE subject = ?"}
-        << "Column messages.created holds text in 2 rows (it must hold a whole number).";
-    QTest::newRow("a real number in a schedule")
-        << QStringList{"UPDATE bindings SET schedule_at = 1.5 WHERE name = ?"}
-        << "Column bindings.schedule_at holds real in 1 row (it must hold a whole number or nothing).";
+        << "Column messages.created holds text in 2 rows (it must hold a time in milliseconds).";
+    QTest::newRow("a fraction in a schedule's interval")
+        << QStringList{"UPDATE bindings SET schedule_interval = 1.5 WHERE name = ?"}
+        << "Column bindings.schedule_interval holds real in 1 row (it must hold a whole number).";
 }
 
 // SQLite keeps any value in any column: what the program reads as a name,
@@ -945,7 +956,38 @@ void TestStoreTool::serverConnectionStrings_data()
     QTest::newRow("password in URI") << "postgresql://ann:secret@db.local/team" << ""
                                      << "names a password";
     QTest::newRow("password key") << "dbname=team password=secret" << "" << "names a password";
-    QTest::newRow("unknown key") << "dbname=team sslmode=disable" << "" << "unknown setting";
+    QTest::newRow("unknown key") << "dbname=team options=-cwork_mem=1GB" << "" << "unknown setting";
+    // libpq's own quoting: single quotes around blanks, a backslash before
+    // a quote or a backslash, blanks around "=".
+    QTest::newRow("quoted values") << "host = '/run/my pg' dbname='team store' user=ann"
+                                   << "postgresql://ann@/team%20store?host=%2Frun%2Fmy%20pg" << "";
+    QTest::newRow("escaped quote") << "dbname='ann\\'s store' user=o\\'brien"
+                                   << "postgresql://o%27brien@/ann%27s%20store" << "";
+    QTest::newRow("empty quoted value") << "host='' dbname=team" << "postgresql:///team" << "";
+    QTest::newRow("unclosed quote") << "dbname='team password=secret" << ""
+                                    << "has no closing quote";
+    QTest::newRow("TLS settings")
+        << "host=db.local dbname=team sslmode=verify-full sslrootcert='/etc/pg ca/root.crt'"
+        << "postgresql://db.local/team?sslmode=verify-full&sslrootcert=%2Fetc%2Fpg%20ca%2Froot.crt"
+        << "";
+    QTest::newRow("TLS in the URI")
+        << "postgresql://db.local/team?sslmode=require"
+        << "postgresql://db.local/team?sslmode=require" << "";
+    QTest::newRow("unknown TLS mode") << "dbname=team sslmode=secure" << "" << "sslmode must be one of";
+    QTest::newRow("CA file with a semicolon") << "dbname=team sslrootcert='/a;b.crt'" << ""
+                                              << "holds a \";\"";
+    // libpq reads such a database name as a connection string of its own.
+    QTest::newRow("password hidden in dbname") << "dbname='host=db password=secret'" << ""
+                                               << "database name is a connection string";
+    QTest::newRow("URI hidden in dbname") << "dbname=postgresql://ann:secret@db/team" << ""
+                                          << "database name is a connection string";
+    QTest::newRow("password hidden in a URI's database")
+        << "postgresql://db.local/host%3Ddb%20password%3Dsecret" << ""
+        << "database name is a connection string";
+    QTest::newRow("password in the URI's query") << "postgresql://db.local/team?password=secret"
+                                                 << "" << "names a password";
+    QTest::newRow("secret in a string that is no connection") << "password secret dbname=team"
+                                                              << "" << "is not of the form";
     QTest::newRow("no database") << "host=db.local user=ann" << "" << "names no database";
     QTest::newRow("not key=value") << "team" << "" << "is not of the form";
     QTest::newRow("bad port") << "dbname=team port=70000" << "" << "no valid port";
@@ -970,6 +1012,189 @@ void TestStoreTool::serverConnectionStrings()
     QCOMPARE(server.toUri(), uri);
     const ServerLocation again = ServerLocation::parse(server.toUri(), &error);
     QCOMPARE(again.toUri(), uri);
+}
+
+void TestStoreTool::copyComparesEveryRowsBytes_data()
+{
+    QTest::addColumn<QString>("damage");   // done to a store file, the copy's source
+    QTest::addColumn<QString>("onFile");   // part of the refusal copying to a file; empty: copied
+    QTest::addColumn<QString>("onServer"); // the same to a server
+    const QString script = QString::number(PR_EVENT_SCRIPT);
+    const QString delivered = QString::number(PR_MESSAGE_DELIVERY_TIME);
+    QTest::newRow("text that is not UTF-8")
+        << "UPDATE messages SET subject = CAST(X'5175617274e972ff' AS TEXT) WHERE subject = 'Figures'"
+        << "column subject holds text that is not valid UTF-8"
+        << "column subject holds text that is not valid UTF-8";
+    // The copy writes a time field in its own form: a fraction would go.
+    QTest::newRow("a time field with a fraction")
+        << "UPDATE fields SET value = 1709251198000.5 WHERE tag = " + delivered
+        << "fields row 1, column value: 1709251198000.5 in the source"
+        << "fields row 1, column value: 1709251198000.5 in the source";
+    // A file holds a fraction in a time column as it is; a server's
+    // column holds whole numbers only.
+    QTest::newRow("a message time with a fraction")
+        << "UPDATE messages SET created = created + 0.5 WHERE subject = 'Figures'"
+        << "" << "messages";
+    QTest::newRow("a NUL in a script")
+        << "UPDATE fields SET value = 'a' || char(0) || 'b' WHERE tag = " + script << ""
+        << "cannot hold text with a NUL character";
+}
+
+// A copy is the same as its source, row for row and byte for byte, or it
+// fails, saying where, and leaves no target behind.
+void TestStoreTool::copyComparesEveryRowsBytes()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, onFile);
+    QFETCH(QString, onServer);
+    const QString source = file(QStringLiteral("source %1.qdb").arg(QTest::currentDataTag()));
+    {
+        StoreBuilder b(source);
+        QString root;
+        b.addStore(QStringLiteral("Public Folders"), kExchangeProvider, &root);
+        const QString folder = b.addFolder(root, QStringLiteral("Sales"));
+        const QString item = b.addMessage(folder, QStringLiteral("IPM.Note"),
+                                          QStringLiteral("Figures"), false);
+        b.setField(item, PR_MESSAGE_DELIVERY_TIME,
+                   QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+        StoreBuilder::BindingDef def;
+        def.name = QStringLiteral("Agent");
+        def.script = StoreFixture::script(QStringLiteral("Sub A\nEnd Sub"));
+        b.addBinding(folder, def);
+        b.commit();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(source);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(damage), qPrintable(q.lastError().text()));
+        QVERIFY(q.numRowsAffected() > 0);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const QString target = newTestStoreLocation(file(QStringLiteral("target.qdb")));
+    const QString why = testOnServer() ? onServer : onFile;
+    const Result r = tool({QStringLiteral("copy"), QStringLiteral("--force"), source, target});
+    if (why.isEmpty()) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, storetool::kExitOk);
+        QCOMPARE(tool({QStringLiteral("check"), target}).code, storetool::kExitOk);
+        dropTestStore(target);
+        return;
+    }
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY(oneErrorLine(r));
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QStringLiteral("listings identical")), qPrintable(r.out));
+    // Nothing is left that could pass for the copy.
+    const Result left = tool({QStringLiteral("dump"), target});
+    QCOMPARE(left.code, storetool::kExitFailed);
+    QVERIFY(!QFileInfo::exists(target));
+    dropTestStore(target);
+}
+
+// The demo's scripts have no error; one agent binds an event its script
+// has no procedure for, and the agent of another handler is left out.
+void TestStoreTool::checkScriptsOnTheDemo()
+{
+    const QString demo = file(QStringLiteral("scripts.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), demo}).code, storetool::kExitOk);
+    const Result r = tool({QStringLiteral("check-scripts"), demo});
+    QVERIFY2(r.code == storetool::kExitOk, qPrintable(r.out + r.err));
+    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{
+                 "Public Folders\\All Public Folders\\Sales\\South\\Large Order Alert:1:1: warning: "
+                 "The agent is bound to Item Changed, but the script has no Folder_OnMessageUpdated "
+                 "procedure",
+                 demo + ": 1 agent of another handler left out",
+                 demo + ": 1 warning in 11 scripts"}));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestStoreTool::checkScriptsFindsABrokenAgent()
+{
+    const QString demo = file(QStringLiteral("broken-scripts.qdb"));
+    QCOMPARE(tool({QStringLiteral("create"), QStringLiteral("--demo"), demo}).code, storetool::kExitOk);
+    damage(demo,
+           QStringLiteral("UPDATE fields SET value = ? WHERE tag = ? AND message = "
+                          "(SELECT m.id FROM messages m JOIN bindings b ON b.entry_id = m.entry_id "
+                          "WHERE b.name = 'Auto Reply')"),
+           {QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                           "Sub Folder_OnMessageCreated\r\n"
+                           "  If True Then\r\n"
+                           "End Sub\r\n"
+                           "</SCRIPT>\r\n"),
+            qint64(PR_EVENT_SCRIPT)});
+    // A line break in the agent's name stays out of the finding's line.
+    damage(demo, QStringLiteral("UPDATE bindings SET name = ? WHERE name = 'Auto Reply'"),
+           {QStringLiteral("Auto\nReply")});
+    const Result r = tool({QStringLiteral("check-scripts"), demo});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(r.out.contains(QStringLiteral("Public Folders\\All Public Folders\\Sales\\Auto Reply:3:3: "
+                                           "error: This If has no End If\n")),
+             qPrintable(r.out));
+    QCOMPARE(r.err, QStringLiteral("quillon-store: %1: 1 error, 1 warning in 11 scripts\n").arg(demo));
+}
+
+void TestStoreTool::checkScriptFile_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("lines"); // "F" stands for the file's path
+    const QByteArray created = "<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                               "Sub Folder_OnMessageCreated\r\n"
+                               "  Script.Response = \"done\"\r\n"
+                               "End Sub\r\n"
+                               "</SCRIPT>\r\n";
+    QTest::newRow("a clean script") << created << QStringList{} << 0
+                                    << QStringList{"F: No errors in 1 script"};
+    QTest::newRow("for an agent on New Item and Scheduled")
+        << created << QStringList{"--events", "n,S"} << 0
+        << QStringList{"F:1:1: warning: The agent is bound to Scheduled, but the script has no "
+                       "Folder_OnTimer procedure",
+                       "F: 1 warning in 1 script"};
+    QTest::newRow("for an agent on Item Deleted")
+        << created << QStringList{"--events", "D"} << 0
+        << QStringList{"F:1:1: warning: The agent is bound to Item Deleted, but the script has no "
+                       "Folder_OnMessageDeleted procedure",
+                       "F:2:5: warning: Folder_OnMessageCreated never runs: the agent is not bound "
+                       "to New Item",
+                       "F: 2 warnings in 1 script"};
+    QTest::newRow("a script with an error")
+        << QByteArray("x = \"open\r\nNext\r\n") << QStringList{} << 1
+        << QStringList{"F:1:5: error: This string has no closing quote",
+                       "F:2:1: error: Next without a For"};
+    // Latin-1 bytes that are no UTF-8 are read as Latin-1.
+    QTest::newRow("an 8-bit file") << QByteArray("s = \"Gr\xfc\xdf\"\r\n") << QStringList{} << 0
+                                   << QStringList{"F: No errors in 1 script"};
+}
+
+void TestStoreTool::checkScriptFile()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QStringList, lines);
+    const QString path = file(QStringLiteral("check.vbs"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(script);
+    out.close();
+    const Result r = tool(QStringList{QStringLiteral("check-script"), path} + options);
+    QCOMPARE(r.code, code);
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("^F")), path);
+    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+    if (code == 0)
+        QVERIFY(r.err.isEmpty());
+    else
+        QVERIFY2(oneErrorLine(r), qPrintable(r.err));
+
+    const Result missing = tool({QStringLiteral("check-script"), file(QStringLiteral("none.vbs"))});
+    QCOMPARE(missing.code, storetool::kExitFailed);
+    QCOMPARE(missing.err, QStringLiteral("quillon-store: %1: no such file\n").arg(file(QStringLiteral("none.vbs"))));
 }
 
 QTEST_MAIN(TestStoreTool)

@@ -8,7 +8,9 @@
 
 #include "platform/os/safefile.h"
 #include "textedit/lineends.h"
+#include "textedit/scriptchecking.h"
 #include "textedit/vbscripthighlighter.h"
+#include "ui/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -42,9 +45,11 @@ NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
     : QMainWindow(parent)
     , m_path(path)
     , m_editor(new QPlainTextEdit(this))
+    , m_checking(new ScriptChecking(m_editor))
     , m_save(new QAction(tr("&Save"), this))
 {
     setObjectName(QStringLiteral("frmNotepad"));
+    setWindowIcon(quillonIcon());
     m_editor->setObjectName(QStringLiteral("txtText"));
     m_editor->setAccessibleName(tr("Text"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -61,6 +66,16 @@ NotepadWindow::NotepadWindow(const QString &path, QWidget *parent)
     file->addAction(m_save);
     file->addSeparator();
     file->addAction(exit);
+
+    statusBar()->addPermanentWidget(new FindingsIndicator(*m_checking));
+    auto *nextFinding = new QAction(this);
+    nextFinding->setObjectName(QStringLiteral("keyNextFinding"));
+    nextFinding->setShortcut(nextFindingKey());
+    addAction(nextFinding);
+    connect(nextFinding, &QAction::triggered, this, [this] {
+        if (!m_checking->goToNextFinding())
+            QApplication::beep();
+    });
 
     setWindowTitle(fileName() + QStringLiteral("[*] - ") + kNotepadName);
     connect(m_editor->document(), &QTextDocument::modificationChanged, this,
@@ -98,6 +113,8 @@ bool NotepadWindow::load()
     m_loaded = text;
     m_editor->setPlainText(text);
     m_editor->document()->setModified(false);
+    m_checking->setEnabled(m_path.endsWith(QLatin1String(".vbs"), Qt::CaseInsensitive)
+                           || hasScriptTag(text));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The notepad window: one plain-text file, saved in place, with the usual
-// question when it closes with unsaved changes.
+// question when it closes with unsaved changes; a script is checked as it
+// is typed, its count in the status bar.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +11,8 @@ class QAction;
 class QPlainTextEdit;
 
 namespace quillon {
+
+class ScriptChecking;
 
 inline const QString kNotepadName = QStringLiteral("Notepad");
 // %1: the file's name.
@@ -40,6 +43,9 @@ public:
     bool isModified() const;
     QString text() const;
     QPlainTextEdit *editor() const { return m_editor; }
+    // On for a .vbs file and for a text with a <SCRIPT> block (an agent's
+    // script on its round trip from Quillon), off for other text.
+    ScriptChecking *checking() const { return m_checking; }
 
     // The questions default to message boxes; tests put their own in.
     void setSaveQuestion(SaveQuestion question) { m_question = std::move(question); }
@@ -55,6 +61,7 @@ private:
     QString m_path;
     QString m_error;
     QPlainTextEdit *m_editor;
+    ScriptChecking *m_checking;
     QAction *m_save;
     SaveQuestion m_question;
     ErrorReport m_report;

@@ -7,8 +7,11 @@
 
 #include "platform/store/db/storedb.h"
 #include "platform/store/db/storevalues.h"
+#include "tools/quillon-store/copycheck.h"
 #include "tools/quillon-store/storedump.h"
+#include "tools/quillon-store/storetables.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -16,32 +19,6 @@
 namespace quillon {
 
 namespace {
-
-struct Table
-{
-    const char *name;
-    const char *columns;
-    const char *order;
-};
-
-// Every table of the store but meta (the new store writes its own), in an
-// order where each row's references are already written. `user` is quoted
-// where it is a column name.
-const Table kTables[] = {
-    {"handlers", "id, name, class_id", "id"},
-    {"stores", "id, entry_id, name, provider, NULL", "id"},
-    {"folders", "id, entry_id, store, NULL, name, creator", "id"},
-    {"access", "folder, \"user\", rights", "folder, \"user\""},
-    {"messages", "id, entry_id, folder, hidden, class, subject, created, modified, creator, "
-                 "modifier, version",
-     "id"},
-    {"fields", "message, tag, name, type, value", "message, tag, name"},
-    {"attachments", "message, position, name, data", "message, position"},
-    {"bindings", "id, folder, entry_id, name, active, event_mask, handler_class, companion_id, "
-                 "schedule_type, schedule_interval, schedule_days, schedule_at, schedule_start, "
-                 "schedule_end, version",
-     "id"},
-};
 
 QString dumpOf(StoreDb &db)
 {
@@ -74,28 +51,46 @@ QList<QVariantList> readAll(StoreDb &db, const QString &sql)
     return rows;
 }
 
-} // namespace
+// Takes away a copy that is not the source's: the file, or the store's
+// tables in the server's database (the database itself is the server
+// owner's).
+void removeCopy(const QString &target)
+{
+    if (!ServerLocation::isServer(target)) {
+        StoreConnection::removeFiles(target);
+        return;
+    }
+    const QString name = QStringLiteral("quillon-copy-removal");
+    {
+        const std::unique_ptr<StoreBackend> backend = StoreBackend::forLocation(target);
+        backend->clearForNew();
+        QSqlDatabase db = backend->connect(name, false, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
-CopyResult copyStore(const QString &source, const QString &target)
+CopyResult copyRows(const std::shared_ptr<StoreDb> &from, const std::shared_ptr<StoreDb> &to)
 {
     CopyResult result;
-    auto from = StoreDb::openForReading(source);
-    auto to = StoreDb::create(target, from->hostName());
     {
         StoreConnection::ReadSnapshot snapshot(*from);
         StoreConnection::Transaction t(*to);
-        for (const Table &table : kTables) {
-            const QString columns = QString::fromLatin1(table.columns);
+        for (const StoreTable &table : kStoreTables) {
             const QString name = QString::fromLatin1(table.name);
+            const QStringList targetColumns =
+                QString::fromLatin1(table.columns).split(QStringLiteral(", "));
+            // The links filled in afterwards are written empty first.
+            QStringList sourceColumns = targetColumns;
+            for (QString &c : sourceColumns) {
+                if ((name == QLatin1String("stores") && c == QLatin1String("root_folder"))
+                    || (name == QLatin1String("folders") && c == QLatin1String("parent")))
+                    c = QStringLiteral("NULL");
+            }
             const QList<QVariantList> rows = readAll(
                 *from, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                           .arg(columns, name, QString::fromLatin1(table.order)));
-            QStringList targetColumns = columns.split(QStringLiteral(", "));
-            // The links filled in afterwards are written empty first.
-            if (name == QLatin1String("stores"))
-                targetColumns.last() = QStringLiteral("root_folder");
-            if (name == QLatin1String("folders"))
-                targetColumns[3] = QStringLiteral("parent");
+                           .arg(sourceColumns.join(QStringLiteral(", ")), name,
+                                QString::fromLatin1(table.order)));
             QStringList marks;
             for (int i = 0; i < targetColumns.size(); ++i)
                 marks << QStringLiteral("?");
@@ -129,7 +124,29 @@ CopyResult copyStore(const QString &source, const QString &target)
         t.commit();
     }
     result.problems = to->integrityReport();
-    result.identical = dumpOf(*from) == dumpOf(*to);
+    result.difference = firstCopyDifference(*from, *to);
+    result.identical = result.difference.isEmpty() && dumpOf(*from) == dumpOf(*to);
+    return result;
+}
+
+} // namespace
+
+CopyResult copyStore(const QString &source, const QString &target)
+{
+    auto from = StoreDb::openReadOnly(source, QString());
+    auto to = StoreDb::create(target, from->hostName());
+    CopyResult result;
+    try {
+        result = copyRows(from, to);
+    } catch (const MapiError &) {
+        to.reset();
+        removeCopy(target);
+        throw;
+    }
+    if (!result.problems.isEmpty() || !result.identical) {
+        to.reset();
+        removeCopy(target);
+    }
     return result;
 }
 

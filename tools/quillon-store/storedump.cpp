@@ -153,6 +153,27 @@ void computePaths(std::vector<FolderRow> &folders, const QHash<qint64, int> &ind
     }
 }
 
+// Every folder, with its path.
+std::vector<FolderRow> readFolders(StoreDb &db)
+{
+    std::vector<FolderRow> folders;
+    QHash<qint64, int> folderIndex;
+    forEachRow(db, QStringLiteral("SELECT id, entry_id, store, parent, name, creator FROM folders"),
+               [&](const QSqlQuery &q) {
+                   FolderRow f;
+                   f.id = q.value(0).toLongLong();
+                   f.entryId = q.value(1).toString();
+                   f.store = q.value(2).toLongLong();
+                   f.parent = q.value(3);
+                   f.name = q.value(4).toString();
+                   f.creator = q.value(5).toString();
+                   folderIndex.insert(f.id, int(folders.size()));
+                   folders.push_back(std::move(f));
+               });
+    computePaths(folders, folderIndex);
+    return folders;
+}
+
 QString quotedList(const QStringList &values)
 {
     QStringList out;
@@ -215,6 +236,14 @@ bool isRoutingFieldName(const QString &name)
 
 } // namespace
 
+QHash<qint64, QString> folderPaths(StoreDb &db)
+{
+    QHash<qint64, QString> paths;
+    for (const FolderRow &f : readFolders(db))
+        paths.insert(f.id, f.path);
+    return paths;
+}
+
 QString dumpQuoted(const QString &text)
 {
     QString out;
@@ -267,21 +296,7 @@ void dumpStore(StoreDb &db, QTextStream &out, const DumpOptions &options)
                                      q.value(2).toString(), q.value(3).toString()});
                });
 
-    std::vector<FolderRow> folders;
-    QHash<qint64, int> folderIndex;
-    forEachRow(db, QStringLiteral("SELECT id, entry_id, store, parent, name, creator FROM folders"),
-               [&](const QSqlQuery &q) {
-                   FolderRow f;
-                   f.id = q.value(0).toLongLong();
-                   f.entryId = q.value(1).toString();
-                   f.store = q.value(2).toLongLong();
-                   f.parent = q.value(3);
-                   f.name = q.value(4).toString();
-                   f.creator = q.value(5).toString();
-                   folderIndex.insert(f.id, int(folders.size()));
-                   folders.push_back(std::move(f));
-               });
-    computePaths(folders, folderIndex);
+    std::vector<FolderRow> folders = readFolders(db);
 
     QHash<qint64, std::vector<std::pair<QString, int>>> access;
     forEachRow(db, QStringLiteral("SELECT folder, \"user\", rights FROM access"), [&](const QSqlQuery &q) {

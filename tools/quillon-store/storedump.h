@@ -6,6 +6,7 @@
 // random entry IDs, so two stores built alike list alike.
 #pragma once
 
+#include <QHash>
 #include <QTextStream>
 
 namespace quillon {
@@ -20,6 +21,12 @@ struct DumpOptions
 // Reads through the store's connection, read-only. Throws MapiError when a
 // query fails.
 void dumpStore(StoreDb &db, QTextStream &out, const DumpOptions &options = {});
+
+// Every folder's path below its store's root, "\\" for the root itself, by
+// the folder's row ID; a folder whose parent is missing or that sits in a
+// cycle gets a marked path, as the dump lists it. Throws MapiError when the
+// query fails.
+QHash<qint64, QString> folderPaths(StoreDb &db);
 
 // A text in double quotes with \, ", and control characters escaped, so
 // that every value stays on its line.

@@ -5,10 +5,15 @@
 #include "tools/quillon-store/storetool.h"
 
 #include "platform/os/account.h"
+#include "platform/textencoding.h"
+#include "platform/os/safefile.h"
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
 #include "platform/version.h"
+#include "tools/quillon-store/profilecommand.h"
 #include "tools/quillon-store/storecopy.h"
+#include "textedit/vbscript/vbscriptchecker.h"
+#include "tools/quillon-store/scriptcheck.h"
 #include "tools/quillon-store/storedump.h"
 #include "tools/quillon-store/syntheticstore.h"
 
@@ -16,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <limits>
 
 namespace quillon::storetool {
@@ -23,6 +29,8 @@ namespace quillon::storetool {
 namespace {
 
 const QString kTool = QStringLiteral("quillon-store");
+// A script file larger than this is no agent's script.
+constexpr qint64 kMaxScriptFileBytes = 64 * 1024 * 1024;
 
 const QString kOverview = QStringLiteral(
     "Usage: quillon-store COMMAND [options] FILE\n"
@@ -37,13 +45,21 @@ const QString kOverview = QStringLiteral(
     "  check FILE                run the SQLite integrity check and the store's own rules\n"
     "  copy SOURCE TARGET        copy a whole store (file to server and back), then check\n"
     "                            the target and compare the two listings\n"
+    "  profile list|show|add|set|remove|default\n"
+    "                            the messaging profiles Quillon logs on with\n"
+    "  check-scripts FILE        check every agent's script against the events it is bound\n"
+    "                            to; one line per finding, as compilers write them\n"
+    "  check-script FILE.vbs [--events N,U,D,S]\n"
+    "                            check one script file, for an agent on those events (New\n"
+    "                            Item, Item Changed, Item Deleted, Scheduled)\n"
     "\n"
     "Where a FILE, SOURCE or TARGET goes, --server CONNSTR names a store on a PostgreSQL\n"
     "server instead: \"host=H port=P dbname=D user=U\" or postgresql://U@H:P/D (the\n"
     "password comes from ~/.pgpass, never from the command line).\n"
     "\n"
     "Run quillon-store COMMAND --help for the options of one command.\n"
-    "Exit codes: 0 done, 1 the file failed its check or could not be used, 2 bad arguments.\n");
+    "Exit codes: 0 done, 1 the file failed its check (for the script checks: a script has an\n"
+    "error) or could not be used, 2 bad arguments.\n");
 
 // A failure for the one error line: the tool's name, then what happened.
 struct Failure
@@ -77,13 +93,14 @@ QString commandHelp(const QCommandLineParser &parser, const QString &command)
 // Parses `args` (the command as its first element) for one command; the
 // value is the one FILE argument. --help prints the command's help and
 // ends with kExitOk.
-QString parseCommand(QCommandLineParser &parser, const QStringList &args, QTextStream &out)
+QString parseCommand(QCommandLineParser &parser, const QStringList &args, QTextStream &out,
+                     const QString &fileDescription = QStringLiteral("The store file."))
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     parser.addOption(help);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The store file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), fileDescription);
     if (!parser.parse(args))
         usage(parser.errorText());
     if (parser.isSet(help)) {
@@ -124,7 +141,7 @@ void refuseToReplace(const QString &file, bool force)
         // A server database exists already; whether it holds a store shows
         // when it is opened.
         try {
-            StoreDb::openForReading(file);
+            StoreDb::openReadOnly(file, QString());
             exists = true;
         } catch (const MapiError &) {
             exists = false;
@@ -140,7 +157,7 @@ std::shared_ptr<StoreDb> openStore(const QString &file)
     // Rights do not matter to reading the whole file; no user is needed.
     // Read-only, so that a program that has the store open keeps its
     // write-ahead log whatever happens to its locks.
-    return StoreDb::openForReading(file);
+    return StoreDb::openReadOnly(file, QString());
 }
 
 const QCommandLineOption &forceOption()
@@ -307,17 +324,103 @@ int copy(const QStringList &args, QTextStream &out, QTextStream &err)
     const CopyResult result = copyStore(places.at(0), places.at(1));
     if (!result.problems.isEmpty()) {
         err << kTool << ": " << places.at(1) << " failed its check after the copy: "
-            << oneLine(result.problems.first()) << '\n';
+            << oneLine(result.problems.first()) << "; the copy was removed\n";
+        return kExitFailed;
+    }
+    if (!result.difference.isEmpty()) {
+        err << kTool << ": " << places.at(1) << " is not the same as " << places.at(0) << ": "
+            << oneLine(result.difference) << "; the copy was removed\n";
         return kExitFailed;
     }
     if (!result.identical) {
         err << kTool << ": the listing of " << places.at(1) << " differs from that of "
-            << places.at(0) << '\n';
+            << places.at(0) << "; the copy was removed\n";
         return kExitFailed;
     }
     out << places.at(0) << " -> " << places.at(1) << ": " << result.rows
         << " rows copied, check ok, listings identical\n";
     return kExitOk;
+}
+
+QString totalsText(const FindingCounts &counts, int scripts)
+{
+    return findingsSummary(counts) + QStringLiteral(" in %1 %2")
+                                         .arg(scripts)
+                                         .arg(scripts == 1 ? QStringLiteral("script")
+                                                           : QStringLiteral("scripts"));
+}
+
+// Findings on `out`; with errors, the exit code says so and `err` sums up.
+int reportScriptTotals(const QString &name, const FindingCounts &counts, int scripts,
+                       QTextStream &out, QTextStream &err)
+{
+    out.flush();
+    if (counts.errors > 0) {
+        err << kTool << ": " << name << ": " << totalsText(counts, scripts) << '\n';
+        return kExitFailed;
+    }
+    out << name << ": " << totalsText(counts, scripts) << '\n';
+    return kExitOk;
+}
+
+int checkScripts(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Checks the script of every script and routing agent in FILE, a script "
+                       "agent's against the events it is bound to. Each finding is a line "
+                       "\"store\\folder\\agent:line:column: error|warning: text\". Agents of "
+                       "other handlers are left out. Exit code 1 when a script has an error."));
+    const QString file = parseCommand(parser, args, out);
+    auto db = openStore(file);
+    const ScriptCheckTotals totals = checkStoreScripts(*db, out);
+    if (totals.skipped > 0)
+        out << file << ": " << totals.skipped
+            << (totals.skipped == 1 ? " agent" : " agents") << " of another handler left out\n";
+    return reportScriptTotals(file, FindingCounts{totals.errors, totals.warnings}, totals.scripts,
+                              out, err);
+}
+
+int checkOneScript(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Checks the script file FILE.vbs. With --events, as the script of an "
+                       "agent bound to those events: N New Item, U Item Changed, D Item "
+                       "Deleted, S Scheduled, separated by commas. Each finding is a line "
+                       "\"FILE:line:column: error|warning: text\". Exit code 1 when the "
+                       "script has an error."));
+    const QCommandLineOption events(QStringLiteral("events"),
+                                    QStringLiteral("The agent's events, e.g. N,U."),
+                                    QStringLiteral("N,U,D,S"));
+    parser.addOption(events);
+    const QString file = parseCommand(parser, args, out, QStringLiteral("The script file."));
+    ScriptCheckOptions options;
+    if (parser.isSet(events)) {
+        options.eventMask = eventMaskFromLetters(parser.value(events));
+        if (!options.eventMask)
+            usage(QStringLiteral("--events wants letters of N, U, D and S separated by commas, "
+                                 "not \"%1\".")
+                      .arg(parser.value(events)));
+    }
+    const FileContents contents = readRegularFile(file, kMaxScriptFileBytes);
+    QString problem;
+    switch (contents.status) {
+    case FileContents::Status::Ok: break;
+    case FileContents::Status::Missing: problem = QStringLiteral("no such file"); break;
+    case FileContents::Status::NotAFile: problem = QStringLiteral("not a regular file"); break;
+    case FileContents::Status::TooLarge:
+        problem = QStringLiteral("larger than %1 MB, which no script is").arg(kMaxScriptFileBytes >> 20);
+        break;
+    case FileContents::Status::Unreadable:
+    case FileContents::Status::HeldStoreFile: problem = contents.problem; break;
+    }
+    if (!problem.isEmpty())
+        throw Failure{kExitFailed, QStringLiteral("%1: %2").arg(file, problem)};
+    const QList<ScriptFinding> findings = checkScript(decodeScriptBytes(contents.bytes).text, options);
+    for (const ScriptFinding &finding : findings)
+        out << compilerLine(file, finding) << '\n';
+    return reportScriptTotals(file, countFindings(findings), 1, out, err);
 }
 
 // Each "--server CONNSTR" becomes the server location it names, in its
@@ -349,7 +452,7 @@ QStringList withServers(const QStringList &args)
 
 } // namespace
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QTextStream *in)
 {
     int code = kExitOk;
     try {
@@ -373,6 +476,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             code = check(args, out, err);
         } else if (command == QLatin1String("copy")) {
             code = copy(args, out, err);
+        } else if (command == QLatin1String("profile")) {
+            QTextStream standardInput(stdin);
+            code = profileCommand(args, out, err, in ? *in : standardInput);
+        } else if (command == QLatin1String("check-scripts")) {
+            code = checkScripts(args, out, err);
+        } else if (command == QLatin1String("check-script")) {
+            code = checkOneScript(args, out, err);
         } else {
             usage(QStringLiteral("unknown command \"%1\"; try --help.").arg(command));
         }

@@ -18,7 +18,9 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 // `arguments` as QCoreApplication::arguments() gives them: the program
-// first, then the command and its options.
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// first, then the command and its options. What a command reads from the
+// user (a profile's password) comes from `in`, else standard input.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
+        QTextStream *in = nullptr);
 
 } // namespace quillon::storetool

@@ -1,49 +1,69 @@
 // SPDX-License-Identifier: Apache-2.0
 // quillon-sysinfo: shows the system information window, or with --print
-// writes the same facts to standard output, or with --register records
-// itself as the system information program the about box starts.
+// writes the same facts to standard output, or with --register DIR records
+// itself in the machine registry kept under DIR. The command line is read
+// before any application object exists, and only the window needs a
+// display.
+#include "platform/commandlineoptions.h"
+#include "platform/version.h"
 #include "tools/sysinfo/systeminfo.h"
 #include "tools/sysinfo/sysinfowindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTextStream>
 #include <QWidget>
 
 using namespace quillon;
 
+namespace {
+
+const QString kProgram = QStringLiteral("quillon-sysinfo");
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quillon-sysinfo"));
+    const QStringList arguments = argumentList(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Shows Quillon's system information."));
-    parser.addHelpOption();
+    parser.setApplicationDescription(kSysInfoDescription);
+    addWindowSystemOptions(parser);
+    addInfoOptions(parser);
     const QCommandLineOption print(QStringLiteral("print"),
                                    QStringLiteral("Write the information to standard output."));
-    const QCommandLineOption reg(QStringLiteral("register"),
-                                 QStringLiteral("Record this program as the system information "
-                                                "program Quillon's about box starts."));
-    parser.addOption(print);
-    parser.addOption(reg);
-    parser.process(app);
+    const QCommandLineOption reg(QStringLiteral("register"), kRegisterOptionText, QStringLiteral("DIR"));
+    parser.addOptions({print, reg});
+    if (const std::optional<int> refused = refuseBadArguments(parser, arguments, kProgram, err))
+        return *refused;
+    if (const std::optional<int> answered = answerInfoOptions(
+            parser, helpWithUsage(parser, QStringLiteral("Usage: quillon-sysinfo [options]")),
+            kProgram + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'), out))
+        return *answered;
 
-    QTextStream out(stdout);
-    if (parser.isSet(reg)) {
-        QString error;
-        if (!registerSysInfo(QCoreApplication::applicationFilePath(), &error)) {
-            QTextStream(stderr) << "quillon-sysinfo: " << error << '\n';
-            return 1;
+    if (parser.isSet(reg) || parser.isSet(print)) {
+        QCoreApplication app(argc, argv);
+        if (parser.isSet(reg)) {
+            const QString dir = QDir(parser.value(reg)).absolutePath();
+            QString error;
+            if (!registerSysInfo(QCoreApplication::applicationFilePath(), dir, &error)) {
+                err << kProgram << ": " << error << '\n';
+                return 1;
+            }
+            out << kProgram << ": registered " << QCoreApplication::applicationFilePath() << " in "
+                << dir << '\n';
+            return 0;
         }
-        out << "quillon-sysinfo: registered " << QCoreApplication::applicationFilePath() << '\n';
+        out << systemInfoText(gatherSystemInfo(QCoreApplication::applicationDirPath()));
         return 0;
     }
-    const QList<InfoRow> rows = gatherSystemInfo(QCoreApplication::applicationDirPath());
-    if (parser.isSet(print)) {
-        out << systemInfoText(rows);
-        return 0;
-    }
-    QWidget *window = systemInfoWindow(rows);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kProgram);
+    QWidget *window = systemInfoWindow(gatherSystemInfo(QCoreApplication::applicationDirPath()));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     window->activateWindow();

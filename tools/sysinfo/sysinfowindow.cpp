@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/sysinfo/sysinfowindow.h"
 
+#include "ui/programicon.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -13,6 +16,7 @@ QWidget *systemInfoWindow(const QList<InfoRow> &rows)
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("frmSysInfo"));
     window->setWindowTitle(QStringLiteral("Quillon System Information"));
+    window->setWindowIcon(quillonIcon());
     auto *tree = new QTreeWidget(window);
     tree->setObjectName(QStringLiteral("treInfo"));
     tree->setAccessibleName(QStringLiteral("System information"));
@@ -29,6 +33,9 @@ QWidget *systemInfoWindow(const QList<InfoRow> &rows)
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
     QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::close);
+    // A window of facts to look at and leave: Esc closes it, as a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(tree);
     layout->addWidget(buttons);

@@ -6,6 +6,7 @@
 #include "platform/profiles.h"
 #include "platform/os/registry.h"
 #include "platform/os/tempdir.h"
+#include "platform/programfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +33,9 @@ QString sizeText(const QString &path)
 
 } // namespace
 
-QList<InfoRow> gatherSystemInfo(const QString &programDir)
+QList<InfoRow> gatherSystemInfo(const QString &helperDir)
 {
+    const QString programDir = programDirectoryOfHelper(helperDir);
     QList<InfoRow> rows;
     rows << InfoRow{kSystem, QStringLiteral("Operating system"), QSysInfo::prettyProductName()}
          << InfoRow{kSystem, QStringLiteral("Kernel"),
@@ -69,7 +71,7 @@ QList<InfoRow> gatherSystemInfo(const QString &programDir)
          << InfoRow{kLocations, QStringLiteral("Temporary files"), TempDirectory()}
          << InfoRow{kLocations, QStringLiteral("Program directory"), QDir(programDir).absolutePath()}
          << InfoRow{kLocations, QStringLiteral("Help file"),
-                    QDir(programDir).absoluteFilePath(QStringLiteral("quillon.hlp"))}
+                    QDir(programDataDirectory(programDir)).absoluteFilePath(kHelpFileName)}
          << InfoRow{kLocations, QStringLiteral("Help index"),
                     QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                         + QStringLiteral("/quillon/help")};
@@ -85,17 +87,17 @@ QString systemInfoText(const QList<InfoRow> &rows)
     return text;
 }
 
-bool registerSysInfo(const QString &programPath, QString *error)
+bool registerSysInfo(const QString &programPath, const QString &configDir, QString *error)
 {
+    // The registry stand-in keeps the machine's roots under the first of
+    // XDG_CONFIG_DIRS: this process's copy of it names the given directory.
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(configDir));
     const QString path = QFileInfo(programPath).absoluteFilePath();
     if (SetRegValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoPathValue, path, REG_SZ)
         && GetRegValue(HKEY_LOCAL_MACHINE, kSysInfoKey, kSysInfoPathValue).toString() == path)
         return true;
     if (error)
-        *error = QStringLiteral("cannot write \"%1\"; System Info stays unavailable until it is "
-                                "writable (run as root, or point XDG_CONFIG_DIRS at a writable "
-                                "directory).")
-                     .arg(registryFile(HKEY_LOCAL_MACHINE));
+        *error = QStringLiteral("cannot write \"%1\".").arg(registryFile(HKEY_LOCAL_MACHINE));
     return false;
 }
 

@@ -16,15 +16,24 @@ struct InfoRow
     QString value;
 };
 
-// `programDir` is where quillon and its help file are.
-QList<InfoRow> gatherSystemInfo(const QString &programDir);
+inline const QString kSysInfoDescription = QStringLiteral("Shows Quillon's system information.");
+inline const QString kRegisterOptionText = QStringLiteral(
+    "Record this program as the system information program in the machine registry kept under "
+    "DIR (as the first of XDG_CONFIG_DIRS would hold it), for a packager who wants the registry "
+    "keys. Quillon's about box finds this program beside it without them.");
+
+// `helperDir` is where this program is: beside quillon in the build tree,
+// or among the installed helpers; the rows name quillon's own directory
+// and its help file either way.
+QList<InfoRow> gatherSystemInfo(const QString &helperDir);
 
 // The rows as text, one "section / name: value" line each.
 QString systemInfoText(const QList<InfoRow> &rows);
 
-// Records `programPath` as the system information program in the
-// machine's registry, where the about box looks first. False with `error`
-// set when the registry refused it.
-bool registerSysInfo(const QString &programPath, QString *error);
+// Records `programPath` as the system information program in the machine
+// registry kept under `configDir`, where the about box looks when it finds
+// no system information program beside itself. False with `error` set when
+// the file could not be written.
+bool registerSysInfo(const QString &programPath, const QString &configDir, QString *error);
 
 } // namespace quillon

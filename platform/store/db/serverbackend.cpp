@@ -111,13 +111,14 @@ public:
         const QString password = serverPassword(m_server);
         if (!password.isEmpty())
             db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Quillon"));
+        QString options = QStringLiteral("connect_timeout=10;application_name=Quillon");
+        if (const QString tls = m_server.connectOptions(); !tls.isEmpty())
+            options += QLatin1Char(';') + tls;
+        db.setConnectOptions(options);
         if (!db.open())
             throw cannotOpen(db.lastError());
-        QStringList settings{QStringLiteral("SET lock_timeout = '5s'"),
-                             QStringLiteral("SET client_min_messages = warning")};
-        // A reader (the store tool's check and dump) is read-only on the
-        // server too.
+        QStringList settings = {QStringLiteral("SET lock_timeout = '5s'"),
+                                QStringLiteral("SET client_min_messages = warning")};
         if (readOnly)
             settings << QStringLiteral("SET default_transaction_read_only = on");
         for (const QString &sql : settings) {
@@ -174,6 +175,19 @@ public:
     }
 
     bool preparesControl() const override { return false; }
+
+    void refuseUnstorable(const QVariantList &values) const override
+    {
+        // PostgreSQL's text holds no character 0; the file's does, so a
+        // script read from a file may carry one.
+        for (const QVariant &v : values) {
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                throw MapiError(err::InvalidParameter, kStoreSource,
+                                QStringLiteral("The %1 cannot hold text with a NUL character "
+                                               "(character code 0). Remove it and try again.")
+                                    .arg(subject()));
+        }
+    }
 
     QString numberOfField(const QString &f) const override
     {
@@ -249,6 +263,13 @@ public:
     MapiError cannotOpen(const QSqlError &error) const override
     {
         const QString text = sqlErrorText(error);
+        // libpq's words when the server wants a password it was not given,
+        // or turned the one given down (it never says which part was wrong).
+        if (text.contains(QLatin1String("no password supplied"))
+            || text.contains(QLatin1String("password authentication failed")))
+            return MapiError(err::LogonFailed, kStoreSource,
+                             QStringLiteral("The %1 did not accept the user name or password.")
+                                 .arg(subject()));
         if (text.contains(QLatin1String("does not exist")) && text.contains(QLatin1String("database")))
             return MapiError(err::NotFound, kStoreSource,
                              QStringLiteral("The %1 does not exist. Check the profile's store "

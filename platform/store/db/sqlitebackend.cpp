@@ -306,8 +306,8 @@ public:
     static QStringList wrongKinds(StoreConnection &db)
     {
         QStringList problems;
-        for (const StoreTable &table : storeTables()) {
-            for (const StoreColumn &column : table.columns) {
+        for (const TableShape &table : tableShapes()) {
+            for (const ColumnShape &column : table.columns) {
                 QString allowed;
                 QString wanted;
                 switch (column.kind) {
@@ -322,6 +322,14 @@ public:
                 case ColumnKind::IntegerOrNull:
                     allowed = QStringLiteral("'integer', 'null'");
                     wanted = QStringLiteral("a whole number or nothing");
+                    break;
+                case ColumnKind::Time:
+                    allowed = QStringLiteral("'integer', 'real'");
+                    wanted = QStringLiteral("a time in milliseconds");
+                    break;
+                case ColumnKind::TimeOrNull:
+                    allowed = QStringLiteral("'integer', 'real', 'null'");
+                    wanted = QStringLiteral("a time in milliseconds or nothing");
                     break;
                 case ColumnKind::Blob:
                     allowed = QStringLiteral("'blob'");

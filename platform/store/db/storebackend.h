@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     // An expression for the number a field row (alias `f`) holds, null for
     // text; empty where values keep their own type and sort by it.
     virtual QString numberOfField(const QString &) const { return {}; }
+    // Throws, in the store's words, when a value to be written is one the
+    // database cannot hold.
+    virtual void refuseUnstorable(const QVariantList &) const {}
     // Whether BEGIN, COMMIT and ROLLBACK can be prepared statements.
     virtual bool preparesControl() const { return true; }
     // A number that changes when another connection commits (and only
@@ -96,22 +100,34 @@ public:
 };
 
 // A server location: "postgresql://user@host:port/database", where the host
-// may also be given as "?host=/socket/directory"; the password is never
-// part of it (it comes from the log-on or the user's password file).
+// may also be given as "?host=/socket/directory", and "?sslmode=...&
+// sslrootcert=..." say how the link is secured; the password is never part
+// of it (it comes from the log-on or the user's password file).
 struct ServerLocation
 {
     QString host;
     int port = 0; // 0: the server's default
     QString database;
     QString user;
+    QString sslMode;     // empty: libpq's default, "prefer"
+    QString sslRootCert; // the CA file verify-ca and verify-full check with
 
+    // The TLS modes libpq knows, the safest last.
+    static const QStringList &sslModes();
     static bool isServer(const QString &location);
-    // Parses a URI as above or a "key=value ..." connection string with the
-    // keys host, port, dbname and user; nullopt-like empty database when the
-    // text is neither. A password in it is refused.
+    // Parses a URI as above or a libpq "keyword=value ..." connection string
+    // (values quoted as libpq quotes them) with the keys host, port, dbname,
+    // user, sslmode and sslrootcert. On a refusal the location is empty and
+    // `error` says why without repeating the text, which may hold a secret:
+    // a password, also one hidden in a dbname that is itself a connection
+    // string, is refused.
     static ServerLocation parse(const QString &text, QString *error = nullptr);
     QString toUri() const;
     QString displayName() const;
+    // The driver's connect options for the TLS settings ("key=value;..."),
+    // values quoted as libpq reads them.
+    QString connectOptions() const;
+    bool operator==(const ServerLocation &) const = default;
 };
 
 // The password a log-on gave for a server, kept in memory for the program's

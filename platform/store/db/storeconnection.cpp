@@ -146,10 +146,10 @@ QStringList StoreConnection::selfCheck()
     return m_backend->selfCheck(*this);
 }
 
-const std::vector<StoreTable> &storeTables()
+const std::vector<TableShape> &tableShapes()
 {
     using K = ColumnKind;
-    static const std::vector<StoreTable> tables = {
+    static const std::vector<TableShape> tables = {
         {"meta", {{"key", K::Text}, {"value", K::Text}}},
         {"handlers", {{"id", K::Integer}, {"name", K::Text}, {"class_id", K::Text}}},
         {"stores",
@@ -162,7 +162,7 @@ const std::vector<StoreTable> &storeTables()
         {"messages",
          {{"id", K::Integer}, {"entry_id", K::Text}, {"folder", K::Integer},
           {"hidden", K::Integer}, {"class", K::Text}, {"subject", K::Text},
-          {"created", K::Integer}, {"modified", K::Integer}, {"creator", K::Text},
+          {"created", K::Time}, {"modified", K::Time}, {"creator", K::Text},
           {"modifier", K::Text}, {"version", K::Integer}}},
         {"fields",
          {{"message", K::Integer}, {"tag", K::Integer}, {"name", K::Text}, {"type", K::Integer},
@@ -175,8 +175,8 @@ const std::vector<StoreTable> &storeTables()
           {"active", K::Integer}, {"event_mask", K::Integer}, {"handler_class", K::Text},
           {"companion_id", K::Text}, {"schedule_type", K::Integer},
           {"schedule_interval", K::Integer}, {"schedule_days", K::Integer},
-          {"schedule_at", K::IntegerOrNull}, {"schedule_start", K::IntegerOrNull},
-          {"schedule_end", K::IntegerOrNull}, {"version", K::Integer}}},
+          {"schedule_at", K::TimeOrNull}, {"schedule_start", K::TimeOrNull},
+          {"schedule_end", K::TimeOrNull}, {"version", K::Integer}}},
     };
     return tables;
 }
@@ -189,9 +189,9 @@ QString columnSql(const char *column)
 QStringList StoreConnection::missingTables()
 {
     QStringList problems;
-    for (const StoreTable &table : storeTables()) {
+    for (const TableShape &table : tableShapes()) {
         QStringList columns;
-        for (const StoreColumn &column : table.columns)
+        for (const ColumnShape &column : table.columns)
             columns << columnSql(column.name);
         // Fixed names only: the table list above.
         QSqlQuery q(m_db);
@@ -308,6 +308,7 @@ QSqlQuery &StoreConnection::statement(const QString &sql)
 
 QSqlQuery &StoreConnection::run(const QString &sql, const QVariantList &values)
 {
+    m_backend->refuseUnstorable(values);
     QSqlQuery &q = statement(sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
@@ -584,13 +585,28 @@ void StoreConnection::endWrite(bool commit)
         refuseWrite(*refusal);
 }
 
-StoreConnection::CommitGroup::CommitGroup(StoreConnection &db)
+StoreConnection::CommitGroup::CommitGroup(StoreConnection &db, Mode mode)
     : m_db(db)
     , m_own(!db.m_inTransaction && !db.m_inGroup)
+    , m_mode(mode)
 {
     if (!m_own)
         return;
     m_db.m_inGroup = true;
+    if (m_mode == Mode::AllOrNothing) {
+        // Nothing is written until the lock is had, so its failure is the
+        // whole group's.
+        try {
+            m_db.beginWrite();
+        } catch (...) {
+            end();
+            throw;
+        }
+        m_db.m_inTransaction = true;
+        m_db.m_groupOpen = true;
+        ++m_db.m_groupSerial;
+        return;
+    }
     // The lock is taken now when it can be, so that the group's reads share
     // one snapshot with its writes. When it cannot (a read-only file, a
     // lock held too long), the first change tries again and fails as it
@@ -618,10 +634,10 @@ StoreConnection::CommitGroup::~CommitGroup()
         return;
     // Ended by an error: what the calls before it stored stays stored, as
     // it would have with a commit of its own; if even that fails, nothing
-    // of the group is left half written.
+    // of the group is left half written. All or nothing: nothing at all.
     if (m_db.m_groupOpen) {
         try {
-            m_db.endWrite(true);
+            m_db.endWrite(m_mode == Mode::KeepEach);
         } catch (const MapiError &) {
         }
     }

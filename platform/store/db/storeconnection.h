@@ -46,18 +46,20 @@ constexpr int kSchemaVersion = 1;
 // keeps it: the columns and what each holds. A store that lacks one of
 // them opens, but with a notice, and the store tool's check names every
 // value of the wrong kind.
-enum class ColumnKind { Text, Integer, IntegerOrNull, Blob, Any };
-struct StoreColumn
+// Times are whole milliseconds as written, but a file may hold one with a
+// fraction, which reads as the whole number below it: a number, then.
+enum class ColumnKind { Text, Integer, IntegerOrNull, Time, TimeOrNull, Blob, Any };
+struct ColumnShape
 {
     const char *name;
     ColumnKind kind;
 };
-struct StoreTable
+struct TableShape
 {
     const char *name;
-    std::vector<StoreColumn> columns;
+    std::vector<ColumnShape> columns;
 };
-const std::vector<StoreTable> &storeTables();
+const std::vector<TableShape> &tableShapes();
 // `column` of the table named `t` in a query, quoted ("user" is a keyword
 // on the server) and qualified, so that SQLite does not take a column that
 // is missing for a text in double quotes.
@@ -97,7 +99,7 @@ public:
     qint64 outsideChanges();
     // The database's own consistency check, one line per problem.
     QStringList selfCheck();
-    // Every table of storeTables() with its columns; one line for each
+    // Every table of tableShapes() with its columns; one line for each
     // that is missing or lacks a column. Cheap: nothing is read.
     QStringList missingTables();
     const StoreBackend &backend() const { return *m_backend; }
@@ -196,10 +198,16 @@ public:
     // commit that fails; when the group ends without it (an error is on
     // its way up), it commits what it can and leaves the error to the
     // caller. Does nothing inside a transaction or group already open.
+    //
+    // AllOrNothing instead: the write lock is taken at once, and its
+    // failure throws; a group that ends without commit() (an error is on
+    // its way up) undoes every call of the group, also those that went
+    // through.
     class CommitGroup
     {
     public:
-        explicit CommitGroup(StoreConnection &db);
+        enum class Mode { KeepEach, AllOrNothing };
+        explicit CommitGroup(StoreConnection &db, Mode mode = Mode::KeepEach);
         ~CommitGroup();
         void commit();
         CommitGroup(const CommitGroup &) = delete;
@@ -209,6 +217,7 @@ public:
         void end();
         StoreConnection &m_db;
         bool m_own;
+        Mode m_mode;
     };
 
     // A read transaction: several queries see one state of the file. Does

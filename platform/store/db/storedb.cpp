@@ -22,20 +22,20 @@
 
 namespace quillon {
 
+std::shared_ptr<StoreDb> StoreDb::openReadOnly(const QString &path, const QString &user)
+{
+    return openFor(path, user, true);
+}
+
 std::shared_ptr<StoreDb> StoreDb::open(const QString &path, const QString &user)
 {
-    return openAs(path, user, false);
+    return openFor(path, user, false);
 }
 
-std::shared_ptr<StoreDb> StoreDb::openForReading(const QString &path)
-{
-    return openAs(path, QString(), true);
-}
-
-std::shared_ptr<StoreDb> StoreDb::openAs(const QString &path, const QString &user, bool reader)
+std::shared_ptr<StoreDb> StoreDb::openFor(const QString &path, const QString &user, bool onlyRead)
 {
     std::shared_ptr<StoreDb> db(new StoreDb(path, user));
-    const bool readOnly = db->m_backend->checkExisting() || reader;
+    const bool readOnly = db->m_backend->checkExisting() || onlyRead;
     db->m_readOnly = readOnly;
     db->openConnection(true, readOnly);
     db->verifySchema();

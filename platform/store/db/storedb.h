@@ -191,12 +191,9 @@ public:
     // DiskError for one that is no store or cannot be opened; a file that
     // is no store is left exactly as it was.
     static std::shared_ptr<StoreDb> open(const QString &path, const QString &user);
-    // The same for a reader that writes nothing (the store tool's check,
-    // dump and the source of a copy): opened read-only whatever the
-    // folder's rights, so that it never removes the write-ahead log or
-    // resets the index on its way out, as a writer that believes it is
-    // the store's last user does.
-    static std::shared_ptr<StoreDb> openForReading(const QString &path);
+    // The same, only for reading: nothing is written to the store, not
+    // even the settings a writer makes, and every change fails.
+    static std::shared_ptr<StoreDb> openReadOnly(const QString &path, const QString &user);
     // A new, empty store: an existing file (and its journal) is replaced.
     static std::shared_ptr<StoreDb> create(const QString &path, const QString &hostName);
     // The store of `path` that open() gave this program for `user` and that
@@ -284,7 +281,7 @@ public:
 
 private:
     StoreDb(QString path, QString user) : StoreConnection(std::move(path), std::move(user)) {}
-    static std::shared_ptr<StoreDb> openAs(const QString &path, const QString &user, bool reader);
+    static std::shared_ptr<StoreDb> openFor(const QString &path, const QString &user, bool onlyRead);
 
     using FolderRec = FolderCache::FolderRec;
     using BindingMessageRec = FolderCache::BindingMessageRec;

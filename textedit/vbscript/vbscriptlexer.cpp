@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// A small hand-written scanner: VBScript has no constructs spanning lines
-// that matter for colouring, so each line is scanned on its own.
-#include "textedit/vbscriptspans.h"
-#include "textedit/textsearch.h"
+// A small hand-written scanner, fast enough to run on every line the
+// highlighter colours and over a whole script on every pause in typing.
+#include "textedit/vbscript/vbscriptlexer.h"
 
 #include <QSet>
 #include <QString>
@@ -11,7 +10,7 @@ namespace quillon {
 
 namespace {
 
-using Kind = ScriptSpan::Kind;
+using Kind = ScriptToken::Kind;
 
 const QSet<QString> &keywords()
 {
@@ -50,7 +49,7 @@ qsizetype markerLength(QStringView line, qsizetype at)
     if (line.mid(i, kScript.size()).compare(kScript, Qt::CaseInsensitive) != 0)
         return 0;
     i += kScript.size();
-    if (i < line.size() && isWordChar(line.at(i)))
+    if (i < line.size() && isScriptWordChar(line.at(i)))
         return 0;
     const qsizetype close = line.indexOf(QLatin1Char('>'), i);
     return close < 0 ? 0 : close + 1 - at;
@@ -58,7 +57,7 @@ qsizetype markerLength(QStringView line, qsizetype at)
 
 // The length of a number starting at `at`: decimal with an optional
 // fraction and exponent, or &H hexadecimal and &O octal, each with an
-// optional & type suffix.
+// optional & type suffix. 0 when there is none.
 qsizetype numberLength(QStringView line, qsizetype at)
 {
     qsizetype i = at;
@@ -85,6 +84,9 @@ qsizetype numberLength(QStringView line, qsizetype at)
             return 0;
         if (i < line.size() && line.at(i) == QLatin1Char('&'))
             ++i;
+        // "a"&Hex(n) joins a string to a call, no hexadecimal &He.
+        if (i < line.size() && isScriptWordChar(line.at(i)))
+            return 0;
         return i - at;
     }
     digits(decimal);
@@ -101,27 +103,63 @@ qsizetype numberLength(QStringView line, qsizetype at)
             digits(decimal);
         }
     }
-    // 12abc is no number but a mistake; leave it plain.
-    if (i < line.size() && isWordChar(line.at(i)))
-        return 0;
+    // As VBScript reads it, 1To is the number 1 and the word To.
     return i - at;
+}
+
+// Up to and including `close`, or to the end of the line without it.
+ScriptToken enclosed(QStringView line, qsizetype at, QChar close, Kind kind)
+{
+    const qsizetype end = line.indexOf(close, at + 1);
+    ScriptToken token{at, 0, kind};
+    token.unterminated = end < 0;
+    token.length = (end < 0 ? line.size() : end + 1) - at;
+    return token;
+}
+
+// Where the run of word characters from `from` ends.
+qsizetype wordEnd(QStringView line, qsizetype from)
+{
+    while (from < line.size() && isScriptWordChar(line.at(from)))
+        ++from;
+    return from;
+}
+
+bool isOperator(QChar c)
+{
+    switch (c.unicode()) {
+    case '(': case ')': case ',': case '.': case ':': case '=': case '<': case '>':
+    case '+': case '-': case '*': case '/': case '\\': case '^': case '&':
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-QList<ScriptSpan> scriptSpans(QStringView line)
+QList<ScriptToken> scriptTokens(QStringView line)
 {
-    QList<ScriptSpan> spans;
+    QList<ScriptToken> tokens;
     const qsizetype size = line.size();
+    const auto afterDot = [&tokens, line] {
+        return !tokens.isEmpty() && tokens.constLast().kind == Kind::Operator
+               && line.at(tokens.constLast().start) == QLatin1Char('.');
+    };
     qsizetype i = 0;
     while (i < size) {
         const QChar c = line.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
         if (c == QLatin1Char('\'')) {
-            spans.append({i, size - i, Kind::Comment});
+            tokens.append({i, size - i, Kind::Comment});
             break;
         }
         if (c == QLatin1Char('"')) {
             qsizetype end = i + 1;
+            bool closed = false;
             while (end < size) {
                 if (line.at(end) == QLatin1Char('"')) {
                     if (end + 1 < size && line.at(end + 1) == QLatin1Char('"')) {
@@ -129,47 +167,84 @@ QList<ScriptSpan> scriptSpans(QStringView line)
                         continue;
                     }
                     ++end;
+                    closed = true;
                     break;
                 }
                 ++end;
             }
-            spans.append({i, end - i, Kind::String});
+            ScriptToken token{i, end - i, Kind::String};
+            token.unterminated = !closed;
+            tokens.append(token);
             i = end;
             continue;
         }
         if (c == QLatin1Char('<')) {
             if (const qsizetype length = markerLength(line, i)) {
-                spans.append({i, length, Kind::Marker});
+                ScriptToken token{i, length, Kind::Marker};
+                token.closing = line.at(i + 1) == QLatin1Char('/');
+                tokens.append(token);
                 i += length;
                 continue;
             }
         }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            qsizetype end = i + 1;
-            while (end < size && isWordChar(line.at(end)))
-                ++end;
+        if (c.isLetter()) {
+            const qsizetype end = wordEnd(line, i + 1);
+            const bool member = afterDot();
             const QString word = line.mid(i, end - i).toString().toLower();
-            if (word == QLatin1String("rem")) {
-                spans.append({i, size - i, Kind::Comment});
+            if (!member && word == QLatin1String("rem")) {
+                tokens.append({i, size - i, Kind::Comment});
                 break;
             }
-            if (keywords().contains(word))
-                spans.append({i, end - i, Kind::Keyword});
+            ScriptToken token{i, end - i, Kind::Word};
+            token.keyword = !member && keywords().contains(word);
+            tokens.append(token);
             i = end;
             continue;
         }
-        const bool fraction =
-            c == QLatin1Char('.') && i + 1 < size && line.at(i + 1).isDigit();
+        if (c == QLatin1Char('_')) {
+            const qsizetype end = wordEnd(line, i + 1);
+            tokens.append({i, end - i, end == i + 1 ? Kind::Continuation : Kind::Invalid});
+            i = end;
+            continue;
+        }
+        const bool fraction = c == QLatin1Char('.') && i + 1 < size && line.at(i + 1).isDigit();
         if (c.isDigit() || c == QLatin1Char('&') || fraction) {
             if (const qsizetype length = numberLength(line, i)) {
-                spans.append({i, length, Kind::Number});
+                tokens.append({i, length, Kind::Number});
                 i += length;
                 continue;
             }
         }
-        ++i;
+        if (c == QLatin1Char('#')) {
+            tokens.append(enclosed(line, i, QLatin1Char('#'), Kind::Date));
+            i += tokens.constLast().length;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            tokens.append(enclosed(line, i, QLatin1Char(']'), Kind::Name));
+            i += tokens.constLast().length;
+            continue;
+        }
+        if (isOperator(c)) {
+            qsizetype length = 1;
+            if (i + 1 < size) {
+                const QChar next = line.at(i + 1);
+                // =< and => are the older spellings of <= and >=.
+                if ((c == QLatin1Char('<') && (next == QLatin1Char('=') || next == QLatin1Char('>')))
+                    || (c == QLatin1Char('>') && next == QLatin1Char('='))
+                    || (c == QLatin1Char('=') && (next == QLatin1Char('<') || next == QLatin1Char('>'))))
+                    length = 2;
+            }
+            tokens.append({i, length, Kind::Operator});
+            i += length;
+            continue;
+        }
+        // A surrogate pair is one character to the user.
+        const qsizetype length = c.isHighSurrogate() && i + 1 < size ? 2 : 1;
+        tokens.append({i, length, Kind::Invalid});
+        i += length;
     }
-    return spans;
+    return tokens;
 }
 
 } // namespace quillon
