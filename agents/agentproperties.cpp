@@ -123,7 +123,7 @@ void AgentProperties::fillFromSelectedAgent(frmProperties &dialog, bool *found)
     attempt([&] { dialog.txtAgentName()->setText(message.Subject()); });
     attempt([&] { dialog.chkActive()->setChecked(binding.Active()); });
 
-    AgentFacts facts;
+    AgentLabels facts;
     attempt([&] { facts.created = longDateText(message.TimeCreated()); });
     attempt([&] { facts.modified = longDateText(message.TimeLastModified()); });
     attempt([&] {

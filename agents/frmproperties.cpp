@@ -188,7 +188,7 @@ qint16 frmProperties::eventMask() const
     return mask;
 }
 
-void frmProperties::setFacts(const AgentFacts &facts)
+void frmProperties::setFacts(const AgentLabels &facts)
 {
     m_lblCreated->setText(facts.created);
     m_lblCreatedBy->setText(facts.createdBy);
@@ -198,7 +198,7 @@ void frmProperties::setFacts(const AgentFacts &facts)
     m_lblAgent->setText(facts.handler);
 }
 
-AgentFacts frmProperties::facts() const
+AgentLabels frmProperties::facts() const
 {
     return {m_lblCreated->text(), m_lblCreatedBy->text(), m_lblModified->text(),
             m_lblModifiedBy->text(), m_lblServer->text(), m_lblAgent->text()};

@@ -39,8 +39,9 @@ struct EventBox
 };
 const QList<EventBox> &eventBoxes();
 
-// The labels below the events, as OpeningAgentProperties fills them.
-struct AgentFacts
+// The labels below the events, as OpeningAgentProperties fills them. (Not
+// the installed-agents list's AgentFacts: one name, one class.)
+struct AgentLabels
 {
     QString created;
     QString createdBy;
@@ -83,8 +84,8 @@ public:
     void setEventMask(qint16 mask);
     // The sum of the checked boxes' bits.
     qint16 eventMask() const;
-    void setFacts(const AgentFacts &facts);
-    AgentFacts facts() const;
+    void setFacts(const AgentLabels &facts);
+    AgentLabels facts() const;
 
     void setSaveHandler(SaveHandler handler) { m_save = std::move(handler); }
 

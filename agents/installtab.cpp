@@ -41,12 +41,11 @@ namespace {
 const QString kCr = QStringLiteral("\r");
 constexpr int kVbScriptFilterIndex = 2;
 
-// The folder path shown; the folder's entry ID and store ID kept hidden
-// for the installation.
+// The folder path shown; the folder itself is the row's object, which the
+// installation goes into.
+enum TargetColumn : int { TargetFolder };
 const QList<GridColumn> kTargetColumns{
     {QStringLiteral("Folder"), 6800, false, false},
-    {QStringLiteral("EntryID"), GridColumn::kDefaultWidth, true, false},
-    {QStringLiteral("StoreID"), GridColumn::kDefaultWidth, true, false},
 };
 
 QCheckBox *eventBox(const QString &name, QWidget *parent)
@@ -272,8 +271,7 @@ void InstallTab::addPickedFolders()
                 prompter().inform(kNoPermissionToInstall + kCr + path, PromptIcon::Critical);
             break;
         default:
-            m_SSDBTarget->rows()->addLine(path + kGridFieldSeparator + key + kGridFieldSeparator
-                                          + tree->tag(key));
+            m_SSDBTarget->rows()->addRow({{path}, {key, tree->tag(key)}});
             break;
         }
     }
@@ -291,7 +289,7 @@ void InstallTab::cmdInstall_Click()
     }
     const QString source = m_txtSource->text();
     const QString name = m_txtAgentName->text();
-    const QString confirmation = installConfirmation(source, name, targets->cell(0, 0), rows);
+    const QString confirmation = installConfirmation(source, name, targets->value(0, TargetFolder).toString(), rows);
 
     const InstallChoice boxes = choice();
     if (!boxes.scheduled && !boxes.onNew && !boxes.onUpdate && !boxes.onDelete
@@ -315,9 +313,9 @@ void InstallTab::cmdInstall_Click()
     if (m_globals.gSession && m_globals.gEvents) {
         AgentInstaller installer(*m_globals.gSession, *m_globals.gEvents);
         for (int row = 0; row < rows; ++row) {
-            if (installer.InstallScript(script, name, targets->cell(row, 1),
-                                        targets->cell(row, 2), targets->cell(row, 0),
-                                        boxes)
+            const RowObject folder = targets->object(row);
+            if (installer.InstallScript(script, name, folder.entryId, folder.storeId,
+                                        targets->value(row, TargetFolder).toString(), boxes)
                 != 0)
                 failed = true;
         }

@@ -192,8 +192,8 @@ double perAgentUs(const Logged &logged, const QList<AgentNode> &nodes)
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList lines;
-    walkAgents(logged.sources(), nodes, [&lines](const AgentFacts &f) { lines << agentGridLine(f); });
+    QList<GridRow> rows;
+    walkAgents(logged.sources(), nodes, [&rows](const AgentFacts &f) { rows << agentGridRow(f); });
     return double(timer.nsecsElapsed()) / 1000.0 / qMax<qsizetype>(nodes.size(), 1);
 }
 
@@ -266,10 +266,10 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             timer.restart();
             model.clear();
-            QStringList lines;
+            QList<GridRow> rows;
             walkError = walkAgents(logged.sources(), nodes,
-                                   [&lines](const AgentFacts &a) { lines << agentGridLine(a); });
-            model.addLines(lines);
+                                   [&rows](const AgentFacts &a) { rows << agentGridRow(a); });
+            model.addRows(rows);
             const double listMs = timer.nsecsElapsed() / 1e6;
 
             timer.restart();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// Fills a shown grid of thirteen columns (the installed-agents list's) with
-// 100,000 tab-separated lines in one call and prints how long the fill and
-// the view's first layout take, against splitting the same lines alone: the
-// data's own cost. Then exports the grid as text and prints that time too.
-// Goal: the fill and first layout under one second at 100,000 lines.
+// Fills a shown grid of twelve columns (the installed-agents list's) with
+// 100,000 rows in one call and prints how long the fill and the view's
+// first layout take, against building the same rows alone: the data's own
+// cost. Then exports the grid as text and prints that time too.
+// Goal: the fill and first layout under one second at 100,000 rows.
 //
-//   bench_grid_fill [--runs N] [line counts...]     default: 5 runs, 10000 100000
+//   bench_grid_fill [--runs N] [row counts...]     default: 5 runs, 10000 100000
 //
 // Every figure is the median of the runs, the ratio the median of the runs'
 // own ratios.
@@ -32,27 +32,29 @@ QList<GridColumn> agentListColumns()
     QList<GridColumn> columns;
     const QStringList captions = {"Name", "Folder", "Server", "Handler", "Created", "Created By",
                                   "Last Modified", "Last Modified By", "New", "Update", "Delete",
-                                  "Scheduled", "Entry ID"};
-    const QList<int> widths = {-1, 1488, 1000, 1200, 1700, -1, 1700, -1, 900, 900, 900, 900, 0};
+                                  "Scheduled"};
+    const QList<int> widths = {-1, 1488, 1000, 1200, 1700, -1, 1700, -1, 900, 900, 900, 900};
     for (int i = 0; i < captions.size(); ++i)
         columns.append({captions.at(i), widths.at(i), false, i >= 8 && i <= 11});
     return columns;
 }
 
-QStringList agentLines(int count)
+QList<GridRow> agentRows(int count)
 {
-    QStringList lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i)
-        lines << QStringLiteral("Agent %1\t\\Public Folders\\Sales\\Region %2\tEXCHANGE01\t"
-                                "Script Handler\t12/18/2026 10:%3:00 AM\tAnn Admin\t"
-                                "12/18/2026 11:%3:00 AM\tBob Admin\t-1\t0\t%4\t0\t%5")
-                     .arg(i)
-                     .arg(i % 97)
-                     .arg(i % 60, 2, 10, QLatin1Char('0'))
-                     .arg(i % 2 ? QStringLiteral("-1") : QStringLiteral("0"))
-                     .arg(QStringLiteral("00000000%1").arg(i, 8, 16, QLatin1Char('0')));
-    return lines;
+    QList<GridRow> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString minute = QStringLiteral("%1").arg(i % 60, 2, 10, QLatin1Char('0'));
+        rows << GridRow{{QStringLiteral("Agent %1").arg(i),
+                         QStringLiteral("\\Public Folders\\Sales\\Region %1").arg(i % 97),
+                         QStringLiteral("EXCHANGE01"), QStringLiteral("Script Handler"),
+                         QStringLiteral("12/18/2026 10:%1:00 AM").arg(minute),
+                         QStringLiteral("Ann Admin"),
+                         QStringLiteral("12/18/2026 11:%1:00 AM").arg(minute),
+                         QStringLiteral("Bob Admin"), true, false, bool(i % 2), false},
+                        {QStringLiteral("00000000%1").arg(i, 8, 16, QLatin1Char('0')), {}}};
+    }
+    return rows;
 }
 
 } // namespace
@@ -76,17 +78,17 @@ int main(int argc, char **argv)
 
     bench::printRunsNote(runs);
     for (const int count : counts) {
-        const QStringList lines = agentLines(count);
         bench::RunFigures f;
         qsizetype bytes = 0, fields = 0;
-        // Each run splits the lines alone, then fills a new grid with them
+        // Each run builds the rows alone, then fills a new grid with them
         // and exports it.
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
+            const QList<GridRow> rows = agentRows(count);
             fields = 0;
-            for (const QString &line : lines)
-                fields += line.split(QLatin1Char('\t')).size();
+            for (const GridRow &row : rows)
+                fields += row.cells.size();
             const double splitMs = timer.nsecsElapsed() / 1e6;
 
             Grid grid;
@@ -97,7 +99,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
 
             timer.restart();
-            grid.rows()->addLines(lines);
+            grid.rows()->addRows(rows);
             QCoreApplication::processEvents();
             grid.repaint();
             const double fillMs = timer.nsecsElapsed() / 1e6;
@@ -108,14 +110,14 @@ int main(int argc, char **argv)
             bytes = text.size();
 
             f.add("fill and first layout ms", fillMs);
-            f.add("split alone ms", splitMs);
-            f.addRatio("fill/split", fillMs, splitMs);
+            f.add("rows alone ms", splitMs);
+            f.addRatio("fill/rows", fillMs, splitMs);
             f.add("text export ms", exportMs);
         }
-        std::printf("-- %d lines: %lld bytes exported, %lld fields\n", count, qlonglong(bytes),
+        std::printf("-- %d rows: %lld bytes exported, %lld cells\n", count, qlonglong(bytes),
                     qlonglong(fields));
         f.print();
-        bench::printGoal(QLocale(QLocale::English).toString(count).toStdString() + " lines filled and laid out",
+        bench::printGoal(QLocale(QLocale::English).toString(count).toStdString() + " rows filled and laid out",
                          f.at("fill and first layout ms"), kGoalSeconds * 1000, " ms", 0);
     }
     return 0;

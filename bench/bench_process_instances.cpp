@@ -48,19 +48,32 @@ namespace {
 
 const QString kUser = QStringLiteral("Administrator");
 
-// The grid's model filled the way the grid fills it: a line split at its
-// tabs into the columns from the left.
-void fillModel(QStandardItemModel &model, const QList<GridColumn> &columns, const QStringList &lines)
+// The grid's model filled with each row's cell texts, column by column.
+void fillModel(QStandardItemModel &model, const QList<GridColumn> &columns,
+               const QList<GridRow> &rows)
 {
     model.clear();
     model.setColumnCount(int(columns.size()));
-    for (const QString &line : lines) {
-        QList<QStandardItem *> row;
-        const QStringList cells = lineCells(line);
+    for (const GridRow &row : rows) {
+        QList<QStandardItem *> items;
         for (int c = 0; c < columns.size(); ++c)
-            row << new QStandardItem(c < cells.size() ? cells.at(c) : QString());
-        model.appendRow(row);
+            items << new QStandardItem(c < row.cells.size() ? gridCellText(row.cells.at(c))
+                                                            : QString());
+        model.appendRow(items);
     }
+}
+
+// A row as the comparison reads it: its cell texts and its object.
+QStringList rowTexts(const QList<GridRow> &rows)
+{
+    QStringList texts;
+    for (const GridRow &row : rows) {
+        QStringList cells;
+        for (const QVariant &cell : row.cells)
+            cells << gridCellText(cell);
+        texts << cells.join(u'|') + u'|' + row.object.entryId + u'|' + row.object.storeId;
+    }
+    return texts;
 }
 
 struct RoutingFolder
@@ -89,11 +102,11 @@ RoutingFolder firstRoutingFolder(const QString &path)
     return out;
 }
 
-// The same lines from one query: subject, sender, delivery time and the
+// The same rows from one query: subject, sender, delivery time and the
 // process-instance field, newest first, decoded and formatted alike.
-QStringList rawLines(const QString &path, const RoutingFolder &folder)
+QList<GridRow> rawRows(const QString &path, const RoutingFolder &folder)
 {
-    QStringList lines;
+    QList<GridRow> lines;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
     db.setDatabaseName(path);
     if (!db.open()) {
@@ -122,15 +135,14 @@ QStringList rawLines(const QString &path, const RoutingFolder &folder)
         while (q.next()) {
             const QDateTime received = fromStoreTime(q.value(2));
             const auto instance = routing::decodeProcessInstance(q.value(3).toString());
-            QStringList fields{q.value(0).toString(), q.value(1).toString(),
+            QVariantList cells{q.value(0).toString(), q.value(1).toString(),
                                received.isValid() ? generalDateText(received, locale) : QString()};
             if (instance)
-                fields << QString::number(instance->rui) << instance->status
-                       << QString::number(instance->currentRow);
+                cells << QString::number(instance->rui) << instance->status
+                      << QString::number(instance->currentRow);
             else
-                fields << QString() << QString() << QString();
-            fields << q.value(4).toString() << folder.storeId;
-            lines << gridLine(fields);
+                cells << QString() << QString() << QString();
+            lines << GridRow{cells, {q.value(4).toString(), folder.storeId}};
         }
     }
     db.close();
@@ -215,19 +227,19 @@ int main(int argc, char **argv)
         int mapRowsShown = 0;
         for (int run = 0; run < runs; ++run) {
             timer.restart();
-            const auto lines = processInstanceLines(session, folder.entryId, folder.storeId);
+            const auto lines = processInstanceRows(session, folder.entryId, folder.storeId);
             const double listMs = timer.nsecsElapsed() / 1e6;
             timer.restart();
-            fillModel(model, processInstanceColumns(), lines.value_or(QStringList()));
+            fillModel(model, processInstanceColumns(), lines.value_or(QList<GridRow>()));
             const double modelMs = timer.nsecsElapsed() / 1e6;
             if (run == 0)
                 listPeak = peakKb();
 
             timer.restart();
-            const QStringList raw = rawLines(storePath, folder);
+            const QList<GridRow> raw = rawRows(storePath, folder);
             const double rawMs = timer.nsecsElapsed() / 1e6;
 
-            if (!lines || *lines != raw) {
+            if (!lines || rowTexts(*lines) != rowTexts(raw)) {
                 std::fprintf(stderr, "the listing and the raw query disagree (%lld and %lld lines)\n",
                              (long long)(lines ? lines->size() : 0), (long long)raw.size());
                 return 1;
@@ -235,15 +247,15 @@ int main(int argc, char **argv)
             lineCount = raw.size();
 
             timer.restart();
-            const auto mapLines = readMapLines(mapMessage);
-            fillModel(model, mapColumns(mapLines ? mapLines->mostArguments : 0),
-                      mapLines ? mapLines->lines : QStringList());
+            const auto map = readMapRows(mapMessage);
+            fillModel(model, mapColumns(map ? map->mostArguments : 0),
+                      map ? map->rows : QList<GridRow>());
             const double mapMs = timer.nsecsElapsed() / 1e6;
             mapRowsShown = model.rowCount();
 
             f.add("DisplayProcInst walk ms", listMs);
-            f.add("raw SQL query, same lines ms", rawMs);
-            f.add("lines into the grid's model ms", modelMs);
+            f.add("raw SQL query, same rows ms", rawMs);
+            f.add("rows into the grid's model ms", modelMs);
             f.addRatio("walk/raw", listMs, rawMs);
             f.add("walk us per work item", 1000.0 * listMs / double(qMax<qsizetype>(raw.size(), 1)));
             f.add("map grid from a long map ms", mapMs);

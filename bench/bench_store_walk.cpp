@@ -118,6 +118,7 @@ struct Walker
                 try {
                     handler = m.fields().Item(PR_EVENT_HANDLER_CLASS).Value().toString();
                 } catch (const MapiError &) {
+                    // No handler field: a script agent, as the tree counts it.
                 }
                 if (handler.isEmpty() || handler == kScriptHandlerHex)
                     ++facts.scriptAgents;

@@ -21,8 +21,9 @@ public:
     KeyedTree *pickerTree() override { return m_picker; }
     QPlainTextEdit *preview() override { return m_preview; }
     SelectionState &selection() override { return m_selection; }
+    Command *command(const QString &) override { return nullptr; }
     QAction *menuItem(const QString &) override { return nullptr; }
-    QAction *toolButton(const QString &) override { return nullptr; }
+    QToolButton *toolButton(const QString &) override { return nullptr; }
     void setCaption(const QString &) override {}
     void StatBar(const QString &, bool) override {}
     void SetWaitCursor(bool) override {}

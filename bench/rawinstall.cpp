@@ -29,6 +29,7 @@ void collect(const Folder &folder, const QString &path, QList<InstallTarget> &ta
         try {
             rights = child.Fields(PR_ACCESS).toInt();
         } catch (const MapiError &) {
+            // A folder whose rights cannot be read is no target.
         }
         if (rights == kAllRights)
             targets.append({child.ID(), child.StoreID(), childPath});

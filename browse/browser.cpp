@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -38,8 +39,8 @@ void applySwitches(MainView &view, const SelectionCommands &commands)
         if (QAction *action = view.menuItem(item.name))
             action->setEnabled(item.enabled);
     for (const CommandSwitch &button : commands.toolButtons)
-        if (QAction *action = view.toolButton(button.name))
-            action->setEnabled(button.enabled);
+        if (QToolButton *shown = view.toolButton(button.name))
+            shown->setEnabled(button.enabled);
 }
 
 } // namespace
@@ -338,7 +339,7 @@ void Browser::nodeClick(const QString &key)
     applySwitches(m_view, commandsForEntryId(!selection.strEntryID.isEmpty()));
     if (QAction *properties = m_view.menuItem(cmd::mnuFolderProperties))
         properties->setText(folderPropertiesCaption(text));
-    if (QAction *properties = m_view.toolButton(cmd::tbProperties))
+    if (QToolButton *properties = m_view.toolButton(cmd::tbProperties))
         properties->setToolTip(propertiesToolTip(text));
     m_view.setCaption(windowCaption(text));
 

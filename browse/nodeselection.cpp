@@ -24,7 +24,7 @@ const QStringList kAgentMenuItems = {
     cmd::mnuFileSaveAs, cmd::mnuFileDelete,
     cmd::mnuFileSend, cmd::mnuEditFind,
     cmd::mnuEditReplace, cmd::mnuFileAgentProperties,
-    cmd::mnuFileAgentLog,
+    cmd::mnuFileAgentLog, cmd::mnuFileScriptHistory,
 };
 const QStringList kRoutingMenuItems = {
     cmd::mnuFileProcInst, cmd::mnuFileRouteMap,

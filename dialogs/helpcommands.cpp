@@ -28,14 +28,13 @@ HelpCommands::~HelpCommands()
     try {
         WinHelp(m_view.window(), m_globals.helpFile, HELP_QUIT);
     } catch (const std::exception &) {
+        // The program is closing: its help window ends with it either way.
     }
 }
 
 void HelpCommands::reportFailure(const std::exception &error)
 {
-    const auto *mapi = dynamic_cast<const MapiError *>(&error);
-    const QString description = mapi ? mapi->description() : QString::fromLocal8Bit(error.what());
-    prompter().inform(description, PromptIcon::Information);
+    prompter().inform(errorDescription(error), PromptIcon::Information);
 }
 
 void HelpCommands::HelpContents()

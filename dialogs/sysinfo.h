@@ -5,18 +5,12 @@
 #pragma once
 
 #include "platform/os/registry.h"
+#include "platform/os/sysinfokeys.h"
 
 #include <QString>
 
 namespace quillon {
 
-inline const QString kSysInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-inline const QString kSysInfoPathValue = QStringLiteral("PATH");
-inline const QString kSharedToolsKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
-inline const QString kSharedToolsValue = QStringLiteral("MSINFO");
-// The system information program's file in the shared tools directory.
-// Programs here carry no extension and file names keep their case.
-inline const QString kSysInfoFileName = QStringLiteral("msinfo32");
 inline const QString kSysInfoUnavailable =
     QStringLiteral("System Information Is Unavailable At This Time");
 

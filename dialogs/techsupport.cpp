@@ -2,6 +2,7 @@
 #include "dialogs/techsupport.h"
 
 #include "dialogs/aboutvalues.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/registry.h"
 #include "ui/appglobals.h"
 
@@ -29,7 +30,8 @@ void TechnicalSupport(AppGlobals &globals, const QString &address)
         mail.To = address;
         mail.Body = supportBody();
         mail.Display(true);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        logFailure(kSupportMailFailed, error);
     }
 }
 

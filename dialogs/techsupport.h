@@ -17,6 +17,9 @@ inline const QString kProblemReportLine =
 // while it is empty: a reserved example domain, never a real one.
 inline const QString kSupportAddressValue = QStringLiteral("SupportAddress");
 inline const QString kDefaultSupportAddress = QStringLiteral("support@example.com");
+// The event log's entry when the mail client cannot prepare the mail.
+inline const QString kSupportMailFailed =
+    QStringLiteral("The technical support mail could not be prepared");
 
 // The support address from the value kSupportAddressValue of the settings
 // key `settingsKey` under HKEY_CURRENT_USER, else kDefaultSupportAddress.

@@ -16,11 +16,17 @@ namespace quillon {
 namespace {
 
 // Paints check-box cells with the box in the middle of the cell; Qt's own
-// delegate puts it at the left edge.
+// delegate puts it at the left edge. A cell shows on one line, its line
+// breaks as blanks: the rows keep one height.
 class CentredCheckDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        return gridCellText(value);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override

@@ -1,8 +1,51 @@
 // SPDX-License-Identifier: Apache-2.0
-// The grid's rows.
+// The grid's rows and the text of their cells.
 #include "grids/gridmodel.h"
 
+#include <algorithm>
+
 namespace quillon {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The value's text with every tab a blank and every line break (a CR LF
+// counted once) `lineBreak`.
+QString cellTextWith(const QVariant &value, QChar lineBreak)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? kGridChecked : kGridUnchecked;
+    QString text = value.toString();
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c == u'\t' || isLineBreak(c); }))
+        return text;
+    text.replace(QStringLiteral("\r\n"), QString(lineBreak));
+    for (QChar &c : text) {
+        if (c == u'\t')
+            c = u' ';
+        else if (isLineBreak(c))
+            c = lineBreak;
+    }
+    return text;
+}
+
+} // namespace
+
+QString gridCellText(const QVariant &value)
+{
+    return cellTextWith(value, u' ');
+}
+
+QString gridCellLines(const QVariant &value)
+{
+    return cellTextWith(value, u'\n');
+}
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -13,24 +56,22 @@ void GridModel::setColumns(const QList<GridColumn> &columns)
     endResetModel();
 }
 
-void GridModel::addLine(const QString &line)
+void GridModel::addRow(const GridRow &row)
 {
-    const int row = int(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.append(line.split(kGridFieldSeparator));
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows.append(row);
     endInsertRows();
 }
 
-void GridModel::addLines(const QStringList &lines)
+void GridModel::addRows(const QList<GridRow> &rows)
 {
-    if (lines.isEmpty())
+    if (rows.isEmpty())
         return;
     // One reset instead of one insertion per row: a view told of 100,000
     // insertions one by one relayouts 100,000 times.
     beginResetModel();
-    m_rows.reserve(m_rows.size() + lines.size());
-    for (const QString &line : lines)
-        m_rows.append(line.split(kGridFieldSeparator));
+    m_rows.append(rows);
     endResetModel();
 }
 
@@ -43,12 +84,17 @@ void GridModel::clear()
     endResetModel();
 }
 
-QString GridModel::cell(int row, int column) const
+QVariant GridModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0)
         return {};
-    const QStringList &fields = m_rows.at(row);
-    return column < fields.size() ? fields.at(column) : QString();
+    const QVariantList &cells = m_rows.at(row).cells;
+    return column < cells.size() ? cells.at(column) : QVariant();
+}
+
+QString GridModel::cell(int row, int column) const
+{
+    return gridCellText(value(row, column));
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -66,15 +112,19 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const bool checkBox = m_columns.at(index.column()).checkBox;
-    const QString text = cell(index.row(), index.column());
+    const QVariant value = this->value(index.row(), index.column());
     switch (role) {
+    case EntryIdRole:
+        return m_rows.at(index.row()).object.entryId;
+    case StoreIdRole:
+        return m_rows.at(index.row()).object.storeId;
     case Qt::DisplayRole:
     case Qt::EditRole:
         // A check box shows its state, not the text behind it.
-        return checkBox ? QVariant() : QVariant(text);
+        return checkBox ? QVariant() : QVariant(gridCellLines(value));
     case Qt::CheckStateRole:
         if (checkBox)
-            return isChecked(text) ? Qt::Checked : Qt::Unchecked;
+            return isChecked(gridCellText(value)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (checkBox)

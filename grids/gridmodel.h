@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
-// The rows of a grid: text lines split at their tabs, under columns that
-// carry a caption, a width in twips and whether they are hidden or shown as
-// check boxes. Every grid window fills one of these; the view, the printout
-// and the text export all read it.
+// The rows of a grid: a value per column, in the order of the window's
+// column enum, and the store object behind the row, which the window reads
+// back and no column shows. The columns carry a caption, a width in twips
+// and whether they are hidden or shown as check boxes. Every grid window
+// fills one of these; the view, the printout and the text export all read
+// its cell texts.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace quillon {
 
-// The field separator of every grid line.
+// The field separator of the grids' text export.
 inline constexpr QChar kGridFieldSeparator = u'\t';
-// What a check-box cell holds when it is checked.
+// The text of a check-box cell that is checked, and of one that is not.
 inline const QString kGridChecked = QStringLiteral("-1");
+inline const QString kGridUnchecked = QStringLiteral("0");
 
 struct GridColumn
 {
@@ -24,8 +28,8 @@ struct GridColumn
 
     QString caption;
     int widthTwips = kDefaultWidth;
-    // Hidden columns still hold their fields (identifiers the window reads
-    // back); a width of 0 hides a column too.
+    // A hidden column keeps its cells but shows and prints none of them; a
+    // width of 0 hides a column too.
     bool hidden = false;
     bool checkBox = false;
 
@@ -33,27 +37,65 @@ struct GridColumn
     bool operator==(const GridColumn &) const = default;
 };
 
+// Which object of the store a row stands for: a folder, an agent's binding
+// message or a work item. Empty for rows of no object (a map row, a vote).
+struct RowObject
+{
+    QString entryId;
+    QString storeId;
+    bool operator==(const RowObject &) const = default;
+};
+
+// One row as a window adds it: `cells` in column order, text for a text
+// column and a bool for a check-box column (an invalid value leaves the
+// box unchecked and its text empty); cells beyond the last column are kept
+// and exported, though no column shows them.
+struct GridRow
+{
+    QVariantList cells;
+    RowObject object;
+    bool operator==(const GridRow &) const = default;
+};
+
+// How a value becomes the text of a cell: a bool is "-1" or "0", nothing is
+// empty, and a tab inside a text is a blank, so that no cell ever spills
+// into the next column. gridCellText is the cell as one line, also with
+// each line break a blank: what the grid shows and the tab-separated
+// export writes. gridCellLines keeps the line breaks (a CR LF or a lone CR
+// as a line feed): what the printout prints, the lines one under the other
+// inside the cell's own column.
+QString gridCellText(const QVariant &value);
+QString gridCellLines(const QVariant &value);
+
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // Item data of every cell of a row: the object behind it.
+    enum Role { EntryIdRole = Qt::UserRole + 1, StoreIdRole };
+
     explicit GridModel(QObject *parent = nullptr);
 
     // Replaces the columns; the rows stay.
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
 
-    // One line, one row. A line with fewer fields than columns leaves the
-    // rest empty; fields beyond the last column are kept with the row.
-    void addLine(const QString &line);
-    // Many lines in one step: the views are told once, not row by row.
-    void addLines(const QStringList &lines);
+    void addRow(const GridRow &row);
+    // Many rows in one step: the views are told once, not row by row.
+    void addRows(const QList<GridRow> &rows);
     void clear();
 
-    // The text of one cell; empty beyond the row's fields.
+    const GridRow &row(int row) const { return m_rows.at(row); }
+    // A cell's value as it was added; invalid beyond the row's cells.
+    QVariant value(int row, int column) const;
+    // A cell's one-line text (gridCellText of its value): what the grid
+    // shows and the text export writes. Empty beyond the row's cells. Its
+    // display data is the cell with its line breaks (gridCellLines), which
+    // the printout reads.
     QString cell(int row, int column) const;
-    // Every field of a row as it was added, extra fields included.
-    const QStringList &fields(int row) const { return m_rows.at(row); }
+    // How many cells a row holds, those beyond the last column included.
+    int cellCount(int row) const { return int(m_rows.at(row).cells.size()); }
+    RowObject object(int row) const { return m_rows.at(row).object; }
     static bool isChecked(const QString &cellText) { return cellText == kGridChecked; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -65,7 +107,7 @@ public:
 
 private:
     QList<GridColumn> m_columns;
-    QList<QStringList> m_rows;
+    QList<GridRow> m_rows;
 };
 
 } // namespace quillon

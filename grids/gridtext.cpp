@@ -16,11 +16,12 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 QString gridRowLine(const GridModel &model, int row)
 {
-    const QStringList &fields = model.fields(row);
-    QStringList cells = fields;
-    // A short row has its empty cells written out, one tab each.
-    for (int c = int(fields.size()); c < model.columnCount(); ++c)
-        cells.append(QString());
+    // A short row has its empty cells written out, one tab each; a cell
+    // holds no tab of its own (gridCellText), so each stays in its column.
+    QStringList cells;
+    const int count = std::max(model.columnCount(), model.cellCount(row));
+    for (int c = 0; c < count; ++c)
+        cells << model.cell(row, c);
     return cells.join(kGridFieldSeparator);
 }
 

@@ -13,4 +13,10 @@ MapiError::MapiError(qint32 number, QString source, QString description)
 {
 }
 
+QString errorDescription(const std::exception &error)
+{
+    const auto *mapi = dynamic_cast<const MapiError *>(&error);
+    return mapi ? mapi->description() : QString::fromLocal8Bit(error.what());
+}
+
 } // namespace quillon

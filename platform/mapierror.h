@@ -44,4 +44,8 @@ private:
     QString m_description;
 };
 
+// What a person is told of any error: a MapiError's description, else the
+// exception's own text.
+QString errorDescription(const std::exception &error);
+
 } // namespace quillon

@@ -21,7 +21,6 @@ namespace quillon {
 
 namespace {
 
-const QChar kTab = QLatin1Char('\t');
 const QString kCsvLineEnd = QStringLiteral("\r\n");
 const QString kChecked = QStringLiteral("-1");
 const QString kUnchecked = QStringLiteral("0");
@@ -40,11 +39,9 @@ QString handlerName(const QList<EventHost> &hosts, const QString &hostName, cons
     return {};
 }
 
-QString eventCell(const std::optional<qint16> &mask, qint16 bit, const QString &unset)
+QString eventCell(const std::optional<qint16> &mask, qint16 bit)
 {
-    if (!mask)
-        return unset;
-    return (*mask & bit) ? kChecked : kUnchecked;
+    return (mask && (*mask & bit)) ? kChecked : kUnchecked;
 }
 
 } // namespace
@@ -69,6 +66,7 @@ AgentFacts gatherAgentFacts(const AgentSources &sources, const AgentNode &node)
     AgentFacts facts;
     facts.name = node.name;
     facts.entryId = node.key;
+    facts.storeId = node.tag;
     const Message message = sources.session->GetMessage(node.key, node.tag);
     const Folder folder = sources.session->GetFolder(message.FolderID(), message.StoreID());
     facts.folder = OutlookFolderPath(sources.outlook->GetFolderFromID(message.FolderID(), message.StoreID()));
@@ -111,14 +109,25 @@ std::optional<MapiError> walkTreeAgents(const AppGlobals &globals, const KeyedTr
     return walkAgents(from, agentNodes(tree), onAgent);
 }
 
-QString agentGridLine(const AgentFacts &f)
+GridRow agentGridRow(const AgentFacts &f)
 {
-    QStringList fields{f.name,      f.folder,       f.server,        f.handler,
-                       f.created,   f.createdBy,    f.lastModified,  f.lastModifiedBy};
-    for (qint16 bit : kEventColumnBits)
-        fields << eventCell(f.eventMask, bit, QString());
-    fields << f.entryId;
-    return fields.join(kTab);
+    GridRow row;
+    row.cells.resize(agentcol::Count);
+    row.cells[agentcol::Name] = f.name;
+    row.cells[agentcol::Folder] = f.folder;
+    row.cells[agentcol::Server] = f.server;
+    row.cells[agentcol::Handler] = f.handler;
+    row.cells[agentcol::Created] = f.created;
+    row.cells[agentcol::CreatedBy] = f.createdBy;
+    row.cells[agentcol::LastModified] = f.lastModified;
+    row.cells[agentcol::LastModifiedBy] = f.lastModifiedBy;
+    if (f.eventMask) {
+        int column = agentcol::New;
+        for (qint16 bit : kEventColumnBits)
+            row.cells[column++] = bool(*f.eventMask & bit);
+    }
+    row.object = {f.entryId, f.storeId};
+    return row;
 }
 
 QString csvQuoted(const QString &text)
@@ -145,7 +154,7 @@ QByteArray agentCsvLine(const AgentFacts &f, bool guardFormulas)
                                 f.lastModifiedBy, f.server, f.handler})
         fields << csvTextCell(text, guardFormulas);
     for (qint16 bit : kEventColumnBits)
-        fields << eventCell(f.eventMask, bit, kUnchecked);
+        fields << eventCell(f.eventMask, bit);
     return (fields.join(QLatin1Char(',')) + kCsvLineEnd).toLocal8Bit();
 }
 

@@ -2,9 +2,10 @@
 // What the installed-agents list and the agent-list export know of one
 // agent, gathered from the store by walking the tree's agent nodes with
 // identifiers of their own (the main window's selection is never touched),
-// and the two ways they are written out: a grid line and a CSV line.
+// and the two ways they are written out: a grid row and a CSV line.
 #pragma once
 
+#include "grids/gridmodel.h"
 #include "platform/mapierror.h"
 #include "platform/store/events.h"
 
@@ -45,11 +46,19 @@ struct AgentFacts
     QString lastModifiedBy;
     // Without a binding of this entry ID the event cells stay empty.
     std::optional<qint16> eventMask;
-    QString entryId;
+    QString entryId; // of the binding message
+    QString storeId;
 };
 
 // The event bits in column order: New, Update, Delete, Scheduled.
 inline constexpr qint16 kEventColumnBits[4] = {2, 4, 8, 1};
+
+// The columns of the installed-agents grid. The agent's entry ID is the
+// row's object, not a column.
+namespace agentcol {
+enum : int { Name, Folder, Server, Handler, Created, CreatedBy, LastModified, LastModifiedBy,
+             New, Update, Delete, Scheduled, Count };
+}
 
 struct AgentSources
 {
@@ -76,8 +85,9 @@ std::optional<MapiError> walkAgents(const AgentSources &sources, const QList<Age
 std::optional<MapiError> walkTreeAgents(const AppGlobals &globals, const KeyedTree &tree,
                                         const std::function<void(const AgentFacts &)> &onAgent);
 
-// The thirteen grid fields joined by tabs; the event cells "-1" or "0".
-QString agentGridLine(const AgentFacts &facts);
+// The agent's grid row: its twelve cells, the event cells checked or not
+// (left unset without a binding), and the binding message as its object.
+GridRow agentGridRow(const AgentFacts &facts);
 
 // The export's lines, each with CR LF: text fields quoted with any quote
 // inside doubled, so that every CSV reader gets the field back whole, and

@@ -4,6 +4,7 @@
 
 #include "agents/bindinglookup.h"
 #include "browse/keyedtree.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/filenames.h"
 #include "platform/mapierror.h"
 #include "platform/os/osversion.h"
@@ -43,7 +44,8 @@ QString readAgentLog(const AppGlobals &globals, const QString &entryId, const QS
             return {};
         const Field log = companion.fields().Item(PR_EVENT_LOG);
         return log.exists() ? log.Value().toString() : QString();
-    } catch (const MapiError &) {
+    } catch (const MapiError &error) {
+        logFailure(kAgentLogUnreadable.arg(entryId), error);
     }
     return {};
 }

@@ -16,6 +16,8 @@ class MainView;
 struct AppGlobals;
 
 inline const QString kNoLogs = QStringLiteral("There are no logs available for this agent.");
+// The event log's entry when the log cannot be read; %1 the agent's entry ID.
+inline const QString kAgentLogUnreadable = QStringLiteral("The log of the agent %1 could not be read");
 inline const QString kLogFilePrefix = QStringLiteral("Log For ");
 inline const QString kNoPrivateTempDirForLog = QStringLiteral(
     "The log cannot be shown: no private folder for temporary files could be made. Check that "

@@ -61,10 +61,10 @@ void AgentReports::mnuFileInstalledAgents_Click()
 
     auto *window = static_cast<frmScripts *>(m_scripts.load(m_view.window()));
     window->grid()->clear();
-    QStringList lines;
+    QList<GridRow> rows;
     const std::optional<MapiError> error = walkTreeAgents(
-        m_globals, *tree, [&lines](const AgentFacts &facts) { lines << agentGridLine(facts); });
-    window->grid()->rows()->addLines(lines);
+        m_globals, *tree, [&rows](const AgentFacts &facts) { rows << agentGridRow(facts); });
+    window->grid()->rows()->addRows(rows);
     if (error)
         showErrorBox(error->number(), error->description());
 

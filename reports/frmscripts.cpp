@@ -23,7 +23,7 @@ const QChar kTab = QLatin1Char('\t');
 const QChar kBackslash = QLatin1Char('\\');
 const QString kPrintedCheck = QStringLiteral("X");
 const QString kAgentsGridName = QStringLiteral("Installed agents");
-// Visible cells while printing: the hidden entry ID is not among them.
+// Every column prints, so the printed cells are in column order.
 constexpr int kFirstEventCell = agentcol::New;
 constexpr int kLastEventCell = agentcol::Scheduled;
 
@@ -45,7 +45,6 @@ QList<GridColumn> installedAgentsColumns()
         {QStringLiteral("Update"), 900, false, true},
         {QStringLiteral("Delete"), 900, false, true},
         {QStringLiteral("Scheduled"), 900, false, true},
-        {QStringLiteral("Entry ID"), 0, true},
     };
 }
 
@@ -128,7 +127,7 @@ void frmScripts::SSDBGrid1_DblClick()
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
-    m_chosen = m_grid->rows()->cell(row, agentcol::EntryId);
+    m_chosen = m_grid->rows()->object(row).entryId;
     accept();
 }
 

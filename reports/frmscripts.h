@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 // The installed-agents window: the agent list in the grid, Print, Go To,
 // Close and Help under it, resizable with the grid windows' resize rule.
-// Esc closes it. Go To, Enter on a row and a double click close it with the chosen row's
-// entry ID, which the command then jumps to.
+// Esc closes it. Go To, Enter on a row and a double click close it with the
+// chosen row's agent (its binding message's entry ID), which the command
+// then jumps to.
 #pragma once
 
 #include "grids/grid.h"
 #include "grids/gridprint.h"
+#include "reports/agentfacts.h"
 
 #include <QDialog>
 #include <QDateTime>
@@ -22,11 +24,6 @@ namespace quillon {
 inline const QString kInstalledAgentsCaption = QStringLiteral("Installed Agents");
 inline const QString kSelectAgentInGrid = QStringLiteral("You must select an agent in the grid.");
 
-namespace agentcol {
-enum : int { Name, Folder, Server, Handler, Created, CreatedBy, LastModified, LastModifiedBy,
-             New, Update, Delete, Scheduled, EntryId };
-}
-
 QList<GridColumn> installedAgentsColumns();
 
 // The page setup of the printout: the caption centred at the head, with
@@ -34,9 +31,9 @@ QList<GridColumn> installedAgentsColumns();
 // program and the moment of printing centred at the foot.
 PageSetup installedAgentsPageSetup(const QString &caption, const QDateTime &now,
                                    const QString &note = QString());
-// How a row prints (its visible cells, the hidden entry ID left out): a
-// blank before every backslash after the second character of the folder,
-// so long paths can wrap, and "X" or nothing in the event cells.
+// How a row prints: a blank before every backslash after the second
+// character of the folder, so long paths can wrap, and "X" or nothing in
+// the event cells.
 void rewritePrintedAgentRow(QStringList &cells);
 QString spacedFolderPath(const QString &path);
 

@@ -46,10 +46,10 @@ frmMap::frmMap(const RoutingContext &context, QWidget *parent)
     resize(twipsToPixelsX(this, kDesignInnerWidth), twipsToPixelsY(this, kDesignInnerHeight));
 }
 
-void frmMap::fill(const QStringList &lines, int mostArguments)
+void frmMap::fill(const QList<GridRow> &rows, int mostArguments)
 {
     m_grid->setColumns(mapColumns(mostArguments));
-    m_grid->rows()->addLines(lines);
+    m_grid->rows()->addRows(rows);
 }
 
 void frmMap::cmdSaveAs_Click()

@@ -17,8 +17,8 @@ public:
     explicit frmMap(const RoutingContext &context, QWidget *parent = nullptr);
 
     Grid *grid() const { return m_grid; }
-    // Columns for the longest row, then the lines.
-    void fill(const QStringList &lines, int mostArguments);
+    // Columns for the longest row, then the rows.
+    void fill(const QList<GridRow> &rows, int mostArguments);
     void setGridCaption(const QString &caption) { m_grid->setCaption(caption); }
 
     void cmdSaveAs_Click();

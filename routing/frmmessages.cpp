@@ -49,12 +49,12 @@ frmMessages::frmMessages(const RoutingContext &context, QWidget *parent)
                           kInnerHeight);
 }
 
-void frmMessages::fill(const QStringList &lines)
+void frmMessages::fill(const QList<GridRow> &rows)
 {
-    m_grid->rows()->addLines(lines);
+    m_grid->rows()->addRows(rows);
     // The grid starts on its first row without selecting it, so Map works
     // at once and F11 still asks for a selection.
-    if (!lines.isEmpty())
+    if (!rows.isEmpty())
         m_grid->selectionModel()->setCurrentIndex(m_grid->rows()->index(0, 0),
                                                        QItemSelectionModel::NoUpdate);
 }
@@ -65,30 +65,26 @@ void frmMessages::setFolder(const QString &folder)
     setWindowTitle(kMessagesCaptionPrefix + strFolder);
 }
 
-QStringList frmMessages::currentCells() const
+std::optional<GridRow> frmMessages::currentItem() const
 {
     const int row = m_grid->currentRow();
     if (row < 0 || row >= m_grid->rows()->rowCount())
-        return {};
-    QStringList cells;
-    for (int c = 0; c < procinst::Count; ++c)
-        cells << m_grid->rows()->cell(row, c);
-    return cells;
+        return std::nullopt;
+    return m_grid->rows()->row(row);
 }
 
 void frmMessages::openMap(const QString &caption)
 {
-    const QStringList cells = currentCells();
-    if (cells.isEmpty() || !m_map)
+    const std::optional<GridRow> item = currentItem();
+    if (!item || !m_map)
         return;
-    QString id = cells.at(procinst::EntryId);
-    QString store = cells.at(procinst::StoreId);
-    m_map(id, store, caption);
+    m_map(item->object.entryId, item->object.storeId, caption);
 }
 
 void frmMessages::cmdMap_Click()
 {
-    openMap(mapCaptionForRow(currentCells()));
+    if (const std::optional<GridRow> item = currentItem())
+        openMap(mapCaptionForRow(*item));
 }
 
 void frmMessages::cmdTracking_Click()
@@ -112,7 +108,8 @@ void frmMessages::SSDBGrid1_KeyUp(int key)
         prompter().inform(kSelectProcessInstance);
         return;
     }
-    openMap(shortMapCaptionForRow(currentCells()));
+    if (const std::optional<GridRow> item = currentItem())
+        openMap(shortMapCaptionForRow(*item));
 }
 
 bool frmMessages::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The process-instance window: one row per message of a routing folder,
-// the identifiers in two hidden columns, and Tracking (the default
+// each with its work item as the row's object, and Tracking (the default
 // button), Map, Print, Close and Help. A fixed-size dialog; a double click
 // opens the row's map as Map does, F11 opens it with a shorter caption.
 #pragma once
@@ -8,6 +8,8 @@
 #include "routing/gridwindow.h"
 
 #include <QDialog>
+
+#include <optional>
 
 namespace quillon {
 
@@ -21,7 +23,7 @@ public:
     explicit frmMessages(const RoutingContext &context, QWidget *parent = nullptr);
 
     Grid *grid() const { return m_grid; }
-    void fill(const QStringList &lines);
+    void fill(const QList<GridRow> &rows);
     // The folder display path; heads the window caption, and the vote
     // table's printout names it.
     QString strFolder;
@@ -32,9 +34,9 @@ public:
     // The Tracking button's procedure.
     void setTrackingHandler(std::function<void()> handler) { m_tracking = std::move(handler); }
 
-    // The cells of the grid's current row (the first row until the user
-    // moves); empty without rows.
-    QStringList currentCells() const;
+    // The grid's current row (the first row until the user moves); nullopt
+    // without rows.
+    std::optional<GridRow> currentItem() const;
 
     void cmdMap_Click();
     void cmdTracking_Click();

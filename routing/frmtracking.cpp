@@ -60,7 +60,7 @@ frmTracking::frmTracking(const RoutingContext &context, QWidget *parent)
 
 void frmTracking::fill(const VoteListing &listing)
 {
-    m_grid->rows()->addLines(listing.lines);
+    m_grid->rows()->addRows(listing.rows);
     setWindowTitle(kTrackingCaptionPrefix + listing.subject);
     lblApprove->setText(QString::number(listing.approvals));
     lblReject->setText(QString::number(listing.rejections));

@@ -22,7 +22,7 @@ public:
     explicit frmTracking(const RoutingContext &context, QWidget *parent = nullptr);
 
     Grid *grid() const { return m_grid; }
-    // The lines, the caption from the subject and both counts.
+    // The rows, the caption from the subject and both counts.
     void fill(const VoteListing &listing);
     // Copied from the process-instance window; the printout names it.
     QString strFolder;

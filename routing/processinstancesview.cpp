@@ -14,9 +14,9 @@ namespace {
 const QString kRuiPart = QStringLiteral(" - RUI ");
 const QString kCurrentRowPart = QStringLiteral(" - Current Row ");
 
-QString cell(const QStringList &cells, int column)
+QString cell(const GridRow &row, int column)
 {
-    return column < cells.size() ? cells.at(column) : QString();
+    return column < row.cells.size() ? gridCellText(row.cells.at(column)) : QString();
 }
 
 QString senderName(const Message &message)
@@ -34,27 +34,30 @@ QList<GridColumn> processInstanceColumns()
 {
     return {{QStringLiteral("Subject"), 4657}, {QStringLiteral("From"), 3200},
             {QStringLiteral("Received"), 2921}, {QStringLiteral("RUI"), 1080},
-            {QStringLiteral("Status"), 1693},   {QStringLiteral("Current Row"), 2159},
-            {QStringLiteral("EntryID"), 0},     {QStringLiteral("StoreID"), 0}};
+            {QStringLiteral("Status"), 1693},   {QStringLiteral("Current Row"), 2159}};
 }
 
-QString processInstanceLine(const Message &message, ProcessInstance &instance, const QLocale &locale)
+GridRow processInstanceRow(const Message &message, ProcessInstance &instance, const QLocale &locale)
 {
     instance.AttachMessage(message);
     instance.Open();
     const QDateTime received = message.TimeReceived();
-    QStringList fields{message.Subject(), senderName(message),
-                       received.isValid() ? generalDateText(received, locale) : QString()};
-    if (instance.isOpen())
-        fields << QString::number(instance.RUI()) << instance.Status()
-               << QString::number(instance.CurrentRow());
-    else
-        fields << QString() << QString() << QString();
-    fields << message.ID() << message.StoreID();
-    return gridLine(fields);
+    GridRow row;
+    row.cells.resize(procinst::Count);
+    row.cells[procinst::Subject] = message.Subject();
+    row.cells[procinst::From] = senderName(message);
+    if (received.isValid())
+        row.cells[procinst::Received] = generalDateText(received, locale);
+    if (instance.isOpen()) {
+        row.cells[procinst::Rui] = QString::number(instance.RUI());
+        row.cells[procinst::Status] = instance.Status();
+        row.cells[procinst::CurrentRow] = QString::number(instance.CurrentRow());
+    }
+    row.object = {message.ID(), message.StoreID()};
+    return row;
 }
 
-std::optional<QStringList> processInstanceLines(const Session &session, const QString &folderId,
+std::optional<QList<GridRow>> processInstanceRows(const Session &session, const QString &folderId,
                                                 const QString &folderStoreId,
                                                 const std::function<void(bool)> &busy)
 {
@@ -71,30 +74,30 @@ std::optional<QStringList> processInstanceLines(const Session &session, const QS
         return std::nullopt;
     if (busy)
         busy(true);
-    QStringList lines;
+    QList<GridRow> rows;
     try {
         messages.Sort(PR_MESSAGE_DELIVERY_TIME, true);
-        lines.reserve(messages.Count());
+        rows.reserve(messages.Count());
         ProcessInstance instance; // one object for the whole listing
         const QLocale locale = QLocale::system();
         for (const Message m : messages)
-            lines << processInstanceLine(m, instance, locale);
+            rows << processInstanceRow(m, instance, locale);
     } catch (...) {
         // The folder changed under the walk: list what was read.
     }
     if (busy)
         busy(false);
-    return lines;
+    return rows;
 }
 
-QString mapCaptionForRow(const QStringList &cells)
+QString mapCaptionForRow(const GridRow &row)
 {
-    return shortMapCaptionForRow(cells) + kCurrentRowPart + cell(cells, procinst::CurrentRow);
+    return shortMapCaptionForRow(row) + kCurrentRowPart + cell(row, procinst::CurrentRow);
 }
 
-QString shortMapCaptionForRow(const QStringList &cells)
+QString shortMapCaptionForRow(const GridRow &row)
 {
-    return cell(cells, procinst::Subject) + kRuiPart + cell(cells, procinst::Rui);
+    return cell(row, procinst::Subject) + kRuiPart + cell(row, procinst::Rui);
 }
 
 } // namespace quillon

@@ -35,22 +35,20 @@ QList<GridColumn> mapColumns(int mostArguments)
     return columns;
 }
 
-QString mapLine(qint32 index, const MapRow &row, int *arguments)
+GridRow mapGridRow(qint32 index, const MapRow &row, int *arguments)
 {
     qint32 count = 0;
     QVariantList args;
     row.GetArgs(count, args);
-    QStringList fields{QString::number(qint64(index) + 1), row.ActivityID().toString(),
-                       row.Action().toString(), row.Flags().toString()};
+    GridRow out;
+    out.cells = {QString::number(qint64(index) + 1), row.ActivityID().toString(),
+                 row.Action().toString(), row.Flags().toString()};
     const qsizetype n = qMin<qsizetype>(qMax(count, 0), args.size());
     for (qsizetype i = 0; i < n; ++i)
-        fields << args.at(i).toString();
+        out.cells << args.at(i).toString();
     if (arguments)
         *arguments = int(n);
-    QString line = gridLine(fields);
-    if (n == 0)
-        line += kFieldSeparator;
-    return line;
+    return out;
 }
 
 QString mapWindowCaption(const QString &routeType)
@@ -66,13 +64,17 @@ MapSource defaultMapSource(const Session &session, const QString &folderId,
     MapSource source;
     Folder folder;
     Message binding;
+    // A step that fails leaves its object null and the next one runs: the
+    // map's row count alone decides what the user is told.
     try {
         folder = session.GetFolder(folderId, folderStoreId);
     } catch (...) {
+        // No folder: the agent's own message is the one left to try.
     }
     try {
         binding = session.GetMessage(agentId, agentStoreId);
     } catch (...) {
+        // No binding message: nothing to fall back on without a map note.
     }
     int count = 0;
     Messages notes;
@@ -102,13 +104,14 @@ MapSource defaultMapSource(const Session &session, const QString &folderId,
         try {
             source.routeType = note.fields().Item(kRouteTypeField).Value().toString();
         } catch (...) {
+            // A map message without a route type keeps the plain caption.
         }
         break;
     }
     return source;
 }
 
-std::optional<MapLines> readMapLines(const Message &message, const std::function<void(bool)> &busy)
+std::optional<MapRows> readMapRows(const Message &message, const std::function<void(bool)> &busy)
 {
     RouteMap map;
     map.AttachMessage(message);
@@ -118,11 +121,11 @@ std::optional<MapLines> readMapLines(const Message &message, const std::function
         return std::nullopt;
     if (busy)
         busy(true);
-    MapLines out;
-    out.lines.reserve(count);
+    MapRows out;
+    out.rows.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         int arguments = 0;
-        out.lines << mapLine(i, map.Row(i), &arguments);
+        out.rows << mapGridRow(i, map.Row(i), &arguments);
         out.mostArguments = qMax(out.mostArguments, arguments);
     }
     if (busy)

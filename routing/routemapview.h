@@ -2,7 +2,7 @@
 // What the route map viewer shows, without its window: which message
 // carries a folder's default map (the hidden "IPM.Note" titled exactly
 // "Routing Map Message", or the agent's own binding message when the folder
-// has no hidden note at all), the map lines one per map row, the columns
+// has no hidden note at all), the grid rows one per map row, the columns
 // they fill and the captions.
 //
 // The routing objects and the store report no errors here: a step that
@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/store/message.h"
-#include "routing/gridlines.h"
+#include "grids/gridmodel.h"
 
 #include <QList>
 #include <QString>
@@ -37,10 +37,15 @@ inline const QString kNoWorkItemMap = QStringLiteral("A map has not been install
 constexpr int kMapParameterColumns = 7;
 QList<GridColumn> mapColumns(int mostArguments);
 
-// The map line of the row at 0-based `index`: number, ActivityID, Action,
-// Flags, then the arguments; a row without arguments ends with the tab
-// after Flags. `arguments` receives the row's argument count.
-QString mapLine(qint32 index, const MapRow &row, int *arguments = nullptr);
+// The columns of a map row before its arguments.
+namespace mapcol {
+enum : int { Row, ActivityId, Action, Flags, FirstParameter };
+} // namespace mapcol
+
+// The grid row of the map row at 0-based `index`: number, ActivityID,
+// Action, Flags, then one cell per argument. `arguments` receives the
+// row's argument count.
+GridRow mapGridRow(qint32 index, const MapRow &row, int *arguments = nullptr);
 
 // The window caption for a route type: the type, a blank and "Routing Map";
 // "Routing Map" alone for an empty type.
@@ -57,16 +62,16 @@ MapSource defaultMapSource(const Session &session, const QString &folderId,
                            const QString &folderStoreId, const QString &agentId,
                            const QString &agentStoreId);
 
-struct MapLines
+struct MapRows
 {
-    QStringList lines;
+    QList<GridRow> rows;
     int mostArguments = 0;
 };
 
 // Attaches `message` to a new map object, opens it with 0 and reads every
 // row; nullopt when the map has no rows. `busy(true)` runs once the count
 // is known to be above 0, `busy(false)` after the last row.
-std::optional<MapLines> readMapLines(const Message &message,
-                                     const std::function<void(bool)> &busy = {});
+std::optional<MapRows> readMapRows(const Message &message,
+                                   const std::function<void(bool)> &busy = {});
 
 } // namespace quillon

@@ -100,12 +100,12 @@ void RoutingCommands::mnuFileRouteMap_Click()
     const MapSource source = defaultMapSource(*m_globals.gSession, folderKey, tree->tag(folderKey),
                                               selection.strEntryID, selection.strStoreID);
     WaitCursor wait(m_view);
-    const auto lines = readMapLines(source.message, busySwitch(wait));
-    if (!lines) {
+    const auto map = readMapRows(source.message, busySwitch(wait));
+    if (!map) {
         prompter().inform(kNoDefaultMap);
         return;
     }
-    showMap(lines->lines, lines->mostArguments, mapWindowCaption(source.routeType),
+    showMap(map->rows, map->mostArguments, mapWindowCaption(source.routeType),
             m_browser.StripUserPrefix(tree->fullPath(folderKey)));
 }
 
@@ -118,24 +118,25 @@ void RoutingCommands::DisplayMap(const QString &strID, const QString &strStore,
     try {
         message = m_globals.gSession->GetMessage(strID, strStore);
     } catch (...) {
+        // A work item gone meanwhile has no map: the notice below says so.
     }
     WaitCursor wait(m_view);
-    const auto lines = readMapLines(message, busySwitch(wait));
-    if (!lines) {
+    const auto map = readMapRows(message, busySwitch(wait));
+    if (!map) {
         prompter().inform(kNoWorkItemMap);
         return;
     }
     // A work item's map keeps the window's own caption, whatever its route.
-    showMap(lines->lines, lines->mostArguments, kRoutingMapCaption, strCaption);
+    showMap(map->rows, map->mostArguments, kRoutingMapCaption, strCaption);
 }
 
-void RoutingCommands::showMap(const QStringList &lines, int mostArguments,
+void RoutingCommands::showMap(const QList<GridRow> &rows, int mostArguments,
                               const QString &windowCaption, const QString &gridCaption)
 {
     // Over the process-instance window when it opened the map.
     QWidget *opener = m_messages.isLoaded() ? static_cast<QWidget *>(messagesWindow()) : m_view.window();
     auto *window = static_cast<frmMap *>(m_map.load(opener));
-    window->fill(lines, mostArguments);
+    window->fill(rows, mostArguments);
     window->setWindowTitle(windowCaption);
     window->setGridCaption(gridCaption);
     m_map.showModal(opener);
@@ -154,14 +155,14 @@ void RoutingCommands::DisplayProcInst()
         return;
     const QString folderKey = tree->parentKey(tree->selectedKey());
     WaitCursor wait(m_view);
-    const auto lines = processInstanceLines(*m_globals.gSession, folderKey, tree->tag(folderKey),
-                                            busySwitch(wait));
-    if (!lines) {
+    const auto rows = processInstanceRows(*m_globals.gSession, folderKey, tree->tag(folderKey),
+                                          busySwitch(wait));
+    if (!rows) {
         prompter().inform(kNoItemsInFolder);
         return;
     }
     auto *window = static_cast<frmMessages *>(m_messages.load(m_view.window()));
-    window->fill(*lines);
+    window->fill(*rows);
     window->setFolder(m_browser.StripUserPrefix(tree->fullPath(folderKey)));
     // The printout's header names the folder at its left.
     window->grid()->setCaption(window->strFolder);
@@ -175,11 +176,10 @@ void RoutingCommands::cmdTracking_Click()
         return;
     WaitCursor wait(m_view);
     wait.on();
-    const QStringList cells = messages->currentCells();
+    const std::optional<GridRow> item = messages->currentItem();
     const VoteListing listing =
-        cells.isEmpty() ? VoteListing{}
-                        : voteListing(*m_globals.gSession, cells.at(procinst::EntryId),
-                                      cells.at(procinst::StoreId));
+        item ? voteListing(*m_globals.gSession, item->object.entryId, item->object.storeId)
+             : VoteListing{};
     auto *window = static_cast<frmTracking *>(m_tracking.load(messages));
     window->fill(listing);
     window->strFolder = messages->strFolder;

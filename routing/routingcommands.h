@@ -46,7 +46,7 @@ private:
     // The selected node when it is a routing agent with identifiers: its
     // folder node's key; empty otherwise.
     QString routingAgentFolderKey() const;
-    void showMap(const QStringList &lines, int mostArguments, const QString &windowCaption,
+    void showMap(const QList<GridRow> &rows, int mostArguments, const QString &windowCaption,
                  const QString &gridCaption);
 
     MainView &m_view;

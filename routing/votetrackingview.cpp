@@ -32,7 +32,7 @@ void addVote(VoteListing &listing, const QString &recipient, const QString &resp
         ++listing.approvals;
     if (shown == kRejectResponse)
         ++listing.rejections;
-    listing.lines << gridLine({recipient, shown, time});
+    listing.rows << GridRow{{recipient, shown, time}, {}};
 }
 
 VoteListing voteListing(const Session &session, const QString &entryId, const QString &storeId)
@@ -43,6 +43,7 @@ VoteListing voteListing(const Session &session, const QString &entryId, const QS
         message = session.GetMessage(entryId, storeId);
         listing.subject = message.Subject();
     } catch (...) {
+        // A work item gone meanwhile shows an empty table with both counts 0.
     }
     VoteTable table;
     table.AttachMessage(message);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// What the vote tracking window shows, without its window: one line per
+// What the vote tracking window shows, without its window: one row per
 // vote entry with the response trimmed of blanks ("No response" when
 // nothing is left), and the exact, case-sensitive count of "Approve" and
 // "Reject".
 #pragma once
 
-#include "routing/gridlines.h"
+#include "grids/gridmodel.h"
 
 #include <QList>
 #include <QString>
@@ -22,6 +22,11 @@ inline const QString kRejectResponse = QStringLiteral("Reject");
 
 QList<GridColumn> voteColumns();
 
+// The columns of a vote row.
+namespace votecol {
+enum : int { Recipient, Status, At, Count };
+} // namespace votecol
+
 // The response as shown: leading and trailing blanks removed, "No
 // response" for an empty result. Only blanks are removed, as a tab or a
 // line end is part of what the voter wrote.
@@ -29,14 +34,14 @@ QString shownResponse(const QString &response);
 
 struct VoteListing
 {
-    QStringList lines;
+    QList<GridRow> rows;
     int approvals = 0;
     int rejections = 0;
     QString subject; // of the work item
     bool operator==(const VoteListing &) const = default;
 };
 
-// Adds one entry's line and counts it.
+// Adds one entry's row and counts it.
 void addVote(VoteListing &listing, const QString &recipient, const QString &response,
              const QString &time);
 

@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolButton>
 
 namespace quillon {
 
@@ -213,7 +214,7 @@ void PreviewEditor::gotFocus()
 {
     m_view.setKeyPreview(false);
     if (agentSelected()) {
-        if (QAction *button = m_view.toolButton(cmd::tbDateTime))
+        if (QToolButton *button = m_view.toolButton(cmd::tbDateTime))
             button->setEnabled(true);
     }
     UpdateStatus(m_view);
@@ -238,7 +239,7 @@ void PreviewEditor::lostFocus()
         QTimer::singleShot(0, this, [this] { m_keptJustNow = false; });
     }
     m_view.StatBar(QString());
-    if (QAction *button = m_view.toolButton(cmd::tbDateTime))
+    if (QToolButton *button = m_view.toolButton(cmd::tbDateTime))
         button->setEnabled(false);
     m_view.setKeyPreview(true);
 }

@@ -15,9 +15,6 @@ class ScriptSaver;
 class frmScriptHistory;
 struct AppGlobals;
 
-inline const QString kScriptHistoryItem = QStringLiteral("mnuFileScriptHistory");
-inline const QString kScriptHistoryCaption = QStringLiteral("Script &History...");
-
 class ScriptHistoryCommand
 {
 public:

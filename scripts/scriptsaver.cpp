@@ -168,6 +168,8 @@ bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
             when = newest->when;
         }
     } catch (const MapiError &) {
+        // Unread versions leave the message's own last change to name who
+        // wrote the stored text; the question is asked either way.
     }
 
     MessagePrompt question;

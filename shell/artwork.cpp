@@ -326,8 +326,15 @@ QIcon commandIcon(const QString &command)
         {cmd::mnuHelpTechSupport, QStringLiteral("mail-message-new")},
         {cmd::mnuHelpAbout, QStringLiteral("help-about")},
     };
+    // The View switches show their check marks, not their buttons' images.
+    for (const MenuDef &menu : mainMenus()) {
+        for (const MenuItemDef &item : menu.items) {
+            if (item.name == command && item.checkable)
+                return {};
+        }
+    }
     for (const ToolButtonDef &button : toolbarButtons()) {
-        if (!command.isEmpty() && button.menuItem == command)
+        if (!command.isEmpty() && button.command == command)
             return toolbarImage(button.imageKey);
     }
     const QString name = menuOnly.value(command);

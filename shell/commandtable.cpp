@@ -42,17 +42,10 @@ QKeySequence ctrl(Qt::Key key)
 }
 
 ToolButtonDef button(const QString &key, const char *toolTip, const char *imageKey,
-                     const QString &menuItem)
+                     const QString &command)
 {
     return ToolButtonDef{key, QString::fromLatin1(toolTip), QString::fromLatin1(imageKey),
-                         menuItem};
-}
-
-ToolButtonDef twoStateButton(const QString &key, const char *toolTip, const char *imageKey)
-{
-    ToolButtonDef def = button(key, toolTip, imageKey, QString());
-    def.twoState = true;
-    return def;
+                         command};
 }
 
 const ToolButtonDef kSeparator{};
@@ -75,6 +68,8 @@ const QList<MenuDef> &mainMenus()
              bar(cmd::mnuFileBar3),
              item(cmd::mnuFileAgentLog, "Agent &Log", Qt::Key_F2),
              item(cmd::mnuFileAgentProperties, "Agent P&roperties", Qt::Key_F8),
+             item(cmd::mnuFileScriptHistory, "Script &History...",
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)),
              item(cmd::mnuFolderProperties, "Folder Propert&ies", Qt::Key_F4),
              bar(cmd::mnuFileBar4),
              item(cmd::mnuFileRouteMap, "Route &Map", Qt::Key_F11),
@@ -150,10 +145,10 @@ const QList<ToolButtonDef> &toolbarButtons()
         kSeparator,
         button(cmd::tbDateTime, "Insert Date/Time", "TimeDate", cmd::mnuEditTimeDate),
         kSeparator,
-        twoStateButton(cmd::tbViewFolder, "View Folder List", "Folder"),
-        twoStateButton(cmd::tbViewPreview, "View Script Preview", "Script"),
+        button(cmd::tbViewFolder, "View Folder List", "Folder", cmd::mnuViewFolderTree),
+        button(cmd::tbViewPreview, "View Script Preview", "Script", cmd::mnuViewPreview),
         kSeparator,
-        button(cmd::tbFavorite, "Go to Favorite Folder", "Favorite", QString()),
+        button(cmd::tbFavorite, "Go to Favorite Folder", "Favorite", cmd::tbFavorite),
     };
     return buttons;
 }
@@ -168,7 +163,7 @@ const QStringList &startupDisabledMenuItems()
         cmd::mnuFolderProperties, cmd::mnuFileAgentProperties,
         cmd::mnuFileAgentLog,     cmd::mnuFileProcInst,
         cmd::mnuFileRouteMap,     cmd::mnuFileExport,
-        cmd::mnuFileInstalledAgents,
+        cmd::mnuFileInstalledAgents, cmd::mnuFileScriptHistory,
     };
     return names;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// The main window's menus and toolbar as tables: names, captions, shortcuts,
-// separators, hidden items, tooltips and image keys. The window builds its
-// actions from these, so a caption lives here and nowhere else.
+// The main window's commands as tables: the menus with their items' names,
+// captions, shortcuts, separators and hidden items, and the toolbar with
+// each button's key, tooltip, image key and the command it is a view of.
+// The window builds its commands from these (CommandCollection), so a
+// caption lives here and nowhere else.
 #pragma once
 
 #include <QKeySequence>
@@ -36,10 +38,10 @@ struct ToolButtonDef
     QString key; // empty for a separator
     QString toolTip;
     QString imageKey;
-    // The menu item whose command the button runs; empty when the button has
-    // a procedure of its own (the two view switches, Favorite).
-    QString menuItem;
-    bool twoState = false;
+    // The command the button is a view of: a menu item's name, or for
+    // Favorite, whose procedure has no menu item, its own key. A button of
+    // a checkable item (the two View switches) is two-state.
+    QString command;
 };
 
 // The toolbar, left to right: 16 buttons and 6 separators.

@@ -7,8 +7,10 @@
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
 #include "grids/twips.h"
+#include "platform/os/eventlog.h"
 #include "platform/programfiles.h"
 #include "shell/artwork.h"
+#include "shell/commandcollection.h"
 #include "shell/commandtable.h"
 #include "shell/statustext.h"
 #include "shell/unattendedprompter.h"
@@ -36,6 +38,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <utility>
 
@@ -66,11 +69,12 @@ frmMain::frmMain(AppGlobals &globals, QWidget *parent)
     setWindowTitle(kAppTitle);
     setWindowIcon(quillonIcon());
 
+    m_commands = new CommandCollection(this);
     buildMenus();
     buildClientArea();
     m_selection.document.attach(m_txtPreview);
     buildToolbar();
-    connectViewSwitches();
+    registerOwnCommands();
 
     resize(toPixelsX(kDesignedWidth), toPixelsY(kDesignedHeight));
     qApp->installEventFilter(this);
@@ -109,30 +113,7 @@ frmMain::~frmMain()
 
 void frmMain::buildMenus()
 {
-    for (const MenuDef &menuDef : mainMenus()) {
-        QMenu *menu = menuBar()->addMenu(menuDef.caption);
-        menu->setObjectName(menuDef.name);
-        menu->menuAction()->setObjectName(menuDef.name);
-        m_menuItems.insert(menuDef.name, menu->menuAction());
-        for (const MenuItemDef &def : menuDef.items) {
-            auto *action = new QAction(this);
-            action->setObjectName(def.name);
-            if (def.separator) {
-                action->setSeparator(true);
-            } else {
-                action->setText(def.caption);
-                action->setIcon(commandIcon(def.name));
-                action->setShortcut(def.shortcut);
-                action->setCheckable(def.checkable);
-                action->setChecked(def.checkable);
-            }
-            action->setVisible(!def.hidden);
-            menu->addAction(action);
-            m_menuItems.insert(def.name, action);
-        }
-    }
-
-    connect(menuItem(cmd::mnuFileExit), &QAction::triggered, this, &QWidget::close);
+    m_commands->buildMenus(menuBar(), this);
 
     // A hidden menu item's shortcut is dead in Qt; Time/Date keeps Ctrl+T
     // through a shortcut of the window's own while its item stays hidden.
@@ -214,51 +195,21 @@ void frmMain::buildClientArea()
 void frmMain::buildToolbar()
 {
     m_imlIcons = toolbarImageList();
-    for (const ToolButtonDef &def : toolbarButtons()) {
-        if (def.key.isEmpty()) {
-            m_tbToolBar->addSeparator();
-            continue;
-        }
-        auto *button = new QAction(m_imlIcons.value(def.imageKey), def.toolTip, this);
-        button->setObjectName(def.key);
-        button->setToolTip(def.toolTip);
-        button->setData(def.imageKey);
-        button->setCheckable(def.twoState);
-        button->setChecked(def.twoState);
-        m_tbToolBar->addAction(button);
-        m_toolButtons.insert(def.key, button);
-        if (!def.menuItem.isEmpty())
-            forwardToMenuItem(button, menuItem(def.menuItem));
-    }
+    m_commands->buildToolbar(m_tbToolBar, m_imlIcons);
 }
 
-void frmMain::forwardToMenuItem(QAction *button, QAction *item)
+void frmMain::registerOwnCommands()
 {
-    // A button that names a menu item runs that item's procedure, and only
-    // through it: the subsystems wire the menu items, never these buttons.
-    // The two are enabled separately, so the click must reach the item
-    // while the item is disabled (and trigger() would refuse then).
-    connect(button, &QAction::triggered, item, [item] { Q_EMIT item->triggered(false); });
-}
-
-void frmMain::connectViewSwitches()
-{
-    // Qt flips a checkable item before it reports the click; the switches
-    // decide from the check mark as it was.
-    const auto wire = [this](const QString &name, void (frmMain::*handler)(bool)) {
-        QAction *item = menuItem(name);
-        connect(item, &QAction::triggered, this,
-                [this, handler](bool checkedNow) { (this->*handler)(!checkedNow); });
+    // The View switches decide from the check mark as it was before the
+    // command, from the menu item or the button alike.
+    const auto own = [this](const QString &name, void (frmMain::*handler)(bool)) {
+        command(name)->setHandler(this, [this, handler](bool wasChecked) { (this->*handler)(wasChecked); });
     };
-    wire(cmd::mnuViewFolderTree, &frmMain::mnuViewFolderTree_Click);
-    wire(cmd::mnuViewPreview, &frmMain::mnuViewPreview_Click);
-    wire(cmd::mnuViewToolbar, &frmMain::mnuViewToolbar_Click);
-    wire(cmd::mnuViewStatusBar, &frmMain::mnuViewStatusBar_Click);
-
-    connect(toolButton(cmd::tbViewFolder), &QAction::triggered, this,
-            [this] { mnuViewFolderTree_Click(isChecked(cmd::mnuViewFolderTree)); });
-    connect(toolButton(cmd::tbViewPreview), &QAction::triggered, this,
-            [this] { mnuViewPreview_Click(isChecked(cmd::mnuViewPreview)); });
+    own(cmd::mnuViewFolderTree, &frmMain::mnuViewFolderTree_Click);
+    own(cmd::mnuViewPreview, &frmMain::mnuViewPreview_Click);
+    own(cmd::mnuViewToolbar, &frmMain::mnuViewToolbar_Click);
+    own(cmd::mnuViewStatusBar, &frmMain::mnuViewStatusBar_Click);
+    command(cmd::mnuFileExit)->setHandler(this, [this] { close(); });
 }
 
 // --- load and shut-down ---------------------------------------------------
@@ -285,11 +236,13 @@ bool frmMain::Form_Load()
     if (m_globals.gSession) {
         try {
             m_globals.gEvents->AttachSession(*m_globals.gSession);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logFailure(kEventsAttachFailed, error);
         }
         try {
             user = m_globals.gSession->CurrentUser();
         } catch (const std::exception &) {
+            // A caption without the user's name is all this costs.
         }
     }
     setCaption(user + kCaptionSeparator + kAppTitle);
@@ -310,7 +263,8 @@ void frmMain::loadSettings()
     if (m_globals.options.gRefreshOnStartup && m_browser) {
         try {
             m_browser->RefreshFolders();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logFailure(kStartupRefreshFailed, error);
         }
     } else {
         setStartupCommandState();
@@ -415,6 +369,7 @@ void frmMain::Form_QueryUnload()
         try {
             m_globals.gSession->Logoff();
         } catch (const std::exception &) {
+            // The session is released next in any case, and the program ends.
         }
     }
     m_globals.gSession.reset();
@@ -458,12 +413,11 @@ void frmMain::applyGlobals(const UserSettings &s)
 
 void frmMain::applyViews(const UserSettings &s)
 {
+    // The buttons show the items' check marks by themselves.
     menuItem(cmd::mnuViewFolderTree)->setChecked(s.viewFolders);
-    toolButton(cmd::tbViewFolder)->setChecked(s.viewFolders);
     m_treOutl->setVisible(s.viewFolders);
 
     menuItem(cmd::mnuViewPreview)->setChecked(s.viewPreview);
-    toolButton(cmd::tbViewPreview)->setChecked(s.viewPreview);
     m_txtPreview->setVisible(s.viewPreview);
 
     menuItem(cmd::mnuViewToolbar)->setChecked(s.viewToolbar);
@@ -488,31 +442,28 @@ void frmMain::applyFont(const FontChoice &choice)
 
 bool frmMain::isChecked(const QString &menuItemName) const
 {
-    const QAction *item = m_menuItems.value(menuItemName);
+    const QAction *item = m_commands->menuItem(menuItemName);
     return item && item->isChecked();
 }
 
 void frmMain::mnuViewFolderTree_Click(bool wasChecked)
 {
-    switchPane(cmd::mnuViewFolderTree, cmd::tbViewFolder,
-               cmd::mnuViewPreview, m_treOutl, wasChecked);
+    switchPane(cmd::mnuViewFolderTree, cmd::mnuViewPreview, m_treOutl, wasChecked);
 }
 
 void frmMain::mnuViewPreview_Click(bool wasChecked)
 {
-    switchPane(cmd::mnuViewPreview, cmd::tbViewPreview,
-               cmd::mnuViewFolderTree, m_txtPreview, wasChecked);
+    switchPane(cmd::mnuViewPreview, cmd::mnuViewFolderTree, m_txtPreview, wasChecked);
 }
 
-void frmMain::switchPane(const QString &itemName, const QString &buttonKey,
-                         const QString &otherItemName, QWidget *pane, bool wasChecked)
+void frmMain::switchPane(const QString &itemName, const QString &otherItemName, QWidget *pane,
+                         bool wasChecked)
 {
+    // The item's check mark is the switch's one state; its button shows it.
     QAction *item = menuItem(itemName);
-    QAction *button = toolButton(buttonKey);
     // The tree and the preview are never both hidden.
     if (wasChecked && !isChecked(otherItemName)) {
         item->setChecked(true);
-        button->setChecked(true);
         prompter().beep();
         return;
     }
@@ -526,7 +477,6 @@ void frmMain::switchPane(const QString &itemName, const QString &buttonKey,
         if (m_browser)
             m_browser->treOutl_NodeClick();
     }
-    button->setChecked(item->isChecked());
     Form_Resize();
 }
 
@@ -741,16 +691,23 @@ void frmMain::setPicker(QWidget *pickerWindow, KeyedTree *pickerTree)
     m_pickerTree = pickerTree;
 }
 
+Command *frmMain::command(const QString &name)
+{
+    Command *command = m_commands->command(name);
+    Q_ASSERT_X(command, "frmMain::command", qPrintable(name));
+    return command;
+}
+
 QAction *frmMain::menuItem(const QString &name)
 {
-    QAction *item = m_menuItems.value(name);
+    QAction *item = m_commands->menuItem(name);
     Q_ASSERT_X(item, "frmMain::menuItem", qPrintable(name));
     return item;
 }
 
-QAction *frmMain::toolButton(const QString &key)
+QToolButton *frmMain::toolButton(const QString &key)
 {
-    QAction *button = m_toolButtons.value(key);
+    QToolButton *button = m_commands->toolButton(key);
     Q_ASSERT_X(button, "frmMain::toolButton", qPrintable(key));
     return button;
 }

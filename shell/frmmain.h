@@ -27,10 +27,16 @@ namespace quillon {
 
 struct AppGlobals;
 class Browser;
+class CommandCollection;
 
 inline const QString kEventsCreateFailed =
     QStringLiteral("Could not create Microsoft Exchange Events Configuration Object Library!");
 inline const QString kCannotStart = QStringLiteral("Cannot start Quillon.");
+// The event log's entries for load steps the window goes on past.
+inline const QString kEventsAttachFailed =
+    QStringLiteral("The events object could not be attached to the session");
+inline const QString kStartupRefreshFailed =
+    QStringLiteral("The folder list could not be built at start-up");
 
 // The preview pane's font as the window is designed.
 inline const QString kDesignedFontName = QStringLiteral("DejaVu Sans Mono");
@@ -72,8 +78,9 @@ public:
     KeyedTree *pickerTree() override;
     QPlainTextEdit *preview() override;
     SelectionState &selection() override { return m_selection; }
+    Command *command(const QString &name) override;
     QAction *menuItem(const QString &name) override;
-    QAction *toolButton(const QString &key) override;
+    QToolButton *toolButton(const QString &key) override;
     void setCaption(const QString &caption) override;
     void StatBar(const QString &text, bool wait = false) override;
     void addStatusPanel(QWidget *panel) override;
@@ -98,8 +105,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildClientArea();
-    void connectViewSwitches();
-    void forwardToMenuItem(QAction *button, QAction *item);
+    void registerOwnCommands();
 
     // The View switches, told whether the item carried its check mark
     // before it was chosen.
@@ -107,8 +113,8 @@ private:
     void mnuViewPreview_Click(bool wasChecked);
     void mnuViewToolbar_Click(bool wasChecked);
     void mnuViewStatusBar_Click(bool wasChecked);
-    void switchPane(const QString &itemName, const QString &buttonKey,
-                    const QString &otherItemName, QWidget *pane, bool wasChecked);
+    void switchPane(const QString &itemName, const QString &otherItemName, QWidget *pane,
+                    bool wasChecked);
     void SSTab1_Click();
     bool Form_KeyDown(QKeyEvent *event, bool overrideOnly);
 
@@ -138,8 +144,7 @@ private:
     QObject *m_wiring = nullptr;
     Browser *m_browser = nullptr;
 
-    QHash<QString, QAction *> m_menuItems;
-    QHash<QString, QAction *> m_toolButtons;
+    CommandCollection *m_commands = nullptr;
     QHash<QString, QIcon> m_imlIcons;
 
     QWidget *m_client = nullptr;

@@ -10,7 +10,7 @@
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
 #include "browse/browser.h"
-#include "platform/store/db/storequickcheck.h"
+#include "platform/store/storequickcheck.h"
 #include "shell/endsignals.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -90,7 +90,7 @@ void checkStoreInTheBackground(frmMain &main, AppGlobals &globals)
                      });
     QTimer::singleShot(0, check, [check, &globals] {
         if (globals.gSession)
-            check->startIfDue(globals.gSession->handle(), QDate::currentDate());
+            check->startIfDue(*globals.gSession, QDate::currentDate());
     });
 }
 
@@ -176,17 +176,21 @@ bool StartUp::LogonOutlook()
     try {
         profile = m_globals.gSession->profileName();
     } catch (const std::exception &) {
+        // Without a name the mail client logs on to the default profile.
     }
 
     // The quiet log-on fails when the profile needs a password; the second
-    // attempt lets the mail client ask for it.
+    // attempt lets the mail client ask for it. The caller reports a log-on
+    // that failed both times; its reason goes to the event log.
     for (const bool showDialog : {false, true}) {
         try {
             if (!m_globals.gOutlookNS)
                 return false;
             m_globals.gOutlookNS->Logon(profile, QString(), showDialog, false);
             return true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            if (showDialog)
+                logFailure(kMailClientLogonFailed, error);
         }
     }
     return false;

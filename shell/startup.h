@@ -18,6 +18,9 @@ inline const QString kMapiLogonFailed =
 inline const QString kOutlookCreateFailed =
     QStringLiteral("Could not create Outlook Application object!");
 inline const QString kOutlookLogonFailed = QStringLiteral("Could not logon to Outlook namespace!");
+// Its reason, as the event log keeps it.
+inline const QString kMailClientLogonFailed =
+    QStringLiteral("The mail client could not log on to the profile");
 // The settings file, what is wrong with it, and the name it was kept under.
 inline const QString kSettingsSetAside = QStringLiteral(
     "The settings file \"%1\" could not be read: %2.\rQuillon starts with its default "

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
-// Connects the commands that take agents as a whole to their menu items:
-// a new agent from a script file, the agent's properties, deleting it, the
-// folder properties, saving a script to a file and sending it by mail. The
-// toolbar's "New", "Agent Properties", "Delete", "Properties" and "Send"
-// buttons reach them through the window, which hands each button's click
-// to its menu item; connecting the buttons here too would run each command
-// twice.
+// Registers the commands that take agents as a whole: a new agent from a
+// script file, the agent's properties, deleting it, the folder properties,
+// saving a script to a file and sending it by mail. Their toolbar buttons
+// ("New", "Agent Properties", "Delete", "Properties", "Send") are views of
+// the same commands.
 #include "agents/agentdeletion.h"
 #include "agents/agentproperties.h"
 #include "scripts/scriptfilecommands.h"
 #include "shell/wiring.h"
+#include "ui/command.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
 
-#include <QAction>
 #include <QObject>
 
 namespace quillon {
@@ -42,9 +40,9 @@ void wireAgentCommands(MainView &view, AppGlobals &globals, Browser &browser, QO
 {
     auto *holder = new AgentCommandsHolder(view, globals, browser, owner);
     AgentDeletion &deletion = holder->deletion;
-    const auto onItem = [&view, holder](const QString &name, auto command) {
-        if (QAction *action = view.menuItem(name))
-            QObject::connect(action, &QAction::triggered, holder, command);
+    const auto onItem = [&view, holder](const QString &name, std::function<void()> procedure) {
+        if (Command *command = view.command(name))
+            command->setHandler(holder, std::move(procedure));
     };
     onItem(cmd::mnuFileDelete, [&deletion] { deletion.mnuFileDelete_Click(); });
     onItem(cmd::mnuFolderProperties,

@@ -7,10 +7,9 @@
 #include "browse/keyedtree.h"
 #include "shell/settings.h"
 #include "shell/wiring.h"
+#include "ui/command.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
-
-#include <QAction>
 
 namespace quillon {
 
@@ -22,14 +21,14 @@ Browser *wireBrowse(MainView &view, AppGlobals &globals, QObject *owner)
     auto *picker = new frmFolder(view.window());
     view.setPicker(picker, picker->tree());
 
-    const auto onAction = [browser](QAction *action, void (Browser::*command)()) {
-        if (action)
-            QObject::connect(action, &QAction::triggered, browser, command);
+    const auto own = [&view, browser](const QString &name, void (Browser::*procedure)()) {
+        if (Command *command = view.command(name))
+            command->setHandler(browser, [browser, procedure] { (browser->*procedure)(); });
     };
-    onAction(view.menuItem(cmd::mnuViewRefresh), &Browser::mnuViewRefresh_Click);
-    onAction(view.menuItem(cmd::mnuViewFavorite), &Browser::mnuViewFavorite_Click);
-    onAction(view.menuItem(cmd::mnuFileOpenFolder), &Browser::mnuFileOpenFolder_Click);
-    onAction(view.toolButton(cmd::tbFavorite), &Browser::tbFavorite_Click);
+    own(cmd::mnuViewRefresh, &Browser::mnuViewRefresh_Click);
+    own(cmd::mnuViewFavorite, &Browser::mnuViewFavorite_Click);
+    own(cmd::mnuFileOpenFolder, &Browser::mnuFileOpenFolder_Click);
+    own(cmd::tbFavorite, &Browser::tbFavorite_Click);
 
     KeyedTree *tree = view.tree();
     if (!tree)

@@ -9,19 +9,18 @@
 #include "dialogs/techsupport.h"
 #include "shell/settings.h"
 #include "shell/wiring.h"
+#include "ui/command.h"
 #include "ui/commandnames.h"
 #include "ui/mainview.h"
-
-#include <QAction>
 
 namespace quillon {
 
 void wireDialogs(MainView &view, AppGlobals &globals, QObject *owner)
 {
     auto *help = new HelpCommands(view, globals, owner);
-    const auto wire = [&view, help](const QString &name, auto command) {
-        if (QAction *item = view.menuItem(name))
-            QObject::connect(item, &QAction::triggered, help, command);
+    const auto wire = [&view, help](const QString &name, std::function<void()> procedure) {
+        if (Command *command = view.command(name))
+            command->setHandler(help, std::move(procedure));
     };
     wire(cmd::mnuHelpContents, [help] { help->HelpContents(); });
     wire(cmd::mnuHelpSearch, [help] { help->HelpSearch(); });

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Where the main window hands its commands to the subsystems' controllers.
-// Each subsystem wires its own commands in a file of its own, so adding a
-// subsystem never touches the window's code. Subsystems connect menu items;
-// a toolbar button that names a menu item reaches it through the window, so
-// it is never connected here as well.
+// Each subsystem registers the procedures of its own commands in a file of
+// its own, so adding a subsystem never touches the window's code. A
+// procedure is registered on its command, once; the command's menu item and
+// toolbar button both run it.
 #pragma once
 
 class QObject;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The main window's commands by the names every layer reaches them by:
-// menus and menu items by objectName, toolbar buttons by key. The command
-// table builds the window from these, and the subsystems enable, disable
-// and run commands through them, so a name is typed once.
+// each command, and its menu item, by the item's objectName; its toolbar
+// button by the button's key; menus and separators by objectName too. The
+// command table builds the window from these, and the subsystems register,
+// enable, disable and run commands through them, so a name is typed once.
 #pragma once
 
 #include <QString>
@@ -27,6 +28,7 @@ inline const QString mnuFileDelete = QStringLiteral("mnuFileDelete");
 inline const QString mnuFileBar3 = QStringLiteral("mnuFileBar3");
 inline const QString mnuFileAgentLog = QStringLiteral("mnuFileAgentLog");
 inline const QString mnuFileAgentProperties = QStringLiteral("mnuFileAgentProperties");
+inline const QString mnuFileScriptHistory = QStringLiteral("mnuFileScriptHistory");
 inline const QString mnuFolderProperties = QStringLiteral("mnuFolderProperties");
 inline const QString mnuFileBar4 = QStringLiteral("mnuFileBar4");
 inline const QString mnuFileRouteMap = QStringLiteral("mnuFileRouteMap");
@@ -76,7 +78,8 @@ inline const QString mnuHelpAbout = QStringLiteral("mnuHelpAbout");
 // Commands with a key and no menu item.
 inline const QString keyNextFinding = QStringLiteral("keyNextFinding");
 
-// Toolbar buttons, by key.
+// Toolbar buttons, by key. Favorite is also the name of the one command the
+// toolbar alone offers.
 inline const QString tbNew = QStringLiteral("New");
 inline const QString tbOpen = QStringLiteral("Open");
 inline const QString tbSave = QStringLiteral("Save");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What the browsing, editing and reporting code may use of the main window,
 // without reaching into its internals: the two trees, the preview pane, the
-// commands by name, the status bar and the selection state. The main window
+// commands and their views by name, the status bar and the selection state. The main window
 // implements it; tests use the real window.
 #pragma once
 
@@ -11,10 +11,12 @@
 
 class QAction;
 class QPlainTextEdit;
+class QToolButton;
 class QWidget;
 
 namespace quillon {
 
+class Command;
 class KeyedTree;
 
 // The selection state of the main window.
@@ -45,11 +47,15 @@ public:
     virtual QPlainTextEdit *preview() = 0; // txtPreview
     virtual SelectionState &selection() = 0;
 
-    // Menu items by their names (mnuFileSave ...) and toolbar buttons by
-    // their keys ("Save" ...): enabled and disabled separately. Triggering an
-    // action runs its command, wherever it was reached from.
+    // The commands by name (ui/commandnames.h): the subsystem that owns one
+    // registers its procedure there, once.
+    virtual Command *command(const QString &name) = 0;
+    // A command's two views: its menu item by the command's name
+    // (mnuFileSave ...; separators and menus are reached so too) and its
+    // toolbar button by key ("Save" ...). They are enabled and disabled
+    // separately; either runs the command's procedure.
     virtual QAction *menuItem(const QString &name) = 0;
-    virtual QAction *toolButton(const QString &key) = 0;
+    virtual QToolButton *toolButton(const QString &key) = 0;
 
     virtual void setCaption(const QString &caption) = 0;
     // Empty text shows "Ready"; wait appends ", please wait...".

@@ -5,6 +5,7 @@
 // always stays one line.
 #include "platform/os/eventlog.h"
 
+#include "platform/mapierror.h"
 #include "platform/os/safefile.h"
 #include "platform/textescape.h"
 
@@ -83,6 +84,13 @@ bool WriteEventLog(const QString &text, EventType type)
     // Appended under the rule for every file we write: a log that is a link
     // to a device, a FIFO or someone else's file is not written to.
     return !appendFileSafely(path, line.toUtf8());
+}
+
+void logFailure(const QString &what, const std::exception &error)
+{
+    // A log that cannot be written loses this entry and nothing else: the
+    // failure it records was already passed over.
+    WriteEventLog(what + QStringLiteral(": ") + errorDescription(error), EventType::Error);
 }
 
 QList<EventLogEntry> readEventLog()

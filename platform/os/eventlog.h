@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace quillon {
@@ -22,6 +23,10 @@ struct EventLogEntry
 
 // False when the entry could not be written to the file.
 bool WriteEventLog(const QString &text, EventType type);
+
+// An error the program goes on past, kept with its reason: an error entry
+// "<what>: <the error's description>".
+void logFailure(const QString &what, const std::exception &error);
 
 QString eventLogFile();
 QList<EventLogEntry> readEventLog();

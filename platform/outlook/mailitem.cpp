@@ -3,10 +3,10 @@
 // or discards them.
 #include "platform/outlook/outlook.h"
 
+#include "platform/mapierror.h"
 #include "platform/outlook/composewindow.h"
 #include "platform/outlook/outlookstate.h"
 #include "platform/prompter.h"
-#include "platform/store/db/storedb.h"
 
 #include <QFile>
 #include <QFileInfo>

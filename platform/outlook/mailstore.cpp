@@ -2,9 +2,10 @@
 // Sending a mail: finding "Sent Items" and storing the mail there.
 #include "platform/outlook/mailstore.h"
 
+#include "platform/mapierror.h"
 #include "platform/store/folder.h"
 #include "platform/outlook/outlookstate.h"
-#include "platform/store/db/storedb.h"
+#include "platform/store/session.h"
 
 namespace quillon {
 
@@ -14,9 +15,9 @@ const QString kNoRecipient =
     QStringLiteral("There must be at least one name in the To box.");
 const QString kMailClass = QStringLiteral("IPM.Note");
 
-std::optional<Folder> topFolderNamed(StoreDb &db, const StoreRecord &store, const QString &name)
+std::optional<Folder> topFolderNamed(const InfoStore &store, const QString &name)
 {
-    const Folder root = db.folderById(store.rootFolderId, store.entryId);
+    const Folder root = store.RootFolder();
     for (const Folder &folder : root.SubFolders()) {
         if (folder.Name() == name)
             return folder;
@@ -33,18 +34,18 @@ QString sendProblem(const MailContent &mail)
     return {};
 }
 
-Folder sentItemsFolder(StoreDb &db, const QString &user)
+Folder sentItemsFolder(const Session &session, const QString &user)
 {
-    const std::vector<StoreRecord> stores = db.stores();
-    for (const StoreRecord &store : stores) {
-        if (store.provider == kExchangeProvider && store.name == kMailboxPrefix + user) {
-            if (auto folder = topFolderNamed(db, store, kSentItemsName))
+    const QList<InfoStore> stores = session.InfoStores();
+    for (const InfoStore &store : stores) {
+        if (store.ProviderName == kExchangeProvider && store.Name == kMailboxPrefix + user) {
+            if (auto folder = topFolderNamed(store, kSentItemsName))
                 return *folder;
         }
     }
-    for (const StoreRecord &store : stores) {
-        if (store.provider == kExchangeProvider) {
-            if (auto folder = topFolderNamed(db, store, kSentItemsName))
+    for (const InfoStore &store : stores) {
+        if (store.ProviderName == kExchangeProvider) {
+            if (auto folder = topFolderNamed(store, kSentItemsName))
                 return *folder;
         }
     }
@@ -53,16 +54,16 @@ Folder sentItemsFolder(StoreDb &db, const QString &user)
                         .arg(user, kSentItemsName));
 }
 
-QString storeSentMail(StoreDb &db, const QString &user, const MailContent &mail)
+QString storeSentMail(const Session &session, const QString &user, const MailContent &mail)
 {
-    Folder sent = sentItemsFolder(db, user);
+    Folder sent = sentItemsFolder(session, user);
     Messages items = sent.messages();
     Message message = items.Add(mail.subject, kMailClass);
     Fields fields = message.fields();
     fields.Item(PR_SENDER_NAME).SetValue(user);
     fields.Item(PR_DISPLAY_TO).SetValue(mail.to);
     fields.Item(PR_BODY).SetValue(mail.body);
-    fields.Item(PR_MESSAGE_DELIVERY_TIME).SetValue(QDateTime::fromMSecsSinceEpoch(db.now(), Qt::UTC));
+    fields.Item(PR_MESSAGE_DELIVERY_TIME).SetValue(session.storeTime());
     for (const MailAttachment &attachment : mail.attachments)
         message.addAttachment(attachment.displayName, attachment.bytes);
     message.Update();

@@ -11,7 +11,7 @@
 
 namespace quillon {
 
-class StoreDb;
+class Session;
 
 inline const QString kSentItemsName = QStringLiteral("Sent Items");
 inline const QString kMailboxPrefix = QStringLiteral("Mailbox - ");
@@ -34,10 +34,10 @@ QString sendProblem(const MailContent &mail);
 
 // The "Sent Items" folder of the user's mailbox store ("Mailbox - " + user,
 // else the first Exchange store that has one). Throws NotFound.
-Folder sentItemsFolder(StoreDb &db, const QString &user);
+Folder sentItemsFolder(const Session &session, const QString &user);
 
 // Stores the mail in "Sent Items" in one update, with the user as sender and
 // now as its delivery time; returns the new message's entry ID.
-QString storeSentMail(StoreDb &db, const QString &user, const MailContent &mail);
+QString storeSentMail(const Session &session, const QString &user, const MailContent &mail);
 
 } // namespace quillon

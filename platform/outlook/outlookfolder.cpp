@@ -8,7 +8,7 @@
 #include "platform/mapierror.h"
 #include "platform/outlook/folderwindow.h"
 #include "platform/outlook/outlookstate.h"
-#include "platform/store/db/storedb.h"
+#include "platform/store/session.h"
 
 namespace quillon {
 
@@ -34,7 +34,7 @@ Folder OutlookFolder::storeFolder() const
     if (m_folder.isNull())
         return m_state->folder(m_entryId, m_storeId);
     try {
-        return m_state->store().cachedFolder(m_folder);
+        return m_state->store().CachedFolder(m_folder);
     } catch (const MapiError &e) {
         if (e.number() == err::NotLoggedOn)
             throw;
@@ -61,7 +61,7 @@ std::optional<OutlookFolder> OutlookFolder::Parent() const
         const Folder folder = storeFolder();
         if (folder.ParentID().isEmpty())
             return std::nullopt;
-        const Folder parent = m_state->store().cachedParent(folder);
+        const Folder parent = m_state->store().CachedParent(folder);
         if (parent.isNull())
             return std::nullopt;
         return OutlookFolder(m_state, parent);

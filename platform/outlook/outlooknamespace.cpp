@@ -3,11 +3,12 @@
 // folders by entry ID.
 #include "platform/outlook/outlook.h"
 
+#include "platform/mapierror.h"
 #include "platform/outlook/outlookstate.h"
 #include "platform/os/keyring.h"
 #include "platform/profiles.h"
 #include "platform/prompter.h"
-#include "platform/store/db/storedb.h"
+#include "platform/store/session.h"
 
 namespace quillon {
 
@@ -54,18 +55,15 @@ void OutlookNamespace::Logon(const QString &profileName, const QString &password
     }
 
     // Only a complete log-on replaces the namespace's session.
-    std::shared_ptr<StoreDb> db;
-    if (!newSession)
-        db = StoreDb::openedFor(profile.storeFile, profile.userName);
-    if (!db)
-        db = StoreDb::open(profile.storeFile, profile.userName);
-    m_state->db = std::move(db);
+    auto session = std::make_shared<Session>();
+    session->logonToStore(profile, newSession);
+    m_state->session = std::move(session);
     m_state->user = profile.userName;
 }
 
 bool OutlookNamespace::loggedOn() const
 {
-    return m_state && m_state->db;
+    return m_state && m_state->session && m_state->session->loggedOn();
 }
 
 OutlookFolder OutlookNamespace::GetFolderFromID(const QString &entryId, const QString &storeId) const

@@ -3,24 +3,25 @@
 #include "platform/outlook/outlookstate.h"
 
 #include "platform/mapierror.h"
-#include "platform/store/db/storedb.h"
+#include "platform/store/entryid.h"
+#include "platform/store/session.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
 namespace quillon {
 
-StoreDb &OutlookState::store() const
+Session &OutlookState::store() const
 {
-    if (!db)
+    if (!session || !session->loggedOn())
         throw MapiError(err::NotLoggedOn, kMailClientSource,
                         QStringLiteral("The mail client is not logged on to a profile."));
-    return *db;
+    return *session;
 }
 
 Folder OutlookState::folder(const QString &entryId, const QString &storeId) const
 {
-    StoreDb &db = store();
+    const Session &db = store();
     const auto notFound = [&](const QString &why) {
         return MapiError(err::NotFound, kMailClientSource,
                          QStringLiteral("The mail client cannot find the folder \"%1\": %2")
@@ -30,7 +31,7 @@ Folder OutlookState::folder(const QString &entryId, const QString &storeId) cons
         throw notFound(QStringLiteral("that is no folder ID."));
     Folder found;
     try {
-        found = db.folderById(entryId, storeId);
+        found = db.GetFolder(entryId, storeId);
     } catch (const MapiError &e) {
         throw notFound(e.description());
     }
@@ -43,9 +44,9 @@ Folder OutlookState::folder(const QString &entryId, const QString &storeId) cons
 
 QString OutlookState::storeNameOfRoot(const QString &rootFolderId) const
 {
-    for (const StoreRecord &record : store().stores()) {
-        if (record.rootFolderId == rootFolderId)
-            return record.name;
+    for (const InfoStore &info : store().InfoStores()) {
+        if (info.rootFolderId == rootFolderId)
+            return info.Name;
     }
     return {};
 }

@@ -15,20 +15,22 @@ class QWidget;
 namespace quillon {
 
 class Folder;
-class StoreDb;
+class Session;
 
 inline const QString kMailClientSource = QStringLiteral("Quillon Mail");
 
 struct OutlookState
 {
-    std::shared_ptr<StoreDb> db;
+    // The mail client's own session on the profile's store; it shares the
+    // program's connection unless a new session was asked for.
+    std::shared_ptr<Session> session;
     QString user;
     // Folder windows still open, the most recently shown last. The active
     // explorer is the last one of them.
     QList<QPointer<QWidget>> windows;
 
     // Throws NotLoggedOn before the namespace's log-on.
-    StoreDb &store() const;
+    Session &store() const;
     // The store's folder by entry ID, in `storeId` when that is not empty.
     // Throws NotFound for anything that names no folder, a store's name
     // included.

@@ -217,6 +217,22 @@ void Session::setScriptVersionBytes(qint64 bytes)
         m_db->setScriptVersionBytes(bytes);
 }
 
+void Session::logonToStore(const Profile &profile, bool newSession)
+{
+    m_logonProblem.clear();
+    std::shared_ptr<StoreDb> db;
+    if (!newSession)
+        db = StoreDb::openedFor(profile.storeFile, profile.userName);
+    if (!db)
+        db = StoreDb::open(profile.storeFile, profile.userName);
+    Logoff();
+    db->setScriptVersionLimit(m_scriptVersionLimit);
+    db->setScriptVersionBytes(m_scriptVersionBytes);
+    m_db = std::move(db);
+    m_profile = profile.name;
+    m_user = profile.userName;
+}
+
 void Session::setScriptVersionLimit(int limit)
 {
     m_scriptVersionLimit = limit;
@@ -307,6 +323,27 @@ Folder Session::GetFolder(const QString &entryId, const QString &storeId) const
     if (!m_db)
         throw notLoggedOn();
     return m_db->folderById(entryId, storeId);
+}
+
+Folder Session::CachedFolder(const Folder &folder) const
+{
+    if (!m_db)
+        throw notLoggedOn();
+    return m_db->cachedFolder(folder);
+}
+
+Folder Session::CachedParent(const Folder &folder) const
+{
+    if (!m_db)
+        throw notLoggedOn();
+    return m_db->cachedParent(folder);
+}
+
+QDateTime Session::storeTime() const
+{
+    if (!m_db)
+        throw notLoggedOn();
+    return QDateTime::fromMSecsSinceEpoch(m_db->now(), Qt::UTC);
 }
 
 Message Session::GetMessage(const QString &entryId, const QString &storeId) const

@@ -6,6 +6,7 @@
 #include "platform/store/folder.h"
 #include "platform/store/proptags.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -14,6 +15,7 @@
 namespace quillon {
 
 class StoreDb;
+struct Profile;
 
 struct InfoStore
 {
@@ -44,6 +46,12 @@ public:
     // (cancel: UserCancel; three refused: LogonFailed). A missing or
     // unusable store fails with LogonFailed, naming it.
     void Logon(const QString &profileName);
+    // A second client's log-on (the mail client's): the store of `profile`
+    // as its user, the profile's password already checked by the caller.
+    // Unless `newSession`, the connection this program already has open on
+    // that store for that user is shared, with its folder cache and its
+    // lock. Throws NotFound or DiskError as the store file's open does.
+    void logonToStore(const Profile &profile, bool newSession);
     void Logoff();
     bool loggedOn() const;
 
@@ -68,6 +76,8 @@ public:
     QString profileName() const;
     QString CurrentUser() const;
     QString Version() const;
+    // The store's clock: the time it stamps on what it writes.
+    QDateTime storeTime() const;
     // The value handed unread to the events object.
     std::shared_ptr<StoreDb> handle() const;
 
@@ -91,6 +101,13 @@ public:
     QList<InfoStore> InfoStores() const;
     // Throws NotFound / InvalidEntryId for an unknown ID.
     Folder GetFolder(const QString &entryId, const QString &storeId) const;
+    // `folder` and its parent (null for a store's root) as this session's
+    // folder cache holds them now, without asking the store whether another
+    // program changed it: for a walk up from a folder just looked up. A
+    // folder of another session is looked up by its ID. NotFound when it is
+    // gone.
+    Folder CachedFolder(const Folder &folder) const;
+    Folder CachedParent(const Folder &folder) const;
     // The store ID may be empty: entry IDs are unique across the server.
     Message GetMessage(const QString &entryId, const QString &storeId = {}) const;
 

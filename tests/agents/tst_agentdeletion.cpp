@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <sqlite3.h>
 
@@ -166,7 +167,7 @@ void TestAgentDeletion::onlyAgentTurnsFolderIntoFolderWithoutAgents()
     const int nodesBefore = tree->count();
 
     h.prompts().expectMessage(PromptAnswer::Yes);
-    h.window().toolButton(QStringLiteral("Delete"))->trigger();
+    h.window().toolButton(QStringLiteral("Delete"))->click();
 
     QCOMPARE(h.prompts().messageTexts(),
              QStringList{QStringLiteral("Are you sure you want to delete 'Auto Reply'?")});
@@ -450,12 +451,9 @@ void TestAgentDeletion::deletionSelectsTheFolderAsAClickWould()
     QTest::keyClicks(&h.pane(), QStringLiteral("edited "));
     QVERIFY(w.selection().blnPreviewDirty());
 
-    QAction *deleteButton = w.toolButton(cmd::tbDelete);
-    QWidget *button = nullptr;
-    for (QToolBar *bar : w.findChildren<QToolBar *>())
-        if (QWidget *b = bar->widgetForAction(deleteButton))
-            button = b;
+    QToolButton *button = w.toolButton(cmd::tbDelete);
     QVERIFY(button);
+    QVERIFY(w.findChild<QToolBar *>()->isAncestorOf(button));
     h.prompts().expectMessage(PromptAnswer::Yes);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(h.prompts().messageTexts(),
@@ -521,7 +519,7 @@ void TestAgentDeletion::folderPropertiesOfFolderOrAgentsFolder()
         ModalDriver::accept(w);
     });
     // Once per click of the toolbar button.
-    h.window().toolButton(QStringLiteral("Properties"))->trigger();
+    h.window().toolButton(QStringLiteral("Properties"))->click();
     QVERIFY(step->ran);
     QCOMPARE(shown, QStringList({kFolderPropertiesName, QStringLiteral("Sales"),
                                  QStringLiteral("\\Public Folders\\All Public Folders\\Sales")}));

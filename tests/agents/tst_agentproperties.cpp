@@ -32,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -176,7 +177,7 @@ TestAgentProperties::openProperties(ScriptHarness &h, std::function<void(frmProp
         else
             ModalDriver::reject(w);
     });
-    h.window().toolButton(QStringLiteral("Agent Properties"))->trigger();
+    h.window().toolButton(QStringLiteral("Agent Properties"))->click();
     return step;
 }
 
@@ -191,7 +192,7 @@ void TestAgentProperties::mask9OpensAndSurvivesARename()
     QStringList checked;
     bool scheduleEnabled = false;
     QString selectedName, caption;
-    AgentFacts facts;
+    AgentLabels facts;
     ScheduleSpec opened;
     h.prompts().expectMessage(PromptAnswer::Yes);
     auto step = openProperties(h, [&](frmProperties *d) {
@@ -358,7 +359,7 @@ void TestAgentProperties::missingHandlerGivesAnEmptyLabel()
     const QString id = h.store().agent(h.salesId(), def);
     START_HARNESS(h);
     h.select(id);
-    AgentFacts facts;
+    AgentLabels facts;
     facts.handler = QStringLiteral("not read");
     auto step = openProperties(h, [&](frmProperties *d) {
         facts = d->facts();
@@ -637,7 +638,7 @@ void TestAgentProperties::newAgentFromAScriptFile()
         child<QCheckBox>(d, "chkNew")->setChecked(true);
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
-    h.window().toolButton(QStringLiteral("New"))->trigger();
+    h.window().toolButton(QStringLiteral("New"))->click();
     QVERIFY(step->ran);
 
     const FileDialogSetup open = h.prompts().prompts().first().file;
@@ -693,7 +694,7 @@ void TestAgentProperties::newAgentKeepsItsEmptyStartAsAVersion()
         ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
     });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    h.window().toolButton(QStringLiteral("New"))->trigger();
+    h.window().toolButton(QStringLiteral("New"))->click();
     QVERIFY(step->ran);
 
     QString greeter;

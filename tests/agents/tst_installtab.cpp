@@ -224,9 +224,10 @@ void tst_InstallTab::controlsAsDesigned()
     QCOMPARE(tab<QLabel>("lblTargets")->text(), QString("Target Folders:"));
     auto *grid = tab<Grid>("SSDBTarget");
     const GridModel *rows = grid->rows();
-    QCOMPARE(rows->columnCount(), 3);
+    // The folder path shows; the folder itself is each row's object, in no
+    // column, hidden or not.
+    QCOMPARE(rows->columnCount(), 1);
     QVERIFY(!grid->isColumnHidden(0));
-    QVERIFY(grid->isColumnHidden(1) && grid->isColumnHidden(2));
 }
 
 void tst_InstallTab::chooseSourceAndName()
@@ -363,8 +364,8 @@ void tst_InstallTab::oneTargetInstallsAndShowsTheAgent()
     const GridModel *rows = grid->rows();
     QCOMPARE(rows->rowCount(), 1);
     QCOMPARE(rows->cell(0, 0), QString("\\Public Folders\\Sales"));
-    QCOMPARE(rows->cell(0, 1), m_sales);
-    QCOMPARE(rows->cell(0, 2), m_window->tree()->tag(m_sales));
+    QCOMPARE(rows->object(0), (RowObject{m_sales, m_window->tree()->tag(m_sales)}));
+    QCOMPARE(rows->index(0, 0).data(GridModel::EntryIdRole).toString(), m_sales);
 
     m_prompter.expectMessage(PromptAnswer::Yes);
     m_prompter.expectMessage(PromptAnswer::Ok);
@@ -650,8 +651,8 @@ void tst_InstallTab::mixedPickerSelection()
     auto *grid = tab<Grid>("SSDBTarget");
     const GridModel *rows = grid->rows();
     QCOMPARE(rows->rowCount(), 2);
-    QCOMPARE(rows->cell(0, 1), m_sales);
-    QCOMPARE(rows->cell(1, 1), m_orders);
+    QCOMPARE(rows->object(0).entryId, m_sales);
+    QCOMPARE(rows->object(1).entryId, m_orders);
 }
 
 void tst_InstallTab::cancelledPickerEmptiesTheList()

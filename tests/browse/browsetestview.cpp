@@ -4,13 +4,13 @@
 
 #include "browse/browser.h"
 #include "browse/keyedtree.h"
-#include "shell/commandtable.h"
 #include "shell/wiring.h"
 #include "textedit/textedits.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -28,35 +28,16 @@ BrowseTestView::BrowseTestView()
     layout->addWidget(m_preview);
     resize(500, 500);
 
-    for (const MenuDef &menuDef : mainMenus()) {
-        QMenu *menu = m_menuBar->addMenu(menuDef.caption);
-        menu->setObjectName(menuDef.name);
-        for (const MenuItemDef &def : menuDef.items) {
-            QAction *action = def.separator ? menu->addSeparator() : menu->addAction(def.caption);
-            action->setObjectName(def.name);
-            action->setShortcut(def.shortcut);
-            action->setVisible(!def.hidden);
-            if (def.checkable) {
-                action->setCheckable(true);
-                action->setChecked(true);
-            }
-            if (!def.name.isEmpty())
-                m_menuItems.insert(def.name, action);
-        }
-    }
-    for (const ToolButtonDef &def : toolbarButtons()) {
-        if (def.key.isEmpty())
-            continue;
-        auto *action = new QAction(def.key, this);
-        action->setToolTip(def.toolTip);
-        m_toolButtons.insert(def.key, action);
-    }
+    m_commands.buildMenus(m_menuBar, this);
+    auto *toolbar = new QToolBar(this);
+    toolbar->hide();
+    m_commands.buildToolbar(toolbar, {});
     for (const QString &name : {QStringLiteral("mnuFileExport"), QStringLiteral("mnuFileInstalledAgents")})
-        m_menuItems.value(name)->setEnabled(false);
+        m_commands.menuItem(name)->setEnabled(false);
 
-    connect(m_menuItems.value(QStringLiteral("mnuViewFolderTree")), &QAction::toggled, m_tree,
+    connect(m_commands.menuItem(QStringLiteral("mnuViewFolderTree")), &QAction::toggled, m_tree,
             &QWidget::setVisible);
-    connect(m_menuItems.value(QStringLiteral("mnuViewPreview")), &QAction::toggled, m_preview,
+    connect(m_commands.menuItem(QStringLiteral("mnuViewPreview")), &QAction::toggled, m_preview,
             &QWidget::setVisible);
     // Every edit of the pane's text marks it changed, as the script
     // editing code does in the real window.
@@ -100,7 +81,7 @@ QStringList BrowseTestView::enabledMenuItems(const QStringList &names) const
 {
     QStringList enabled;
     for (const QString &name : names)
-        if (QAction *action = m_menuItems.value(name); action && action->isEnabled())
+        if (QAction *action = m_commands.menuItem(name); action && action->isEnabled())
             enabled.append(name);
     return enabled;
 }
@@ -109,7 +90,7 @@ QStringList BrowseTestView::enabledToolButtons(const QStringList &keys) const
 {
     QStringList enabled;
     for (const QString &key : keys)
-        if (QAction *action = m_toolButtons.value(key); action && action->isEnabled())
+        if (QToolButton *button = m_commands.toolButton(key); button && button->isEnabled())
             enabled.append(key);
     return enabled;
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // A stand-in main window for the browsing suites: the real tree, preview,
-// menus and toolbar actions built from the window's command tables, and a
+// commands, menus and toolbar built from the window's command table, and a
 // record of what the status bar, the caption and the wait cursor were told.
 // The parts of the real window that belong to other subsystems (layout,
 // settings, the preview's editing) are left out; the two View switches
 // only show and hide their pane.
 #pragma once
 
+#include "shell/commandcollection.h"
 #include "ui/appglobals.h"
 #include "ui/mainview.h"
 
@@ -47,8 +48,9 @@ public:
     KeyedTree *pickerTree() override { return m_pickerTree; }
     QPlainTextEdit *preview() override { return m_preview; }
     SelectionState &selection() override { return m_selection; }
-    QAction *menuItem(const QString &name) override { return m_menuItems.value(name); }
-    QAction *toolButton(const QString &key) override { return m_toolButtons.value(key); }
+    Command *command(const QString &name) override { return m_commands.command(name); }
+    QAction *menuItem(const QString &name) override { return m_commands.menuItem(name); }
+    QToolButton *toolButton(const QString &key) override { return m_commands.toolButton(key); }
     void setPicker(QWidget *pickerWindow, KeyedTree *pickerTree) override;
     void setCaption(const QString &text) override { caption = text; }
     void StatBar(const QString &text, bool wait = false) override;
@@ -68,8 +70,7 @@ private:
     QWidget *m_picker = nullptr;
     KeyedTree *m_pickerTree = nullptr;
     Browser *m_browser = nullptr;
-    QHash<QString, QAction *> m_menuItems;
-    QHash<QString, QAction *> m_toolButtons;
+    CommandCollection m_commands;
     bool m_keyPreview = false;
 };
 

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -622,7 +623,7 @@ void tst_Browser::favoriteWithoutAValueSaysSo()
     m_view->browser().RefreshFolders();
     select(m_ids.sales);
     m_prompter->expectMessage(PromptAnswer::Ok);
-    m_view->toolButton("Favorite")->trigger();
+    m_view->toolButton("Favorite")->click();
     QCOMPARE(m_prompter->messageTexts(),
              QStringList({"No favorite folder has been set.\rSelect a folder and press F9\r"
                           "to set a favorite folder."}));
@@ -637,7 +638,7 @@ void tst_Browser::favoriteThatIsGoneSaysSo()
     select(m_ids.sales);
     SetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::FavoriteID, "DEADBEEF", REG_SZ);
     m_prompter->expectMessage(PromptAnswer::Ok);
-    m_view->toolButton("Favorite")->trigger();
+    m_view->toolButton("Favorite")->click();
     QCOMPARE(m_prompter->messageTexts(),
              QStringList({"The folder or agent marked as favorite is not available in this session."}));
     QCOMPARE(m_prompter->last().icon, PromptIcon::Information);
@@ -658,7 +659,7 @@ void tst_Browser::favoriteAgentIsFoundAfterARestart()
     m_view->logOn();
     m_view->browser().RefreshFolders();
     m_view->menuItem("mnuViewFolderTree")->trigger(); // with the tree hidden
-    m_view->toolButton("Favorite")->trigger();
+    m_view->toolButton("Favorite")->click();
     QCOMPARE(m_view->tree()->selectedKey(), m_ids.routingAgent);
     QVERIFY(m_view->tree()->isNodeShown(m_ids.routingAgent));
     QVERIFY(m_view->menuItem("mnuViewFolderTree")->isChecked());
@@ -676,7 +677,7 @@ void tst_Browser::favoriteOfTheRootIsNoFavorite()
     m_view->menuItem("mnuViewFavorite")->trigger();
     QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::FavoriteID), QVariant(QString()));
     m_prompter->expectMessage(PromptAnswer::Ok);
-    m_view->toolButton("Favorite")->trigger();
+    m_view->toolButton("Favorite")->click();
     QVERIFY(m_prompter->messageTexts().first().startsWith("No favorite folder has been set."));
 }
 

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -139,7 +140,7 @@ void tst_MainWindow::favoriteRoundTripThroughTheWindow()
     browser().GotoNode(m_sales);
     w->menuItem("mnuViewFolderTree")->trigger(); // the real switch hides the tree
     QVERIFY(!w->menuItem("mnuViewFolderTree")->isChecked());
-    w->toolButton("Favorite")->trigger();
+    w->toolButton("Favorite")->click();
     QCOMPARE(w->tree()->selectedKey(), m_agent);
     QVERIFY(w->menuItem("mnuViewFolderTree")->isChecked());
     QVERIFY(w->tree()->isVisible());

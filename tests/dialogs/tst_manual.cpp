@@ -46,7 +46,7 @@ const QString kEllipsis = QStringLiteral("…");
 const QString kKeyPattern =
     QStringLiteral("((?:Ctrl\\+|Alt\\+|Shift\\+)*(?:F\\d{1,2}|Del|Esc|[A-Z]|Left|Right|Home))");
 
-struct Command
+struct MenuEntry
 {
     QString caption; // as shown, without the access key's "&"
     QStringList keys;
@@ -109,14 +109,14 @@ private Q_SLOTS:
     void everyWindowTheManualNamesHasThatTitle();
 
 private:
-    const Command *commandNamed(const QString &menu, const QString &text) const;
+    const MenuEntry *commandNamed(const QString &menu, const QString &text) const;
 
     ScriptedPrompter m_prompter;
     std::unique_ptr<PrompterInstaller> m_installed;
     std::unique_ptr<StoreFixture> m_fixture;
     std::unique_ptr<frmMain> m_window;
     QMap<QString, QString> m_pages; // file name -> decoded HTML
-    QHash<QString, QList<Command>> m_menus; // menu caption -> its items in order
+    QHash<QString, QList<MenuEntry>> m_menus; // menu caption -> its items in order
     QSet<QString> m_boundKeys;
 };
 
@@ -143,13 +143,13 @@ void tst_Manual::initTestCase()
     const QString nodeText = tree->text(sales);
 
     for (QAction *menuAction : m_window->menuBar()->actions()) {
-        QList<Command> items;
+        QList<MenuEntry> items;
         for (QAction *item : menuAction->menu()->actions()) {
             if (item->isSeparator())
                 continue;
             QString caption = item->text().remove(QLatin1Char('&')).trimmed();
             caption.replace(nodeText, kEllipsis);
-            items << Command{caption, keyTexts(item->shortcuts()), item->isVisible()};
+            items << MenuEntry{caption, keyTexts(item->shortcuts()), item->isVisible()};
             m_boundKeys.unite(QSet<QString>(items.last().keys.cbegin(), items.last().keys.cend()));
         }
         m_menus.insert(menuAction->text().remove(QLatin1Char('&')), items);
@@ -174,7 +174,7 @@ void tst_Manual::cleanupTestCase()
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
 }
 
-const Command *tst_Manual::commandNamed(const QString &menu, const QString &text) const
+const MenuEntry *tst_Manual::commandNamed(const QString &menu, const QString &text) const
 {
     // The longest caption the text begins with: "Save Script As..." over
     // "Save Script". Captions hold "…" where the menu shows the node's
@@ -182,8 +182,8 @@ const Command *tst_Manual::commandNamed(const QString &menu, const QString &text
     const auto items = m_menus.constFind(menu);
     if (items == m_menus.cend())
         return nullptr;
-    const Command *found = nullptr;
-    for (const Command &item : *items) {
+    const MenuEntry *found = nullptr;
+    for (const MenuEntry &item : *items) {
         if (text.startsWith(item.caption) && (!found || item.caption.size() > found->caption.size()))
             found = &item;
     }
@@ -213,7 +213,7 @@ void tst_Manual::theMenuTableListsEveryMenuItemInOrder()
         QStringList shown;
         const QStringList menus = alone ? m_menus.keys() : QStringList{menu};
         for (const QString &name : menus) {
-            for (const Command &item : m_menus.value(name)) {
+            for (const MenuEntry &item : m_menus.value(name)) {
                 if (item.visible != alone)
                     shown << item.caption + QLatin1Char('|') + item.keys.join(QStringLiteral(", "));
             }
@@ -258,7 +258,7 @@ void tst_Manual::everyMenuCommandTheManualNamesIsOne()
         text.remove(QRegularExpression(QStringLiteral("</?b>")));
         for (auto m = reference.globalMatch(text); m.hasNext();) {
             const QRegularExpressionMatch r = m.next();
-            const Command *item = commandNamed(r.captured(1), r.captured(2));
+            const MenuEntry *item = commandNamed(r.captured(1), r.captured(2));
             ++named;
             if (!item) {
                 problems << QStringLiteral("%1: %2 > %3 is no item of the %2 menu")

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The grid: filling it from lines, its columns as the windows give them, its
+// The grid: filling it with rows, a cell's one-line text, its columns as the
+// windows give them, the identifiers as item data, its
 // font keys, the text export read back, a printout read back from PDF, the
 // Save As flow and the modal-window helper.
 #include "grids/grid.h"
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,8 +41,8 @@ using namespace quillon;
 
 namespace {
 
-// Three shown columns, one check-box column and a hidden identifier, as the
-// installed-agents list has them in small.
+// Two text columns, one check-box column and a column of width 0, which is
+// hidden.
 QList<GridColumn> agentColumns()
 {
     return {
@@ -49,6 +51,40 @@ QList<GridColumn> agentColumns()
         {QStringLiteral("New"), 900, false, true},
         {QStringLiteral("Entry ID"), 0, false, false},
     };
+}
+
+// A row written as one line for brevity, its cells separated by tabs: in
+// the third column, agentColumns' check box, "-1" and "0" stand for checked
+// and not.
+GridRow rowOf(const QString &line)
+{
+    GridRow row;
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    for (int c = 0; c < cells.size(); ++c) {
+        const QString &cell = cells.at(c);
+        if (c == 2 && (cell == kGridChecked || cell == kGridUnchecked))
+            row.cells << QVariant(cell == kGridChecked);
+        else
+            row.cells << QVariant(cell);
+    }
+    return row;
+}
+
+QList<GridRow> rowsOf(const QStringList &lines)
+{
+    QList<GridRow> rows;
+    for (const QString &line : lines)
+        rows << rowOf(line);
+    return rows;
+}
+
+// Every cell text of a row, those beyond the last column included.
+QStringList cellsOf(const GridModel &model, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < model.cellCount(row); ++c)
+        cells << model.cell(row, c);
+    return cells;
 }
 
 } // namespace
@@ -61,17 +97,20 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void linesFillTheColumns_data();
-    void linesFillTheColumns();
+    void rowsFillTheColumns_data();
+    void rowsFillTheColumns();
     void checkBoxAndHiddenColumns();
     void captionStripStandsAboveTheHeadings();
-    void manyLinesResetTheModelOnce();
+    void manyRowsResetTheModelOnce();
     void modelPassesTheModelTester();
     void fontKeysStepTheCellsAndTheHeadingFollows();
     void keyboardMovesThroughRowsAndTabLeaves();
     void enterActsOnTheRowOrPressesTheDefault_data();
     void enterActsOnTheRowOrPressesTheDefault();
     void textExportRoundTrip();
+    void cellTextIsOneLine_data();
+    void cellTextIsOneLine();
+    void awkwardTextStaysInItsColumn();
     void printShowsHeaderFooterCaptionsAndRewrittenRows();
     void printMarginsFollowThePageSetup();
     void printDialogsFollowTheFlag_data();
@@ -111,7 +150,7 @@ void tst_Grid::cleanup()
     m_dir.reset();
 }
 
-void tst_Grid::linesFillTheColumns_data()
+void tst_Grid::rowsFillTheColumns_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("cells");
@@ -131,21 +170,21 @@ void tst_Grid::linesFillTheColumns_data()
         << "a\t\t-1" << QStringList{"a", "", "-1", ""} << QStringList{"a", "", "-1"};
 }
 
-void tst_Grid::linesFillTheColumns()
+void tst_Grid::rowsFillTheColumns()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, cells);
     QFETCH(QStringList, fields);
     GridModel model;
     model.setColumns(agentColumns());
-    model.addLine(QStringLiteral("first\trow"));
-    model.addLine(line);
+    model.addRow(rowOf(QStringLiteral("first\trow")));
+    model.addRow(rowOf(line));
     QCOMPARE(model.rowCount(), 2);
     QStringList got;
     for (int c = 0; c < model.columnCount(); ++c)
         got << model.cell(1, c);
     QCOMPARE(got, cells);
-    QCOMPARE(model.fields(1), fields);
+    QCOMPARE(cellsOf(model, 1), fields);
     // The row before is untouched.
     QCOMPARE(model.cell(0, 1), QStringLiteral("row"));
 }
@@ -155,7 +194,7 @@ void tst_Grid::checkBoxAndHiddenColumns()
     Grid grid;
     grid.setObjectName(QStringLiteral("SSDBGrid1"));
     grid.setColumns(agentColumns());
-    grid.rows()->addLines({QStringLiteral("a\t\\Sales\t-1\tE1"), QStringLiteral("b\t\\HR\t0\tE2")});
+    grid.rows()->addRows(rowsOf({QStringLiteral("a\t\\Sales\t-1\tE1"), QStringLiteral("b\t\\HR\t0\tE2")}));
     grid.resize(800, 300);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -207,7 +246,7 @@ void tst_Grid::checkBoxAndHiddenColumns()
     QCOMPARE(marked(region(0, 0.05, 0.25), background.copy(plain.rect())), 0);
     // A refill keeps the hidden column hidden.
     model->clear();
-    model->addLines({QStringLiteral("c\t\\Sales\t0\tE3")});
+    model->addRows(rowsOf({QStringLiteral("c\t\\Sales\t0\tE3")}));
     QVERIFY(grid.isColumnHidden(3));
     QCOMPARE(grid.columnWidth(1), qRound(1488 * grid.logicalDpiX() / 1440.0));
     QCOMPARE(grid.currentRow(), -1);
@@ -217,7 +256,7 @@ void tst_Grid::captionStripStandsAboveTheHeadings()
 {
     Grid grid;
     grid.setColumns(agentColumns());
-    grid.rows()->addLine(QStringLiteral("a\tb"));
+    grid.rows()->addRow(rowOf(QStringLiteral("a\tb")));
     grid.resize(600, 300);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -241,7 +280,7 @@ void tst_Grid::captionStripStandsAboveTheHeadings()
     QVERIFY(strip->width() >= rows.width());
     // A relayout (a resize, a refill) keeps it so.
     grid.resize(700, 320);
-    grid.rows()->addLines({QStringLiteral("c"), QStringLiteral("d")});
+    grid.rows()->addRows(rowsOf({QStringLiteral("c"), QStringLiteral("d")}));
     QCoreApplication::processEvents();
     QCOMPARE(grid.viewport()->geometry().top(), rows.top());
     QVERIFY(grid.horizontalHeader()->geometry().bottom() < grid.viewport()->geometry().top());
@@ -251,7 +290,7 @@ void tst_Grid::captionStripStandsAboveTheHeadings()
     QTRY_COMPARE(grid.viewport()->mapTo(&grid, QPoint(0, 0)).y(), rowTopWithout);
 }
 
-void tst_Grid::manyLinesResetTheModelOnce()
+void tst_Grid::manyRowsResetTheModelOnce()
 {
     GridModel model;
     model.setColumns(agentColumns());
@@ -260,7 +299,7 @@ void tst_Grid::manyLinesResetTheModelOnce()
     QStringList lines;
     for (int i = 0; i < 5000; ++i)
         lines << QStringLiteral("agent %1\t\\Folder %1\t0\tE%1").arg(i);
-    model.addLines(lines);
+    model.addRows(rowsOf(lines));
     QCOMPARE(resets.size(), 1);
     QCOMPARE(inserts.size(), 0);
     QCOMPARE(model.rowCount(), 5000);
@@ -272,11 +311,11 @@ void tst_Grid::modelPassesTheModelTester()
     GridModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setColumns(agentColumns());
-    model.addLine(QStringLiteral("a\tb"));
-    model.addLines({QStringLiteral("c\td\t-1\tE\tx"), QString()});
+    model.addRow(rowOf(QStringLiteral("a\tb")));
+    model.addRows(rowsOf({QStringLiteral("c\td\t-1\tE\tx"), QString()}));
     model.setColumns(agentColumns().mid(0, 2));
     model.clear();
-    model.addLine(QStringLiteral("e"));
+    model.addRow(rowOf(QStringLiteral("e")));
 }
 
 void tst_Grid::fontKeysStepTheCellsAndTheHeadingFollows()
@@ -329,8 +368,8 @@ struct KeyboardWindow
     bool open()
     {
         grid->setColumns({{QStringLiteral("A"), 1000}, {QStringLiteral("B"), 1000}});
-        grid->rows()->addLines({QStringLiteral("a1\tb1"), QStringLiteral("a2\tb2"),
-                                QStringLiteral("a3\tb3")});
+        grid->rows()->addRows(rowsOf({QStringLiteral("a1\tb1"), QStringLiteral("a2\tb2"),
+                                QStringLiteral("a3\tb3")}));
         deflt->setDefault(true);
         other->setAutoDefault(false);
         grid->setGeometry(0, 0, 300, 150);
@@ -421,7 +460,7 @@ void tst_Grid::textExportRoundTrip()
         QStringLiteral("wide\tb\t0\tE3\textra"),
         QStringLiteral("Zürich \"quoted\", with comma\t\\Ventes\t0\tE4"),
     };
-    model.addLines(lines);
+    model.addRows(rowsOf(lines));
     const QByteArray text = gridText(model);
     // CR LF after each line, no quoting, empty cells written out.
     QCOMPARE(text,
@@ -436,17 +475,114 @@ void tst_Grid::textExportRoundTrip()
     back.setColumns(agentColumns());
     QStringList read = QString::fromLocal8Bit(text).split(QStringLiteral("\r\n"));
     QCOMPARE(read.takeLast(), QString());
-    back.addLines(read);
+    back.addRows(rowsOf(read));
     QCOMPARE(back.rowCount(), model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int c = 0; c < model.columnCount(); ++c)
             QCOMPARE(back.cell(row, c), model.cell(row, c));
         QCOMPARE(gridRowLine(back, row), gridRowLine(model, row));
     }
-    QCOMPARE(back.fields(2).last(), QStringLiteral("extra"));
+    QCOMPARE(cellsOf(back, 2).last(), QStringLiteral("extra"));
 
     GridModel empty;
     QCOMPARE(gridText(empty), QByteArray());
+}
+
+void tst_Grid::cellTextIsOneLine_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");  // on screen and in the text export
+    QTest::addColumn<QString>("lines"); // on paper
+    QTest::newRow("plain text") << QVariant("Auto Reply") << "Auto Reply" << "Auto Reply";
+    QTest::newRow("a tab is a blank") << QVariant("Tab\there") << "Tab here" << "Tab here";
+    QTest::newRow("a line feed") << QVariant("Line\nbreak") << "Line break" << "Line\nbreak";
+    QTest::newRow("CR LF is one line break")
+        << QVariant("Line\r\nbreak") << "Line break" << "Line\nbreak";
+    QTest::newRow("a lone CR") << QVariant("Line\rbreak") << "Line break" << "Line\nbreak";
+    QTest::newRow("a Unicode line separator")
+        << QVariant(QStringLiteral("Line\u2028break")) << "Line break" << "Line\nbreak";
+    QTest::newRow("commas and quotes stay")
+        << QVariant("Comma, \"quoted\"") << "Comma, \"quoted\"" << "Comma, \"quoted\"";
+    QTest::newRow("checked") << QVariant(true) << "-1" << "-1";
+    QTest::newRow("unchecked") << QVariant(false) << "0" << "0";
+    QTest::newRow("nothing") << QVariant() << "" << "";
+    QTest::newRow("a number") << QVariant(7) << "7" << "7";
+}
+
+void tst_Grid::cellTextIsOneLine()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QFETCH(QString, lines);
+    QCOMPARE(gridCellText(value), text);
+    QCOMPARE(gridCellLines(value), lines);
+    GridModel model;
+    model.setColumns(agentColumns());
+    model.addRow({{QString(), QString(), QVariant(), value}, {}});
+    QCOMPARE(model.cell(0, 3), text);
+    QCOMPARE(model.index(0, 3).data().toString(), lines);
+    // What the grid shows of it, and what the text export writes.
+    Grid grid;
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(grid.itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(model.index(0, 3).data(), QLocale()), text);
+    QCOMPARE(QString::fromLocal8Bit(gridText(model)), QStringLiteral("\t\t\t") + text + "\r\n");
+}
+
+// A name with a tab, a path with a line break: every cell stays in its own
+// column on screen, in the text export and on paper (where the path's
+// second line prints under its first, in the same column), and the row's
+// object is no cell at all.
+void tst_Grid::awkwardTextStaysInItsColumn()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: tools/install-deps.sh installs poppler-utils");
+    GridModel model;
+    model.setColumns(agentColumns().mid(0, 3));
+    model.addRows({{{QStringLiteral("Tab\tName"), QStringLiteral("\\Line\nBreak"), true},
+                    {QStringLiteral("E1"), QStringLiteral("S1")}},
+                   {{QStringLiteral("Comma, \"q\""), QStringLiteral("\\Sales"), false},
+                    {QStringLiteral("E2"), QStringLiteral("S2")}}});
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Tab Name"));
+    QCOMPARE(model.cell(0, 1), QStringLiteral("\\Line Break"));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("\\Line\nBreak"));
+    QCOMPARE(model.index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.value(0, 0).toString(), QStringLiteral("Tab\tName"));
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(model.index(0, c).data(GridModel::EntryIdRole).toString(), QStringLiteral("E1"));
+        QCOMPARE(model.index(1, c).data(GridModel::StoreIdRole).toString(), QStringLiteral("S2"));
+    }
+    QCOMPARE(model.object(1), (RowObject{QStringLiteral("E2"), QStringLiteral("S2")}));
+    QCOMPARE(gridText(model), QByteArray("Tab Name\t\\Line Break\t-1\r\n"
+                                         "Comma, \"q\"\t\\Sales\t0\r\n"));
+
+    const QString pdf = m_dir->filePath(QStringLiteral("awkward.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    GridPrintJob job;
+    job.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+    QCOMPARE(printGridCommand(model, job, printer, false), PrintOutcome::Printed);
+    const QList<PdfPage> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), 1);
+    // The row's first line: the name whole under "Name", the path's first
+    // line under "Folder"; the path's second line under its first.
+    const QList<PdfWord> row = pages.first().lineOf(QStringLiteral("Tab"));
+    QStringList words;
+    for (const PdfWord &w : row)
+        words << w.text;
+    QCOMPARE(words, (QStringList{"Tab", "Name", "\\Line", "-1"}));
+    const QList<PdfWord> captions = pages.first().lineOf(QStringLiteral("Folder"));
+    QCOMPARE(captions.size(), 3);
+    QVERIFY(row.at(1).xMax < captions.at(1).xMin);
+    QVERIFY(row.at(2).xMin >= captions.at(1).xMin - 1);
+    const QList<PdfWord> second = pages.first().lineOf(QStringLiteral("Break"));
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.first().yMin > row.first().yMin);
+    QVERIFY(qAbs(second.first().xMin - row.at(2).xMin) < 1);
+    QVERIFY(second.first().xMax < captions.at(2).xMin);
+    QVERIFY(!pages.first().text().contains(QStringLiteral("E1")));
 }
 
 void tst_Grid::printShowsHeaderFooterCaptionsAndRewrittenRows()
@@ -458,7 +594,7 @@ void tst_Grid::printShowsHeaderFooterCaptionsAndRewrittenRows()
     QStringList lines;
     for (int i = 0; i < 150; ++i)
         lines << QStringLiteral("Agent%1\t\\Public\\Sales%1\t-1\tSECRETID%1").arg(i);
-    model.addLines(lines);
+    model.addRows(rowsOf(lines));
 
     GridPrintJob job;
     job.setup.marginInches = 0.5;
@@ -532,7 +668,7 @@ void tst_Grid::printMarginsFollowThePageSetup()
         QFAIL("pdftotext is missing: tools/install-deps.sh installs poppler-utils");
     GridModel model;
     model.setColumns({{QStringLiteral("Recipient"), 4995, false, false}});
-    model.addLine(QStringLiteral("ann"));
+    model.addRow(rowOf(QStringLiteral("ann")));
     GridPrintJob job;
     job.setup.marginInches = 1.5;
     job.setup.header = QStringLiteral("Left\t");
@@ -569,7 +705,7 @@ void tst_Grid::printDialogsFollowTheFlag()
     QFETCH(bool, printed);
     GridModel model;
     model.setColumns(agentColumns());
-    model.addLine(QStringLiteral("a\tb"));
+    model.addRow(rowOf(QStringLiteral("a\tb")));
     if (setupAnswer >= 0)
         m_prompter.expectPageSetup(setupAnswer == 1);
     if (printAnswer >= 0)
@@ -593,7 +729,7 @@ void tst_Grid::printerThatWillNotStartIsAFailure()
 {
     GridModel model;
     model.setColumns(agentColumns());
-    model.addLine(QStringLiteral("a\tb"));
+    model.addRow(rowOf(QStringLiteral("a\tb")));
     // A PDF in a directory that is not there: the printer cannot start.
     PrintTarget target;
     target.printer = std::make_unique<QPrinter>();
@@ -703,7 +839,7 @@ void tst_Grid::noPrinterAsksWhereThePdfGoes()
         QVERIFY(!target.printer->outputFileName().startsWith(m_dir->path()));
         GridModel model;
         model.setColumns(agentColumns());
-        model.addLine(QStringLiteral("Expenses\t\\Sales"));
+        model.addRow(rowOf(QStringLiteral("Expenses\t\\Sales")));
         QCOMPARE(printGridCommand(model, GridPrintJob{}, *target.printer, false),
                  PrintOutcome::Printed);
         QCOMPARE(fileBytes(chosen), exists ? oldPdf : QByteArray("<missing>"));
@@ -803,7 +939,7 @@ void tst_Grid::printButton()
 
     GridModel model;
     model.setColumns(agentColumns());
-    model.addLine(QStringLiteral("Expenses\t\\Sales"));
+    model.addRow(rowOf(QStringLiteral("Expenses\t\\Sales")));
     const QString where = printGridButton(model, GridPrintJob{}, setup);
 
     QCOMPARE(where, saysWhere ? chosen : QString());
@@ -878,7 +1014,7 @@ void tst_Grid::saveAs()
 
     GridModel model;
     model.setColumns(agentColumns().mid(0, 2));
-    model.addLine(QStringLiteral("a\tb"));
+    model.addRow(rowOf(QStringLiteral("a\tb")));
     const SaveAsOutcome got = quillon::saveAs(textSaveSetup(QStringLiteral("Routing Map.txt"), m_dir->path()),
                                      [&model] { return gridText(model); });
     QCOMPARE(int(got), outcome);
@@ -936,7 +1072,7 @@ void tst_Grid::modalFormLoadsOnceShowsModallyAndUnloads()
     // Loaded by its first use, before it shows: the same window twice.
     QDialog *loaded = form.load(&opener);
     QCOMPARE(form.load(&opener), loaded);
-    loaded->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->addLine(QStringLiteral("one"));
+    loaded->findChild<Grid *>(QStringLiteral("SSDBGrid1"))->rows()->addRow(rowOf(QStringLiteral("one")));
     QCOMPARE(created, 1);
 
     QString seenRow;

@@ -52,11 +52,15 @@ void fill(GridModel &model, const QStringList &captions, int rows,
           const std::function<QStringList(int)> &cells)
 {
     model.setColumns(columnsOf(captions));
-    QStringList lines;
-    for (int row = 0; row < rows; ++row)
-        lines << (QStringList{QStringLiteral("R%1").arg(row, 3, 10, QLatin1Char('0'))} + cells(row))
-                     .join(kGridFieldSeparator);
-    model.addLines(lines);
+    QList<GridRow> lines;
+    for (int row = 0; row < rows; ++row) {
+        GridRow line;
+        line.cells << QStringLiteral("R%1").arg(row, 3, 10, QLatin1Char('0'));
+        for (const QString &cell : cells(row))
+            line.cells << cell;
+        lines << line;
+    }
+    model.addRows(lines);
 }
 
 GridPrintJob jobIn(const QFont &font)
@@ -568,8 +572,8 @@ void tst_GridPrint::rowsAsTheGridShowsThemAndTheFilterSaid()
     GridModel model;
     const QStringList captions{"Key", "Name", "New"};
     model.setColumns({{"Key", 1200}, {"Name", 1200}, {"New", 900, false, true}});
-    model.addLines({"R000\tSales report\t-1", "R001\tArchive\t0", "R002\tSales digest\t-1",
-                    "R003\tCleanup\t0"});
+    model.addRows({{{"R000", "Sales report", true}, {}}, {{"R001", "Archive", false}, {}},
+                   {{"R002", "Sales digest", true}, {}}, {{"R003", "Cleanup", false}, {}}});
     QSortFilterProxyModel shown;
     shown.setSourceModel(&model);
     shown.setFilterKeyColumn(1);

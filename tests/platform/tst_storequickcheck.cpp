@@ -2,8 +2,7 @@
 // The background quick check of a store file: damage the log-on cannot see
 // (zeroed pages of the bindings) is found, a sound file gives nothing, and
 // the check runs once per store file and day, the day noted in the store.
-#include "platform/store/db/storedb.h"
-#include "platform/store/db/storequickcheck.h"
+#include "platform/store/storequickcheck.h"
 #include "platform/store/session.h"
 #include "tests/testlib/storedamage.h"
 #include "tests/testlib/storefixture.h"
@@ -22,7 +21,7 @@ std::optional<QStringList> checked(StoreQuickCheck &check, const Session &sessio
                                    const QDate &day)
 {
     QSignalSpy done(&check, &StoreQuickCheck::finished);
-    if (!check.startIfDue(session.handle(), day))
+    if (!check.startIfDue(session, day))
         return std::nullopt;
     if (!done.wait(60000))
         return QStringList{QStringLiteral("<no end>")};
@@ -51,15 +50,14 @@ void TestStoreQuickCheck::aSoundFileIsCheckedOnceADay()
 
     StoreQuickCheck check;
     QCOMPARE(checked(check, session, kToday), std::optional<QStringList>(QStringList()));
-    QCOMPARE(session.handle()->metaValue(QStringLiteral("quick_check_date")),
-             QStringLiteral("2026-12-18"));
+    QCOMPARE(StoreQuickCheck::checkedOn(session), QStringLiteral("2026-12-18"));
     // Noted in the store itself: another session of the same day skips it.
     Session later;
     later.Logon(StoreFixture::kProfileName);
     StoreQuickCheck again;
-    QVERIFY(!StoreQuickCheck::due(*later.handle(), kToday));
+    QVERIFY(!StoreQuickCheck::due(later, kToday));
     QCOMPARE(checked(again, later, kToday), std::nullopt);
-    QVERIFY(StoreQuickCheck::due(*later.handle(), kToday.addDays(1)));
+    QVERIFY(StoreQuickCheck::due(later, kToday.addDays(1)));
 }
 
 void TestStoreQuickCheck::zeroedBindingPagesAreFound()

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void noWritesNothing();
     void treeWithoutAgentsWritesTheHeader();
     void everyAgentReadBack();
+    void namesWithTabsAndLineBreaksReadBackWhole();
     void overwriteQuestion_data();
     void overwriteQuestion();
     void refusedWriteShowsTheErrorBox();
@@ -163,6 +164,38 @@ void tst_AgentExport::everyAgentReadBack()
     QCOMPARE(c.window->selection().strStoreID, before.strStoreID);
     QCOMPARE(c.window->tree()->selectedKey(), c.expenses);
     QCOMPARE(c.window->statusText(), QStringLiteral("Ready"));
+}
+
+// The CSV quotes a value, so a tab or a line break inside a name stays in
+// its field: a CSV reader gets every name back as it is, in a record of
+// thirteen fields.
+void tst_AgentExport::namesWithTabsAndLineBreaksReadBackWhole()
+{
+    const QStringList names{QStringLiteral("Tab\tName"), QStringLiteral("Line\nBreak"),
+                            QStringLiteral("Two\r\nLines"), QStringLiteral("Say \"hi\", \"bye\"")};
+    c.build(false, [&](StoreFixture &f) {
+        const QString odd = f.folder(c.pub.rootId, "Odd");
+        for (const QString &name : names)
+            f.agent(odd, {.name = name, .eventMask = 9});
+    });
+    QVERIFY(c.open());
+    c.prompter.expectMessage(PromptAnswer::Yes);
+    c.prompter.expectSaveFile(target());
+    run();
+
+    const QList<QStringList> rows = readByPython(target());
+    QCOMPARE(rows.size(), 1 + names.size());
+    QStringList read;
+    for (const QStringList &row : rows.mid(1)) {
+        QCOMPARE(row.size(), 13);
+        QCOMPARE(row.at(1), QStringLiteral("\\Public Folders\\Odd"));
+        QCOMPARE(row.mid(9), (QStringList{"0", "0", "-1", "-1"}));
+        read << row.first();
+    }
+    std::sort(read.begin(), read.end());
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(read, expected);
 }
 
 void tst_AgentExport::overwriteQuestion_data()

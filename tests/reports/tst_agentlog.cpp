@@ -2,7 +2,10 @@
 // Agent Log on the real main window and real store files: the log of the
 // selected agent only, in a file of the private temporary directory that an
 // agent's name cannot move elsewhere, gone once the editor has ended; and
-// the "no logs" box for an agent without a companion message or log.
+// the "no logs" box for an agent without a companion message or log, and
+// for one whose log cannot be read, with the reason in the event log.
+#include "platform/faults.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/tempdir.h"
 #include "reports/agentlog.h"
 #include "scripts/editorcommand.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -23,6 +27,7 @@ private Q_SLOTS:
 
     void noLogs_data();
     void noLogs();
+    void unreadableLogKeepsItsReason();
     void folderNodeDoesNothing();
     void eachAgentItsOwnLog();
     void nameCannotLeaveTheTempDirectory();
@@ -99,6 +104,27 @@ void tst_AgentLog::noLogs()
     QVERIFY(!QApplication::overrideCursor());
 }
 
+void tst_AgentLog::unreadableLogKeepsItsReason()
+{
+    c.build();
+    QVERIFY(c.open());
+    const QString recorder = useRecordingEditor();
+    Faults::set(QStringLiteral("EventsConfig.OpenBoundFolder"),
+                MapiError(err::PermissionDenied, QStringLiteral("MSExchange.Events"),
+                          QStringLiteral("Permission denied")));
+    c.prompter.expectMessage(PromptAnswer::Ok);
+    showLogOf(c.autoReply);
+    Faults::clearAll();
+    QCOMPARE(c.prompter.messageTexts(), QStringList{"There are no logs available for this agent."});
+    QVERIFY(!QFile::exists(recorder + QStringLiteral(".path")));
+    // The user is told there is nothing to show; the log says why.
+    const QList<EventLogEntry> entries = readEventLog();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.last().type, EventType::Error);
+    QCOMPARE(entries.last().text,
+             QStringLiteral("The log of the agent %1 could not be read: Permission denied").arg(c.autoReply));
+}
+
 void tst_AgentLog::folderNodeDoesNothing()
 {
     c.build();
@@ -125,7 +151,7 @@ void tst_AgentLog::eachAgentItsOwnLog()
 
     // The toolbar's Log button runs the same command.
     c.window->browser()->GotoNode(c.expenses);
-    c.window->toolButton(QStringLiteral("Log"))->trigger();
+    c.window->toolButton(QStringLiteral("Log"))->click();
     QCOMPARE(fileBytes(recorder + QStringLiteral(".text")), QByteArray("Expenses routed\r\n"));
     QVERIFY(!QFile::exists(dir + QStringLiteral("Log For Expenses.txt")));
     QVERIFY(c.prompter.prompts().isEmpty());

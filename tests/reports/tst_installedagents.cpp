@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The installed-agents list on the real main window and a real store file:
 // every agent kind with its handler and event cells, empty cells for a
-// binding another session removed, a walk that fails part-way, the
-// selection kept across the list, and Go To, double click and Close.
+// binding another session removed, names with tabs, line breaks, commas
+// and quotes, a walk that fails part-way, the selection kept across the
+// list, and Go To, double click and Close.
 #include "browse/keyedtree.h"
 #include "platform/faults.h"
 #include "platform/store/events.h"
@@ -21,12 +22,16 @@
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace quillon;
 
 namespace {
 
-// The cells of every row, hidden entry ID included.
+// Where gridRows puts a row's agent: after its cells.
+constexpr int kEntryIdAt = agentcol::Count;
+
+// The cells of every row, then the entry ID of the agent behind it.
 QList<QStringList> gridRows(const frmScripts &window)
 {
     QList<QStringList> rows;
@@ -35,9 +40,23 @@ QList<QStringList> gridRows(const frmScripts &window)
         QStringList cells;
         for (int c = 0; c < model.columnCount(); ++c)
             cells << model.cell(r, c);
+        cells << model.object(r).entryId;
         rows << cells;
     }
     return rows;
+}
+
+// Whether every row's cells carry its agent's entry ID as item data.
+bool entryIdsAsItemData(const GridModel &model)
+{
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (model.index(r, c).data(GridModel::EntryIdRole).toString() != model.object(r).entryId
+                || model.object(r).entryId.isEmpty())
+                return false;
+        }
+    }
+    return true;
 }
 
 struct Seen
@@ -46,7 +65,7 @@ struct Seen
     QList<QStringList> rows;
     QStringList buttons;
     QList<GridColumn> columns;
-    bool hiddenEntryId = false;
+    bool entryIdsAsItemData = false;
     // The grid's name, its cell and heading fonts, its font keys and what a
     // screen reader calls it.
     QStringList grid;
@@ -62,7 +81,7 @@ void whenListShows(Seen &seen, std::function<void(frmScripts *)> act)
         seen.title = window->windowTitle();
         seen.rows = gridRows(*window);
         seen.columns = window->grid()->rows()->columns();
-        seen.hiddenEntryId = window->grid()->isColumnHidden(agentcol::EntryId);
+        seen.entryIdsAsItemData = entryIdsAsItemData(*window->grid()->rows());
         const Grid *grid = window->grid();
         const auto font = [](const QFont &f) {
             return f.family() + QLatin1Char(' ') + QString::number(f.pointSizeF());
@@ -105,6 +124,8 @@ private Q_SLOTS:
     void emptyTreeGivesEmptyGrid();
     void everyAgentWithHandlerAndEvents();
     void removedBindingLeavesItsCellsEmpty();
+    void awkwardNamesKeepTheirRows_data();
+    void awkwardNamesKeepTheirRows();
     void failingWalkShowsTheLinesBefore();
     void closeKeepsTheSelection();
     void jumpToTheChosenAgent_data();
@@ -152,10 +173,12 @@ void tst_InstalledAgents::emptyTreeGivesEmptyGrid()
     }
     QCOMPARE(captions, (QStringList{"Name", "Folder", "Server", "Handler", "Created", "Created By",
                                     "Last Modified", "Last Modified By", "New", "Update", "Delete",
-                                    "Scheduled", "Entry ID"}));
+                                    "Scheduled"}));
     const int d = GridColumn::kDefaultWidth;
-    QCOMPARE(widths, (QList<int>{d, 1488, 1000, 1200, 1700, d, 1700, d, 900, 900, 900, 900, 0}));
-    QVERIFY(seen.hiddenEntryId);
+    QCOMPARE(widths, (QList<int>{d, 1488, 1000, 1200, 1700, d, 1700, d, 900, 900, 900, 900}));
+    // The entry ID is no column, hidden or not: it is each row's item data.
+    QCOMPARE(seen.columns.size(), agentcol::Count);
+    QVERIFY(seen.entryIdsAsItemData);
     QCOMPARE(seen.grid, (QStringList{"SSDBGrid1", "Arial 7.8", "Arial 7.8", "font keys",
                                      "Installed agents"}));
     QCOMPARE(seen.buttons, (QStringList{"cmdPrint=&Print", "cmdGoTo=&Go To", "cmdClose=Cl&ose",
@@ -181,7 +204,7 @@ void tst_InstalledAgents::everyAgentWithHandlerAndEvents()
     const auto check = [&](const QString &name, const QString &folder, const QString &handler,
                            const QStringList &events, const QString &id) {
         const QStringList row = byName.value(name);
-        QCOMPARE(row.size(), 13);
+        QCOMPARE(row.size(), 13); // twelve cells and the entry ID
         QCOMPARE(row.at(agentcol::Folder), folder);
         QCOMPARE(row.at(agentcol::Server), QStringLiteral("EXCHANGE01"));
         QCOMPARE(row.at(agentcol::Handler), handler);
@@ -190,7 +213,7 @@ void tst_InstalledAgents::everyAgentWithHandlerAndEvents()
         QVERIFY(!row.at(agentcol::Created).isEmpty());
         QVERIFY(!row.at(agentcol::LastModified).isEmpty());
         QCOMPARE(row.mid(agentcol::New, 4), events);
-        QCOMPARE(row.at(agentcol::EntryId), id);
+        QCOMPARE(row.at(kEntryIdAt), id);
     };
     check("Auto Reply", "\\Public Folders\\Sales", "Exchange Scripting Agent",
           {"-1", "-1", "-1", "-1"}, c.autoReply);
@@ -203,7 +226,7 @@ void tst_InstalledAgents::everyAgentWithHandlerAndEvents()
     // The rows follow the tree's collection order.
     QStringList gridOrder;
     for (const QStringList &row : seen.rows)
-        gridOrder << row.at(agentcol::EntryId);
+        gridOrder << row.at(kEntryIdAt);
     QCOMPARE(gridOrder, agentNodeOrder(*c.window->tree()));
 }
 
@@ -234,7 +257,7 @@ void tst_InstalledAgents::removedBindingLeavesItsCellsEmpty()
 
     QCOMPARE(seen.rows.size(), 4);
     const QStringList gone = seen.rows.at(0);
-    QCOMPARE(gone.at(agentcol::EntryId), first);
+    QCOMPARE(gone.at(kEntryIdAt), first);
     QCOMPARE(gone.at(agentcol::Handler), QString());
     QCOMPARE(gone.mid(agentcol::New, 4), (QStringList{"", "", "", ""}));
     QCOMPARE(gone.at(agentcol::Server), QStringLiteral("EXCHANGE01"));
@@ -242,6 +265,87 @@ void tst_InstalledAgents::removedBindingLeavesItsCellsEmpty()
     const QStringList next = seen.rows.at(1);
     QVERIFY(!next.at(agentcol::Handler).isEmpty());
     QVERIFY(next.mid(agentcol::New, 4) != gone.mid(agentcol::New, 4));
+}
+
+void tst_InstalledAgents::awkwardNamesKeepTheirRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // in the Name cell
+    QTest::addColumn<QStringList>("printed"); // its lines on paper
+    QTest::newRow("a tab") << "Tab\tName" << "Tab Name" << QStringList{"Tab Name"};
+    QTest::newRow("a line feed") << "Line\nBreak" << "Line Break" << QStringList{"Line", "Break"};
+    QTest::newRow("CR LF") << "Two\r\nLines" << "Two Lines" << QStringList{"Two", "Lines"};
+    QTest::newRow("a comma") << "North, South" << "North, South" << QStringList{"North, South"};
+    QTest::newRow("quotes") << "Say \"hi\"" << "Say \"hi\"" << QStringList{"Say \"hi\""};
+}
+
+// An agent's name is what another client stored: nothing refuses a tab or
+// a line break in it. Its row keeps its twelve cells in their columns, Go
+// To reaches that agent, and the printout prints the name in its own
+// column, its lines one under the other.
+void tst_InstalledAgents::awkwardNamesKeepTheirRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, printed);
+    QString odd;
+    c.build(true, [&](StoreFixture &f) {
+        const QString folder = f.folder(c.pub.rootId, "Odd");
+        odd = f.agent(folder, {.name = name, .eventMask = 9});
+    });
+    QVERIFY(c.open());
+    c.window->browser()->GotoNode(c.autoReply);
+    const QString pdf = c.files.filePath(QStringLiteral("odd.pdf"));
+    c.reports().setPrinterFactory(pdfPrinter(pdf));
+    Seen seen;
+    whenListShows(seen, [&](frmScripts *window) {
+        ModalDriver::clickButton(window, QStringLiteral("cmdPrint"));
+        const GridModel &rows = *window->grid()->rows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (rows.object(r).entryId == odd)
+                window->grid()->selectRow(r);
+        }
+        ModalDriver::clickButton(window, QStringLiteral("cmdGoTo"));
+        if (window->isVisible())
+            window->reject();
+    });
+    run();
+    QTRY_COMPARE(ModalDriver::pending(), 0);
+
+    QCOMPARE(seen.rows.size(), 5);
+    QVERIFY(seen.entryIdsAsItemData);
+    const auto row = std::find_if(seen.rows.cbegin(), seen.rows.cend(),
+                                  [&](const QStringList &r) { return r.at(kEntryIdAt) == odd; });
+    QVERIFY(row != seen.rows.cend());
+    QCOMPARE(row->size(), agentcol::Count + 1);
+    QCOMPARE(row->at(agentcol::Name), shown);
+    QCOMPARE(row->at(agentcol::Folder), QStringLiteral("\\Public Folders\\Odd"));
+    QCOMPARE(row->at(agentcol::Server), QStringLiteral("EXCHANGE01"));
+    QCOMPARE(row->at(agentcol::Handler), QStringLiteral("Exchange Scripting Agent"));
+    QCOMPARE(row->at(agentcol::CreatedBy), QStringLiteral("Test User"));
+    QCOMPARE(row->mid(agentcol::New, 4), (QStringList{"0", "0", "-1", "-1"}));
+
+    // Go To went to that agent, not nowhere.
+    QVERIFY(!c.reports().scriptsWindow());
+    QCOMPARE(c.window->tree()->selectedKey(), odd);
+    QCOMPARE(c.window->selection().strEntryID, odd);
+
+    // On paper: the name's first line on the line of its folder and server,
+    // at the left, before them; a second line under it.
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto line = std::find_if(lines.cbegin(), lines.cend(), [](const QString &l) {
+        return l.contains(QStringLiteral("\\Odd"));
+    });
+    QVERIFY2(line != lines.cend(), qPrintable(text));
+    const qsizetype at = line->indexOf(printed.first());
+    QVERIFY2(at >= 0, qPrintable(*line));
+    QVERIFY2(at < line->indexOf(QStringLiteral("\\Public")), qPrintable(*line));
+    QVERIFY2(line->contains(QStringLiteral("EXCHANGE01")), qPrintable(*line));
+    if (printed.size() > 1) {
+        QVERIFY(line + 1 != lines.cend());
+        QVERIFY2(std::next(line)->trimmed().startsWith(printed.at(1)), qPrintable(*std::next(line)));
+    }
 }
 
 void tst_InstalledAgents::failingWalkShowsTheLinesBefore()
@@ -262,7 +366,7 @@ void tst_InstalledAgents::failingWalkShowsTheLinesBefore()
     QCOMPARE(c.prompter.messageTexts(), QStringList{errorBoxText(70, "Permission denied")});
     QCOMPARE(c.prompter.prompts().first().icon, PromptIcon::Critical);
     QCOMPARE(seen.rows.size(), 1);
-    QCOMPARE(seen.rows.first().at(agentcol::EntryId), agentNodeOrder(*c.window->tree()).first());
+    QCOMPARE(seen.rows.first().at(kEntryIdAt), agentNodeOrder(*c.window->tree()).first());
     QCOMPARE(seen.title, QStringLiteral("Installed Agents - Test User"));
     QCOMPARE(c.window->statusText(), QStringLiteral("Ready"));
 }
@@ -313,7 +417,7 @@ void tst_InstalledAgents::jumpToTheChosenAgent()
     Seen seen;
     whenListShows(seen, [&](frmScripts *window) {
         const int last = window->grid()->rows()->rowCount() - 1;
-        target = window->grid()->rows()->cell(last, agentcol::EntryId);
+        target = window->grid()->rows()->object(last).entryId;
         window->grid()->selectRow(last);
         if (doubleClick) {
             // What the view emits for a double click on the row's cell.
@@ -396,7 +500,7 @@ void tst_InstalledAgents::keyboardAlone()
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         const int last = grid->rows()->rowCount() - 1;
         if (grid->selectionModel()->isRowSelected(last))
-            target = grid->rows()->cell(last, agentcol::EntryId);
+            target = grid->rows()->object(last).entryId;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         waitForAccessKeyClick();
         stayedOpen = window->isVisible();
@@ -441,7 +545,7 @@ void tst_InstalledAgents::helpAndToolbar()
             helped = window->objectName();
         window->reject();
     });
-    c.window->toolButton(QStringLiteral("Installed"))->trigger();
+    c.window->toolButton(QStringLiteral("Installed"))->click();
     QTRY_COMPARE(ModalDriver::pending(), 0);
     QCOMPARE(seen.rows.size(), 4); // run once from the toolbar
     QCOMPARE(helped, QStringLiteral("frmScripts"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The routing windows' rules without their windows, on real store files:
-// which message supplies a folder's default map, the map and list lines and
+// which message supplies a folder's default map, the map and list rows and
 // their columns, the newest-first listing with empty cells for what the
 // process-instance object cannot read, the captions, the vote counts and the
 // page texts of the printouts.
@@ -31,6 +31,28 @@ QString mapOf(const QList<MapRowData> &rows)
     return encodeRouteMap(rows);
 }
 
+// A row's cell texts as the grid shows them, a tab between cells.
+QString rowText(const GridRow &row)
+{
+    QStringList cells;
+    for (const QVariant &cell : row.cells)
+        cells << gridCellText(cell);
+    return cells.join(QLatin1Char('\t'));
+}
+
+QStringList rowTexts(const QList<GridRow> &rows)
+{
+    QStringList texts;
+    for (const GridRow &row : rows)
+        texts << rowText(row);
+    return texts;
+}
+
+QStringList cellTexts(const GridRow &row)
+{
+    return rowText(row).split(QLatin1Char('\t'));
+}
+
 const QList<MapRowData> kThreeRows = {{"10", "SendVote", "0", {"Approve;Reject"}},
                                       {"20", "WaitForVotes", "1", {}},
                                       {"30", "Finish", "0", {"a", "b"}}};
@@ -45,8 +67,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void mapLines_data();
-    void mapLines();
+    void mapRows_data();
+    void mapRows();
     void mapColumnsGrowForLongRows();
     void windowCaption();
     void defaultMapMessage_data();
@@ -85,14 +107,14 @@ void TestRoutingRules::cleanup()
     m_session.Logoff();
 }
 
-void TestRoutingRules::mapLines_data()
+void TestRoutingRules::mapRows_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<MapRowData>("row");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("arguments");
-    QTest::newRow("no arguments: ends with the tab after Flags")
-        << 0 << MapRowData{"0", "Finish", "0", {}} << "1\t0\tFinish\t0\t" << 0;
+    QTest::newRow("no arguments: no parameter cell")
+        << 0 << MapRowData{"0", "Finish", "0", {}} << "1\t0\tFinish\t0" << 0;
     QTest::newRow("two arguments") << 1 << MapRowData{"5", "SendVote", "2", {"Approve", "Reject"}}
                                    << "2\t5\tSendVote\t2\tApprove\tReject" << 2;
     QTest::newRow("an empty last argument keeps its tab")
@@ -104,20 +126,19 @@ void TestRoutingRules::mapLines_data()
         << 0 << MapRowData{"1", "Send\tNotice", "0", {"a\tb"}} << "1\t1\tSend Notice\t0\ta b" << 1;
 }
 
-void TestRoutingRules::mapLines()
+void TestRoutingRules::mapRows()
 {
     QFETCH(int, index);
     QFETCH(MapRowData, row);
     QFETCH(QString, line);
     QFETCH(int, arguments);
     int counted = -1;
-    QCOMPARE(mapLine(index, MapRow(row), &counted), line);
+    const GridRow grid = mapGridRow(index, MapRow(row), &counted);
+    QCOMPARE(rowText(grid), line);
     QCOMPARE(counted, arguments);
-    // Every argument has a cell of its own; none leaves them all empty.
-    const QStringList cells = lineCells(line);
-    QCOMPARE(cells.size(), 4 + qMax(1, arguments));
-    if (arguments == 0)
-        QCOMPARE(cells.last(), QString());
+    // Every argument has a cell of its own, after the four of the row.
+    QCOMPARE(grid.cells.size(), mapcol::FirstParameter + arguments);
+    QCOMPARE(grid.object, RowObject{});
 }
 
 void TestRoutingRules::mapColumnsGrowForLongRows()
@@ -149,7 +170,7 @@ void TestRoutingRules::defaultMapMessage_data()
     QTest::addColumn<QString>("caption");
 
     QTest::newRow("no hidden note: the binding message is tried")
-        << QStringList{} << QStringList{} << true << "1\tB\tFromBinding\t0\t" << "Routing Map";
+        << QStringList{} << QStringList{} << true << "1\tB\tFromBinding\t0" << "Routing Map";
     QTest::newRow("no hidden note and no map on the binding message")
         << QStringList{} << QStringList{} << false << "" << "";
     QTest::newRow("hidden notes, none titled: no fallback")
@@ -158,13 +179,13 @@ void TestRoutingRules::defaultMapMessage_data()
         << QStringList{"Routing map message"} << QStringList{"Approval"} << true << "" << "";
     QTest::newRow("the lower index wins")
         << QStringList{"Other", "Routing Map Message", "Routing Map Message"}
-        << QStringList{"", "Approval", "Review"} << false << "1\t1\tMap1\t0\t"
+        << QStringList{"", "Approval", "Review"} << false << "1\t1\tMap1\t0"
         << "Approval Routing Map";
     QTest::newRow("no RouteType keeps the caption")
-        << QStringList{"Routing Map Message"} << QStringList{QString()} << false << "1\t0\tMap0\t0\t"
+        << QStringList{"Routing Map Message"} << QStringList{QString()} << false << "1\t0\tMap0\t0"
         << "Routing Map";
     QTest::newRow("an empty RouteType keeps the caption")
-        << QStringList{"Routing Map Message"} << QStringList{""} << false << "1\t0\tMap0\t0\t"
+        << QStringList{"Routing Map Message"} << QStringList{""} << false << "1\t0\tMap0\t0"
         << "Routing Map";
 }
 
@@ -197,13 +218,13 @@ void TestRoutingRules::defaultMapMessage()
     logon(f);
 
     const MapSource source = defaultMapSource(m_session, folder, s.id, agent, s.id);
-    const auto lines = readMapLines(source.message);
+    const auto map = readMapRows(source.message);
     if (firstLine.isEmpty()) {
-        QVERIFY(!lines);
+        QVERIFY(!map);
         return;
     }
-    QVERIFY(lines);
-    QCOMPARE(lines->lines.first(), firstLine);
+    QVERIFY(map);
+    QCOMPARE(rowText(map->rows.first()), firstLine);
     QCOMPARE(mapWindowCaption(source.routeType), caption);
 }
 
@@ -217,15 +238,15 @@ void TestRoutingRules::rowsAreNumberedFromOne()
     logon(f);
 
     int busyCalls = 0;
-    const auto lines = readMapLines(m_session.GetMessage(item, s.id), [&](bool on) {
+    const auto map = readMapRows(m_session.GetMessage(item, s.id), [&](bool on) {
         QCOMPARE(on, busyCalls == 0);
         ++busyCalls;
     });
-    QVERIFY(lines);
+    QVERIFY(map);
     QCOMPARE(busyCalls, 2);
-    QCOMPARE(lines->lines, (QStringList{"1\t10\tSendVote\t0\tApprove;Reject", "2\t20\tWaitForVotes\t1\t",
-                                        "3\t30\tFinish\t0\ta\tb"}));
-    QCOMPARE(lines->mostArguments, 2);
+    QCOMPARE(rowTexts(map->rows), (QStringList{"1\t10\tSendVote\t0\tApprove;Reject",
+                                               "2\t20\tWaitForVotes\t1", "3\t30\tFinish\t0\ta\tb"}));
+    QCOMPARE(map->mostArguments, 2);
 }
 
 void TestRoutingRules::workItemWithoutMap()
@@ -236,9 +257,9 @@ void TestRoutingRules::workItemWithoutMap()
     const QString item = f.message(folder, "Expense report");
     logon(f);
     bool busy = false;
-    QVERIFY(!readMapLines(m_session.GetMessage(item, s.id), [&](bool) { busy = true; }));
+    QVERIFY(!readMapRows(m_session.GetMessage(item, s.id), [&](bool) { busy = true; }));
     QVERIFY2(!busy, "no wait cursor for a map that is not there");
-    QVERIFY(!readMapLines(Message()));
+    QVERIFY(!readMapRows(Message()));
 }
 
 void TestRoutingRules::emptyFolderHasNoListing()
@@ -249,8 +270,8 @@ void TestRoutingRules::emptyFolderHasNoListing()
     // Hidden messages do not count: the list shows the folder's contents.
     f.message(folder, "Routing Map Message", "IPM.Note", true);
     logon(f);
-    QVERIFY(!processInstanceLines(m_session, folder, s.id));
-    QVERIFY(!processInstanceLines(m_session, QString(48, QLatin1Char('A')), s.id));
+    QVERIFY(!processInstanceRows(m_session, folder, s.id));
+    QVERIFY(!processInstanceRows(m_session, QString(48, QLatin1Char('A')), s.id));
 }
 
 void TestRoutingRules::newestFirstOneLinePerMessage()
@@ -272,28 +293,28 @@ void TestRoutingRules::newestFirstOneLinePerMessage()
     logon(f);
 
     const QLocale locale = QLocale::system();
-    const auto lines = processInstanceLines(m_session, folder, s.id);
-    QVERIFY(lines);
-    QCOMPARE(lines->size(), 4);
+    const auto rows = processInstanceRows(m_session, folder, s.id);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 4);
     QStringList subjects;
-    for (const QString &line : *lines)
-        subjects << lineCells(line).first();
+    for (const GridRow &row : *rows)
+        subjects << cellTexts(row).first();
     QCOMPARE(subjects, (QStringList{"At 11", "At 10", "At 9", "Policy"}));
-    const QStringList first = lineCells(lines->first());
+    const QStringList first = cellTexts(rows->first());
     QCOMPARE(first.size(), procinst::Count);
     QCOMPARE(first.at(procinst::From), QStringLiteral("Sender 11"));
     QCOMPARE(first.at(procinst::Received), generalDateText(QDateTime(kDay, QTime(11, 0)), locale));
     QCOMPARE(first.at(procinst::Rui), QStringLiteral("11"));
     QCOMPARE(first.at(procinst::Status), QStringLiteral("Running"));
     QCOMPARE(first.at(procinst::CurrentRow), QStringLiteral("3"));
-    QCOMPARE(first.at(procinst::EntryId), ids.at(2));
-    QCOMPARE(first.at(procinst::StoreId), s.id);
+    // The message's identifiers are the row's object, in no column.
+    QCOMPARE(rows->first().object, (RowObject{ids.at(2), s.id}));
 
     const QList<GridColumn> columns = processInstanceColumns();
     QCOMPARE(columns.size(), procinst::Count);
     QCOMPARE(columns.at(procinst::CurrentRow), (GridColumn{"Current Row", 2159}));
-    QVERIFY(columns.at(procinst::EntryId).isHidden());
-    QVERIFY(columns.at(procinst::StoreId).isHidden());
+    for (const GridColumn &column : columns)
+        QVERIFY(!column.isHidden());
 }
 
 void TestRoutingRules::unreadableItemsShowEmptyCells()
@@ -309,23 +330,26 @@ void TestRoutingRules::unreadableItemsShowEmptyCells()
     f.builder().setNamedField(bad, kProcessInstanceField, QStringLiteral("PROCINST 1\r\n8\t"));
     logon(f);
 
-    const auto lines = processInstanceLines(m_session, folder, s.id);
-    QVERIFY(lines && lines->size() == 2);
-    const QStringList damaged = lineCells(lines->at(1));
+    const auto rows = processInstanceRows(m_session, folder, s.id);
+    QVERIFY(rows && rows->size() == 2);
+    const QStringList damaged = cellTexts(rows->at(1));
     QCOMPARE(damaged.at(procinst::Subject), QStringLiteral("Damaged"));
     QCOMPARE(damaged.at(procinst::From), QStringLiteral("Bob"));
     QCOMPARE(damaged.at(procinst::Rui), QString());
     QCOMPARE(damaged.at(procinst::Status), QString());
     QCOMPARE(damaged.at(procinst::CurrentRow), QString());
-    QCOMPARE(damaged.at(procinst::EntryId), bad);
+    QCOMPARE(rows->at(1).object.entryId, bad);
 }
 
 void TestRoutingRules::mapCaptions()
 {
-    const QStringList cells = lineCells(
-        "Expense report\tAnn\t3/4/24 9:00:00 AM\t7\tRunning\t2\tAAAA\tBBBB");
-    QCOMPARE(mapCaptionForRow(cells), QStringLiteral("Expense report - RUI 7 - Current Row 2"));
-    QCOMPARE(shortMapCaptionForRow(cells), QStringLiteral("Expense report - RUI 7"));
+    const GridRow row{{"Expense report", "Ann", "3/4/24 9:00:00 AM", "7", "Running", "2"},
+                      {"AAAA", "BBBB"}};
+    QCOMPARE(mapCaptionForRow(row), QStringLiteral("Expense report - RUI 7 - Current Row 2"));
+    QCOMPARE(shortMapCaptionForRow(row), QStringLiteral("Expense report - RUI 7"));
+    // A subject over two lines names the map on one.
+    const GridRow twoLines{{"Expense\nreport", "Ann", "", "7", "Running", "2"}, {}};
+    QCOMPARE(mapCaptionForRow(twoLines), QStringLiteral("Expense report - RUI 7 - Current Row 2"));
 }
 
 void TestRoutingRules::voteCounts_data()
@@ -368,9 +392,9 @@ void TestRoutingRules::voteCounts()
     QCOMPARE(listing.subject, QStringLiteral("Expense report"));
     QCOMPARE(listing.approvals, approvals);
     QCOMPARE(listing.rejections, rejections);
-    QCOMPARE(listing.lines.size(), responses.size());
+    QCOMPARE(listing.rows.size(), responses.size());
     for (int i = 0; i < responses.size(); ++i)
-        QCOMPARE(lineCells(listing.lines.at(i)),
+        QCOMPARE(cellTexts(listing.rows.at(i)),
                  (QStringList{QStringLiteral("Voter %1").arg(i), shown.at(i), QStringLiteral("9:0%1").arg(i)}));
 }
 

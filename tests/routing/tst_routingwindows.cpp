@@ -10,6 +10,7 @@
 #include "routing/frmmap.h"
 #include "routing/frmmessages.h"
 #include "routing/frmtracking.h"
+#include "routing/processinstancesview.h"
 #include "routing/routingcommands.h"
 #include "shell/frmmain.h"
 #include "tests/shell/freshregistry.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void printWithoutPrinter();
     void printerThatWillNotStartIsReported();
     void saveAs();
+    void awkwardValuesKeepTheirLinesInTheTextFiles();
 
 private:
     frmMain *openWindow();
@@ -105,7 +107,7 @@ private:
     std::unique_ptr<frmMain> m_window;
     QTemporaryDir m_files;
     QString m_storeId, m_expenses, m_router, m_purchases, m_purchaseRouter, m_empty, m_emptyRouter,
-        m_sales, m_scriptAgent, m_nine, m_ten, m_eleven;
+        m_sales, m_scriptAgent, m_nine, m_ten, m_eleven, m_odd, m_oddRouter;
 };
 
 void tst_RoutingWindows::init()
@@ -152,6 +154,20 @@ void tst_RoutingWindows::init()
 
     m_sales = f.folder(pub.rootId, "Sales");
     m_scriptAgent = f.agent(m_sales, {.name = "Auto Reply"});
+
+    // Values another client wrote with tabs, line breaks, commas and quotes.
+    m_odd = f.folder(pub.rootId, "Odd");
+    m_oddRouter = f.agent(m_odd, router);
+    const QString oddMap = f.message(m_odd, "Routing Map Message", "IPM.Note", true);
+    b.setNamedField(oddMap, kRouteMapField,
+                    encodeRouteMap({{"1", "Send\tNotice", "0", {"two\tparts", "two\nlines", "a, \"b\""}},
+                                    {"2", "Finish", "0", {}}}));
+    const QString oddItem = f.message(m_odd, "Odd\nwork item", "IPM.Note", false, "Ann",
+                                      QDateTime(kDay, QTime(12, 0)));
+    b.setNamedField(oddItem, kProcessInstanceField, encodeProcessInstance({5, "Running", 1}));
+    b.setNamedField(oddItem, kVoteTableField,
+                    encodeVoteTable({{"Tab\tVoter", "Approve", "9:00"},
+                                     {"Line\r\nVoter", "Reject", "9:10"}}));
     f.install();
     QVERIFY(m_files.isValid());
 }
@@ -357,7 +373,11 @@ void tst_RoutingWindows::processInstancesMapAndTracking()
             if (b->isDefault())
                 defaultButton = b->objectName();
         Grid *grid = list->grid();
-        hiddenIds = grid->isColumnHidden(6) && grid->isColumnHidden(7);
+        // The work items' identifiers are the rows' objects, in no column.
+        hiddenIds = grid->rows()->columnCount() == procinst::Count && grid->rows()->rowCount() > 0;
+        for (int r = 0; r < grid->rows()->rowCount(); ++r)
+            hiddenIds = hiddenIds && !grid->rows()->object(r).entryId.isEmpty()
+                && !grid->rows()->object(r).storeId.isEmpty();
         for (int r = 0; r < grid->rows()->rowCount(); ++r)
             subjects << grid->rows()->cell(r, 0);
 
@@ -807,6 +827,53 @@ void tst_RoutingWindows::saveAs()
                                                  "Audit\tNo response\t\r\n"));
     QVERIFY(prompts.at(3).text.startsWith("Error#: "));
     QCOMPARE(prompts.at(3).icon, PromptIcon::Critical);
+}
+
+// A tab or a line break inside a value is a blank in the text file: every
+// row stays one line with each value in its own column, as on screen.
+void tst_RoutingWindows::awkwardValuesKeepTheirLinesInTheTextFiles()
+{
+    frmMain *w = openWindow();
+    QVERIFY(w);
+    select(m_oddRouter);
+    const QString mapFile = m_files.filePath("odd map.txt");
+    const QString votesFile = m_files.filePath("odd votes.txt");
+    QStringList mapCells;
+    m_prompter.expectSaveFile(mapFile);
+    ModalDriver::whenModal([&](QWidget *window) {
+        const GridModel &rows = *qobject_cast<frmMap *>(window)->grid()->rows();
+        for (int c = 0; c < 7; ++c)
+            mapCells << rows.cell(0, c);
+        ModalDriver::clickButton(window, "cmdSaveAs");
+        qobject_cast<QDialog *>(window)->reject();
+    });
+    w->menuItem("mnuFileRouteMap")->trigger();
+    QTRY_VERIFY(ModalDriver::pending() == 0);
+    QCOMPARE(mapCells, (QStringList{"1", "1", "Send Notice", "0", "two parts", "two lines", "a, \"b\""}));
+    const QStringList mapLines = fileText(mapFile).split(QStringLiteral("\r\n"));
+    QCOMPARE(mapLines.size(), 4); // captions, two rows, the end of the last line
+    QCOMPARE(mapLines.at(1).split(QLatin1Char('\t')).mid(0, 7),
+             (QStringList{"1", "1", "Send Notice", "0", "two parts", "two lines", "a, \"b\""}));
+    QCOMPARE(mapLines.at(1).split(QLatin1Char('\t')).size(), 11);
+    QVERIFY(!fileText(mapFile).remove(QStringLiteral("\r\n")).contains(QLatin1Char('\n')));
+
+    QString subject;
+    m_prompter.expectSaveFile(votesFile);
+    ModalDriver::whenModal([&](QWidget *window) {
+        auto *list = qobject_cast<frmMessages *>(window);
+        subject = list->grid()->rows()->cell(0, procinst::Subject);
+        ModalDriver::clickButton(list, "cmdTracking");
+        list->reject();
+    });
+    ModalDriver::whenModal([&](QWidget *window) {
+        ModalDriver::clickButton(window, "cmdSaveAs");
+        qobject_cast<QDialog *>(window)->reject();
+    });
+    w->menuItem("mnuFileProcInst")->trigger();
+    QTRY_VERIFY(ModalDriver::pending() == 0);
+    QCOMPARE(subject, QStringLiteral("Odd work item"));
+    QCOMPARE(fileText(votesFile), QStringLiteral("Recipient\tStatus\tAt\r\nTab Voter\tApprove\t9:00\r\n"
+                                                 "Line Voter\tReject\t9:10\r\n"));
 }
 
 QTEST_MAIN(tst_RoutingWindows)

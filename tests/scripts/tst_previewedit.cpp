@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -139,7 +140,7 @@ private Q_SLOTS:
         const int from = kStored.indexOf(QStringLiteral("Sub Hello"));
         const int to = kStored.indexOf(QStringLiteral("End Sub")) + 7;
         selectRange(h.pane(), from, to);
-        h.window().toolButton(QStringLiteral("Cut"))->trigger();
+        h.window().toolButton(QStringLiteral("Cut"))->click();
         QCOMPARE(clipboard().text(), QStringLiteral("Sub Hello\nEnd Sub"));
         QVERIFY(!clipboard().mimeData()->hasHtml());
         QCOMPARE(h.pane().toPlainText(), QString(kStored).remove(from, to - from));
@@ -155,7 +156,7 @@ private Q_SLOTS:
         clipboard().setImage(picture);
         QVERIFY(!clipboard().mimeData()->hasText());
 
-        h.window().toolButton(QStringLiteral("Paste"))->trigger();
+        h.window().toolButton(QStringLiteral("Paste"))->click();
         trigger(h, "mnuEditPaste");
         QCOMPARE(h.pane().toPlainText(), kStored);
         QVERIFY(!h.window().selection().blnPreviewDirty());
@@ -181,7 +182,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         trigger(h, "mnuEditSelectAll");
-        h.window().toolButton(QStringLiteral("Copy"))->trigger();
+        h.window().toolButton(QStringLiteral("Copy"))->click();
         QCOMPARE(clipboard().text(), kStored);
     }
 
@@ -192,11 +193,11 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         h.focusIn();
-        QAction *button = h.window().toolButton(QStringLiteral("DateTime"));
+        QToolButton *button = h.window().toolButton(QStringLiteral("DateTime"));
         QVERIFY(button->isEnabled());
         selectRange(h.pane(), 0, 7);
         const QString before = generalDateText(QDateTime::currentDateTime());
-        button->trigger();
+        button->click();
         const QString after = generalDateText(QDateTime::currentDateTime());
         const QString text = h.pane().toPlainText();
         const QString rest = kStored.mid(7);
@@ -322,7 +323,7 @@ private Q_SLOTS:
         START_HARNESS(h);
         clipboard().setText(QStringLiteral("' note\n"));
         h.pane().moveCursor(QTextCursor::Start);
-        h.window().toolButton(QStringLiteral("Paste"))->trigger();
+        h.window().toolButton(QStringLiteral("Paste"))->click();
         QCOMPARE(h.pane().toPlainText(), QStringLiteral("' note\n") + kStored);
     }
 
@@ -330,7 +331,7 @@ private Q_SLOTS:
     {
         ScriptHarness h;
         START_HARNESS(h);
-        QAction *dateTime = h.window().toolButton(QStringLiteral("DateTime"));
+        QToolButton *dateTime = h.window().toolButton(QStringLiteral("DateTime"));
         dateTime->setEnabled(false);
         h.window().setKeyPreview(true);
         h.pane().moveCursor(QTextCursor::End);
@@ -352,7 +353,7 @@ private Q_SLOTS:
         ScriptHarness h;
         START_HARNESS(h);
         h.select(h.salesId());
-        QAction *dateTime = h.window().toolButton(QStringLiteral("DateTime"));
+        QToolButton *dateTime = h.window().toolButton(QStringLiteral("DateTime"));
         QVERIFY(!dateTime->isEnabled());
         h.focusIn();
         QVERIFY(!dateTime->isEnabled());

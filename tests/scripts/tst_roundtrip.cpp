@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -406,7 +407,7 @@ private Q_SLOTS:
         h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.prompts().expectMessage(PromptAnswer::Yes);
 
-        h.window().toolButton(QStringLiteral("Open"))->trigger();
+        h.window().toolButton(QStringLiteral("Open"))->click();
 
         QCOMPARE(recordedArguments(counter + QStringLiteral(".runs")), QStringList{QStringLiteral("run")});
         QCOMPARE(h.prompts().messageTexts().size(), 1);

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -220,7 +221,7 @@ void TestScriptFiles::sendMailsTheScript()
         w->findChild<QLineEdit *>(QStringLiteral("txtTo"))->setText(QStringLiteral("Ann Admin"));
         ModalDriver::clickButton(w, QStringLiteral("cmdSend"));
     });
-    h.window().toolButton(QStringLiteral("Send"))->trigger();
+    h.window().toolButton(QStringLiteral("Send"))->click();
 
     QVERIFY(step->ran);
     QCOMPARE(step->windowName, kComposeWindowName);
@@ -366,7 +367,7 @@ void TestScriptFiles::scriptsGoOutAsTheyCameIn()
         w->findChild<QLineEdit *>(QStringLiteral("txtTo"))->setText(QStringLiteral("Ann Admin"));
         ModalDriver::clickButton(w, QStringLiteral("cmdSend"));
     });
-    h.window().toolButton(QStringLiteral("Send"))->trigger();
+    h.window().toolButton(QStringLiteral("Send"))->click();
     QVERIFY(sent->ran);
     Session other;
     other.Logon();

@@ -13,6 +13,7 @@
 #include "scripts/scriptdiffdialog.h"
 #include "scripts/scripthistorycommand.h"
 #include "shell/frmmain.h"
+#include "ui/commandnames.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,7 +67,7 @@ class tst_ScriptHistory : public QObject
 
     static QAction *historyItem(ScriptHarness &h)
     {
-        return h.window().findChild<QAction *>(kScriptHistoryItem);
+        return h.window().findChild<QAction *>(cmd::mnuFileScriptHistory);
     }
 
     // Saves kSecond, then kThird, from the pane: two versions kept.

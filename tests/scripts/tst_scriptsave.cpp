@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -368,7 +369,7 @@ private Q_SLOTS:
         h.globals().options.gSaveChangesMode = SaveChangesMode::Prompt;
         h.pane().setPlainText(kEdited);
         h.prompts().expectMessage(PromptAnswer::Yes);
-        h.window().toolButton(QStringLiteral("Save"))->trigger();
+        h.window().toolButton(QStringLiteral("Save"))->click();
         QCOMPARE(h.prompts().messageTexts(), QStringList{kSavePrompt});
         QCOMPARE(h.storedScript(h.agentId()), kEdited);
     }

@@ -15,6 +15,7 @@
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 #include "ui/appglobals.h"
+#include "ui/command.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <QToolButton>
 
 using namespace quillon;
 
@@ -293,11 +295,16 @@ void tst_frmMain::toolbarAsDesigned()
             entries << "-";
             continue;
         }
-        QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
-        QVERIFY(w->imlIcons().contains(a->data().toString()));
-        QCOMPARE(w->toolButton(a->objectName()), a);
-        entries << a->objectName() + '|' + a->toolTip() + '|' + a->data().toString()
-                       + (a->isCheckable() ? (a->isChecked() ? " [down]" : " [up]") : "");
+        auto *b = qobject_cast<QToolButton *>(toolbar->widgetForAction(a));
+        QVERIFY(b);
+        QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+        const QString imageKey = b->property("imageKey").toString();
+        QVERIFY(w->imlIcons().contains(imageKey));
+        QCOMPARE(w->toolButton(b->objectName()), b);
+        // Like the toolbar's own buttons: they never take the keyboard.
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        entries << b->objectName() + '|' + b->toolTip() + '|' + imageKey
+                       + (b->isCheckable() ? (b->isChecked() ? " [down]" : " [up]") : "");
     }
     QCOMPARE(entries,
              QStringList({"New|New Script|New", "Open|Open Script in Editor|OpenScript",
@@ -313,8 +320,27 @@ void tst_frmMain::toolbarAsDesigned()
                           "Favorite|Go to Favorite Folder|Favorite"}));
     QCOMPARE(entries.size(), 22);
 
-    // The menu items and the buttons are separate commands.
-    QVERIFY(w->toolButton("Save") != w->menuItem("mnuFileSave"));
+    // Each button is a view of one command, the one its menu item is a view
+    // of (Favorite has no menu item): one command, one procedure, and no
+    // second action for the button.
+    const QList<std::pair<const char *, const char *>> views = {
+        {"New", "mnuFileNew"}, {"Open", "mnuFileOpen"}, {"Save", "mnuFileSave"},
+        {"Delete", "mnuFileDelete"}, {"Properties", "mnuFolderProperties"},
+        {"Agent Properties", "mnuFileAgentProperties"}, {"Log", "mnuFileAgentLog"},
+        {"Send", "mnuFileSend"}, {"Installed", "mnuFileInstalledAgents"}, {"Cut", "mnuEditCut"},
+        {"Copy", "mnuEditCopy"}, {"Paste", "mnuEditPaste"}, {"DateTime", "mnuEditTimeDate"},
+        {"ViewFolder", "mnuViewFolderTree"}, {"ViewPreview", "mnuViewPreview"},
+        {"Favorite", "Favorite"}};
+    for (const auto &[key, name] : views) {
+        Command *command = w->command(QString::fromLatin1(name));
+        QVERIFY2(command, name);
+        QCOMPARE(command->button(), w->toolButton(QString::fromLatin1(key)));
+        if (QString::fromLatin1(key) != QStringLiteral("Favorite"))
+            QCOMPARE(command->menuItem(), w->menuItem(QString::fromLatin1(name)));
+        QVERIFY(command->hasHandler());
+        QVERIFY2(w->findChildren<QAction *>(QString::fromLatin1(key)).isEmpty(), key);
+    }
+    QCOMPARE(w->command("Favorite")->menuItem(), nullptr);
 }
 
 void tst_frmMain::toolbarButtonRunsItsMenuCommandEvenWhileTheItemIsDisabled()
@@ -322,14 +348,17 @@ void tst_frmMain::toolbarButtonRunsItsMenuCommandEvenWhileTheItemIsDisabled()
     frmMain *w = createWindow();
     QVERIFY(w);
     QAction *item = w->menuItem("mnuFileAgentLog");
-    // Only the routing is looked at here, not the command behind it.
-    item->disconnect();
-    QSignalSpy ran(item, &QAction::triggered);
+    // Only the routing is looked at here, not the procedure behind it.
+    int ran = 0;
+    w->command("mnuFileAgentLog")->setHandler(this, [&ran] { ++ran; });
 
     item->setEnabled(false);
     QVERIFY(w->toolButton("Log")->isEnabled());
-    w->toolButton("Log")->trigger();
-    QCOMPARE(ran.size(), 1);
+    w->toolButton("Log")->click();
+    QCOMPARE(ran, 1);
+    // The disabled menu item runs nothing, not even by its shortcut.
+    item->trigger();
+    QCOMPARE(ran, 1);
 
     // And enabling one leaves the other as it was.
     w->toolButton("Log")->setEnabled(false);
@@ -348,7 +377,7 @@ void tst_frmMain::separatorsAndFavoriteRunNoMenuCommand()
                                 "mnuFileAgentLog", "mnuFileSend", "mnuFileInstalledAgents",
                                 "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuEditTimeDate",
                                 "mnuViewFavorite"})
-        spies << new QSignalSpy(w->menuItem(name), &QAction::triggered);
+        spies << new QSignalSpy(w->command(name), &Command::ran);
 
     auto *toolbar = w->findChild<QToolBar *>("tbToolBar");
     m_prompter.expectMessage(PromptAnswer::Ok); // the favourite's "none set", if it is wired
@@ -356,7 +385,7 @@ void tst_frmMain::separatorsAndFavoriteRunNoMenuCommand()
         if (a->isSeparator())
             a->trigger();
     }
-    w->toolButton("Favorite")->trigger();
+    w->toolButton("Favorite")->click();
     for (QSignalSpy *spy : spies)
         QCOMPARE(spy->size(), 0);
     qDeleteAll(spies);
@@ -372,7 +401,7 @@ void tst_frmMain::aToolbarButtonRunsItsCommandOnce()
     w->preview()->setReadOnly(false);
     w->preview()->setPlainText(QStringLiteral("abc"));
     w->preview()->selectAll();
-    w->toolButton("Cut")->trigger();
+    w->toolButton("Cut")->click();
     QCOMPARE(w->preview()->toPlainText(), QString());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
 }
@@ -408,49 +437,40 @@ void tst_frmMain::clickingAButtonRunsItsCommandOnceAndNeverWhileDisabled()
     QFETCH(QString, item);
     frmMain *w = openWindow();
     QVERIFY(w);
-    QAction *button = w->toolButton(key);
-    QWidget *widget = w->findChild<QToolBar *>("tbToolBar")->widgetForAction(button);
-    QVERIFY(widget);
+    QToolButton *button = w->toolButton(key);
+    QVERIFY(w->findChild<QToolBar *>("tbToolBar")->isAncestorOf(button));
     QAction *menu = w->menuItem(item);
-    // Only how often the command is reached counts here.
-    menu->disconnect();
-    QSignalSpy ran(menu, &QAction::triggered);
-    // And no other menu item is reached at all.
-    QList<QAction *> others;
+    // Only how often the procedure is reached counts here.
+    int ran = 0;
+    w->command(item)->setHandler(this, [&ran] { ++ran; });
+    // And no other command is reached at all.
+    int othersRan = 0;
     for (const MenuDef &menuDef : mainMenus()) {
         for (const MenuItemDef &def : menuDef.items) {
             if (!def.separator && def.name != item)
-                others << w->menuItem(def.name);
+                w->command(def.name)->setHandler(this, [&othersRan] { ++othersRan; });
         }
     }
-    int othersRan = 0;
-    for (QAction *other : others) {
-        other->disconnect();
-        connect(other, &QAction::triggered, this, [&othersRan] { ++othersRan; });
-    }
 
-    // A real click, with the menu item off: the button is its own command.
+    // A real click, with the menu item off: the button runs the command.
     button->setEnabled(true);
     menu->setEnabled(false);
-    QTest::mouseClick(widget, Qt::LeftButton);
-    QCOMPARE(ran.size(), 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(ran, 1);
     QCOMPARE(othersRan, 0);
 
     // A disabled button runs nothing, whatever the menu item's state.
     button->setEnabled(false);
     menu->setEnabled(true);
-    QTest::mouseClick(widget, Qt::LeftButton);
-    QCOMPARE(ran.size(), 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(ran, 1);
 }
 
 void tst_frmMain::clickingFavoriteOrAViewButtonActsOnce()
 {
     frmMain *w = openWindow();
     QVERIFY(w);
-    auto *toolbar = w->findChild<QToolBar *>("tbToolBar");
-    const auto click = [&](const char *key) {
-        QTest::mouseClick(toolbar->widgetForAction(w->toolButton(key)), Qt::LeftButton);
-    };
+    const auto click = [&](const char *key) { QTest::mouseClick(w->toolButton(key), Qt::LeftButton); };
 
     // No favourite is set: one click, one message.
     m_prompter.expectMessage(PromptAnswer::Ok);
@@ -458,7 +478,7 @@ void tst_frmMain::clickingFavoriteOrAViewButtonActsOnce()
     QCOMPARE(m_prompter.messageTexts().size(), 1);
 
     // Run twice, the switch would show the preview again at once.
-    QAction *previewButton = w->toolButton("ViewPreview");
+    QToolButton *previewButton = w->toolButton("ViewPreview");
     click("ViewPreview");
     QVERIFY(!w->menuItem("mnuViewPreview")->isChecked());
     QVERIFY(!previewButton->isChecked());
@@ -537,7 +557,8 @@ void tst_frmMain::refreshOnStartupNoGivesTheStartUpCommandState()
     QCOMPARE(offItems,
              QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
                           "mnuFileDelete", "mnuFileAgentLog", "mnuFileAgentProperties",
-                          "mnuFolderProperties", "mnuFileRouteMap", "mnuFileProcInst",
+                          "mnuFileScriptHistory", "mnuFolderProperties", "mnuFileRouteMap",
+                          "mnuFileProcInst",
                           "mnuFileExport", "mnuFileInstalledAgents", "mnuFileSend"}));
     for (const char *name : {"mnuEditFind", "mnuEditReplace"}) {
         w->menuItem(name)->setVisible(true);
@@ -642,7 +663,7 @@ void tst_frmMain::viewSwitchRefusesToHideTheLastPane()
     QCOMPARE(m_prompter.beeps(), 0);
 
     if (fromButton)
-        w->toolButton(button)->trigger();
+        w->toolButton(button)->click();
     else
         w->menuItem(lastPane)->trigger();
 
@@ -659,7 +680,7 @@ void tst_frmMain::viewSwitchesHideAndShow()
     QVERIFY(w);
     const int bothTreeHeight = w->tree()->height();
 
-    w->toolButton("ViewPreview")->trigger();
+    w->toolButton("ViewPreview")->click();
     QVERIFY(!w->menuItem("mnuViewPreview")->isChecked());
     QVERIFY(!w->toolButton("ViewPreview")->isChecked());
     QVERIFY(!w->preview()->isVisible());
@@ -674,7 +695,7 @@ void tst_frmMain::viewSwitchesHideAndShow()
     w->menuItem("mnuViewFolderTree")->trigger();
     QVERIFY(!w->tree()->isVisible());
     QVERIFY(!w->toolButton("ViewFolder")->isChecked());
-    w->toolButton("ViewFolder")->trigger();
+    w->toolButton("ViewFolder")->click();
     QVERIFY(w->tree()->isVisible());
     QVERIFY(w->menuItem("mnuViewFolderTree")->isChecked());
     QVERIFY(w->toolButton("ViewFolder")->isChecked());
@@ -705,7 +726,7 @@ void tst_frmMain::showingAPaneAgainReselectsTheNode()
     w->preview()->setPlainText(QStringLiteral("stale"));
     w->selection().document.setModified(false);
 
-    w->toolButton(button)->trigger();
+    w->toolButton(button)->click();
     QVERIFY(w->menuItem(item)->isChecked());
     QCOMPARE(w->preview()->toPlainText(), m_agentScript);
     QCOMPARE(w->selection().strEntryID, m_agentId);

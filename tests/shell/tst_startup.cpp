@@ -265,6 +265,13 @@ void tst_StartUp::secondOutlookLogonAsksForThePassword()
         QCOMPARE(m_prompter.messageTexts(), QStringList{kOutlookLogonFailed});
         QCOMPARE(m_prompter.last().icon, PromptIcon::Critical);
         QCOMPARE(startUp.exitCode(), 1);
+        // The box says it failed; the event log keeps the mail client's reason.
+        const QList<EventLogEntry> entries = readEventLog();
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.last().type, EventType::Error);
+        QVERIFY2(entries.last().text.startsWith(kMailClientLogonFailed + QStringLiteral(": ")),
+                 qPrintable(entries.last().text));
+        QVERIFY(entries.last().text.size() > kMailClientLogonFailed.size() + 2);
     }
 }
 

@@ -4,11 +4,11 @@
 // --print lists the facts the
 // window shows (versions, the profile's store file and its size, where
 // settings and logs are).
-#include "dialogs/sysinfo.h"
-#include "tools/sysinfo/sysinfowindow.h"
-#include "ui/programicon.h"
 #include "platform/os/eventlog.h"
 #include "platform/os/registry.h"
+#include "platform/os/sysinfokeys.h"
+#include "tools/sysinfo/sysinfowindow.h"
+#include "ui/programicon.h"
 #include "tests/testlib/storefixture.h"
 
 #include <QCoreApplication>

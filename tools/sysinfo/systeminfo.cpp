@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/sysinfo/systeminfo.h"
 
-#include "dialogs/sysinfo.h"
 #include "platform/os/eventlog.h"
-#include "platform/profiles.h"
 #include "platform/os/registry.h"
+#include "platform/os/sysinfokeys.h"
+#include "platform/profiles.h"
 #include "platform/os/tempdir.h"
 #include "platform/programfiles.h"
 

@@ -25,6 +25,8 @@ namespace quillon {
 namespace {
 
 std::atomic<quint64> g_connectionCounter{0};
+const QString kGroupChangesLost =
+    QStringLiteral("The store could not keep the changes made before an error");
 
 } // namespace
 
@@ -617,6 +619,7 @@ StoreConnection::CommitGroup::CommitGroup(StoreConnection &db, Mode mode)
         m_db.m_groupOpen = true;
         ++m_db.m_groupSerial;
     } catch (const MapiError &) {
+        // The group's first change takes the lock again and reports its own failure.
     }
 }
 
@@ -638,7 +641,10 @@ StoreConnection::CommitGroup::~CommitGroup()
     if (m_db.m_groupOpen) {
         try {
             m_db.endWrite(m_mode == Mode::KeepEach);
-        } catch (const MapiError &) {
+        } catch (const MapiError &error) {
+            // The error that ended the group is on its way to the user; this
+            // one, the changes before it lost, is kept in the event log.
+            logFailure(kGroupChangesLost, error);
         }
     }
     end();

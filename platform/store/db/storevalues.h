@@ -3,6 +3,8 @@
 // times (milliseconds since the epoch, UTC) and field values by type.
 #pragma once
 
+#include "platform/store/entryid.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -15,8 +17,6 @@ inline QString sqlText(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-// 48 upper-case hex digits.
-bool isEntryId(const QString &text);
 qint64 toStoreTime(const QDateTime &t);
 QDateTime fromStoreTime(const QVariant &v);
 QVariant toStoreTimeOrNull(const QDateTime &t); // NULL for an invalid time

@@ -19,6 +19,7 @@ class QThread;
 
 namespace quillon {
 
+class Session;
 class StoreDb;
 
 class StoreQuickCheck : public QObject
@@ -29,12 +30,15 @@ public:
     // A check still running is interrupted and waited for.
     ~StoreQuickCheck() override;
 
-    // Whether the store is a file that has not been checked on `today`.
-    static bool due(StoreDb &db, const QDate &today);
-    // Starts the check of `db`'s file when it is due; false when not. Once
-    // it ends, the day is noted in the store (where it may be written) and
-    // finished() says what was found.
-    bool startIfDue(const std::shared_ptr<StoreDb> &db, const QDate &today);
+    // Whether the session's store is a file that has not been checked on
+    // `today`.
+    static bool due(const Session &session, const QDate &today);
+    // Starts the check of the session's store file when it is due; false
+    // when not. Once it ends, the day is noted in the store (where it may
+    // be written) and finished() says what was found.
+    bool startIfDue(const Session &session, const QDate &today);
+    // The day the store's file was last checked, as noted in it.
+    static QString checkedOn(const Session &session);
     bool running() const;
 
 Q_SIGNALS:

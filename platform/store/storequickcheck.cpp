@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The background quick check: SQLite's own API on a connection the thread
 // opens and closes itself, and sqlite3_interrupt() to end it early.
-#include "platform/store/db/storequickcheck.h"
+#include "platform/store/storequickcheck.h"
 
 #include "platform/store/db/storedb.h"
+#include "platform/store/session.h"
 
 #include <QFile>
 #include <QThread>
@@ -33,11 +34,18 @@ StoreQuickCheck::~StoreQuickCheck()
     delete m_thread;
 }
 
-bool StoreQuickCheck::due(StoreDb &db, const QDate &today)
+bool StoreQuickCheck::due(const Session &session, const QDate &today)
 {
-    if (ServerLocation::isServer(db.path()))
+    const std::shared_ptr<StoreDb> db = session.handle();
+    if (!db || ServerLocation::isServer(db->path()))
         return false;
-    return db.metaValue(kCheckedOnKey) != today.toString(Qt::ISODate);
+    return db->metaValue(kCheckedOnKey) != today.toString(Qt::ISODate);
+}
+
+QString StoreQuickCheck::checkedOn(const Session &session)
+{
+    const std::shared_ptr<StoreDb> db = session.handle();
+    return db ? db->metaValue(kCheckedOnKey) : QString();
 }
 
 bool StoreQuickCheck::running() const
@@ -45,9 +53,10 @@ bool StoreQuickCheck::running() const
     return m_thread && m_thread->isRunning();
 }
 
-bool StoreQuickCheck::startIfDue(const std::shared_ptr<StoreDb> &db, const QDate &today)
+bool StoreQuickCheck::startIfDue(const Session &session, const QDate &today)
 {
-    if (!db || m_thread || !due(*db, today))
+    const std::shared_ptr<StoreDb> db = session.handle();
+    if (!db || m_thread || !due(session, today))
         return false;
     m_db = db;
     m_day = today;
