@@ -146,7 +146,7 @@ void AgentProperties::fillFromSelectedAgent(frmProperties &dialog, bool *found)
     dialog.txtAgentName()->selectAll();
 }
 
-void AgentProperties::showNewAgent(const QString &scriptPath)
+void AgentProperties::showNewAgent(const ScriptSource &script)
 {
     ScheduleSpec schedule;
     frmProperties dialog(schedule, m_view.window());
@@ -154,7 +154,7 @@ void AgentProperties::showNewAgent(const QString &scriptPath)
     dialog.chkActive()->setChecked(true);
     dialog.cmdSchedule()->setEnabled(false);
     dialog.txtAgentName()->setText(kDefaultScriptName);
-    m_scriptPath = scriptPath;
+    m_script = script;
     run(dialog);
 }
 
@@ -176,9 +176,6 @@ void AgentProperties::save(frmProperties &dialog)
 
     WaitCursor wait(m_view);
     try {
-        // The new agent's script is read before anything is written, so a
-        // file that cannot be read leaves no agent without its script.
-        const QString script = isNew ? readScriptSource(m_scriptPath) : QString();
         Message message;
         if (!isNew)
             message = m_globals.gSession->GetMessage(key, tag);
@@ -211,7 +208,7 @@ void AgentProperties::save(frmProperties &dialog)
 
         if (isNew) {
             Message created = m_globals.gSession->GetMessage(binding.EntryID(), {});
-            created.fields().Item(PR_EVENT_SCRIPT).SetValue(script);
+            writeScriptInto(created, m_script);
             created.SetSubject(name);
             created.Update();
             binding.SaveCustomChanges(created);

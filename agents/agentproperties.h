@@ -5,6 +5,8 @@
 // script agent from a file in the selected folder).
 #pragma once
 
+#include "agents/scriptsource.h"
+
 #include <QString>
 
 namespace quillon {
@@ -28,9 +30,9 @@ public:
 
     // For the agent selected in the folder tree.
     void mnuFileAgentProperties_Click();
-    // New-agent mode: on OK a script agent holding the file at `scriptPath`
-    // is added to the folder selected in the tree.
-    void showNewAgent(const QString &scriptPath);
+    // New-agent mode: on OK a script agent holding the script file read
+    // before (readScriptSource) is added to the folder selected in the tree.
+    void showNewAgent(const ScriptSource &script);
 
 private:
     void fillFromSelectedAgent(frmProperties &dialog, bool *found);
@@ -40,7 +42,7 @@ private:
     MainView &m_view;
     AppGlobals &m_globals;
     Browser &m_browser;
-    QString m_scriptPath;
+    ScriptSource m_script;
 };
 
 } // namespace quillon

@@ -41,7 +41,7 @@ AgentInstaller::AgentInstaller(Session &session, EventsConfig &events, ScheduleS
 {
 }
 
-void AgentInstaller::install(const QString &strFilePath, const QString &strAgentName,
+void AgentInstaller::install(const ScriptSource &source, const QString &strAgentName,
                              const QString &strEntryID, const QString &strStoreID,
                              const InstallChoice &choice)
 {
@@ -61,8 +61,7 @@ void AgentInstaller::install(const QString &strFilePath, const QString &strAgent
     binding.SaveChanges();
 
     Message message = m_session.GetMessage(binding.EntryID());
-    const QString script = readScriptSource(strFilePath);
-    message.fields().Item(PR_EVENT_SCRIPT).SetValue(script);
+    writeScriptInto(message, source);
     message.Update();
     message.SetSubject(strAgentName);
     message.Update();
@@ -70,33 +69,49 @@ void AgentInstaller::install(const QString &strFilePath, const QString &strAgent
     bound.SaveChanges();
 }
 
+qint16 AgentInstaller::failed(const MapiError &e, const InstallChoice &choice)
+{
+    WriteEventLog(generalDateText(m_now()) + QLatin1Char(' ') + choice.agentNameText
+                      + kInstallationFailure + e.source() + QStringLiteral(" Error#: ")
+                      + QString::number(e.number()) + QStringLiteral(" Description: ")
+                      + e.description(),
+                  EventType::Error);
+    return qint16(-1);
+}
+
 qint16 AgentInstaller::InstallScript(const QString &strFilePath, const QString &strAgentName,
                                      const QString &strEntryID, const QString &strStoreID,
                                      const QString &folderPath, const InstallChoice &choice)
 {
-    const auto failure = [&](const MapiError &e) {
-        WriteEventLog(generalDateText(m_now()) + QLatin1Char(' ') + choice.agentNameText
-                          + kInstallationFailure + e.source() + QStringLiteral(" Error#: ")
-                          + QString::number(e.number()) + QStringLiteral(" Description: ")
-                          + e.description(),
-                      EventType::Error);
-        return qint16(-1);
-    };
+    ScriptSource source;
+    try {
+        source = readScriptSource(strFilePath);
+    } catch (const MapiError &e) {
+        return failed(e, choice);
+    }
+    return InstallScript(source, strAgentName, strEntryID, strStoreID, folderPath, choice);
+}
+
+qint16 AgentInstaller::InstallScript(const ScriptSource &source, const QString &strAgentName,
+                                     const QString &strEntryID, const QString &strStoreID,
+                                     const QString &folderPath, const InstallChoice &choice)
+{
     try {
         // One commit of the store for the whole install instead of one per
         // call; each call still fails on its own, keeping what came before.
         StoreCommitGroup group(m_session);
-        install(strFilePath, strAgentName, strEntryID, strStoreID, choice);
+        install(source, strAgentName, strEntryID, strStoreID, choice);
         group.commit();
     } catch (const MapiError &e) {
-        return failure(e);
+        return failed(e, choice);
     } catch (const std::exception &e) {
-        return failure(MapiError(err::CallFailed, kAppTitle, QString::fromLocal8Bit(e.what())));
+        return failed(MapiError(err::CallFailed, kAppTitle, QString::fromLocal8Bit(e.what())),
+                      choice);
     }
     const QString success = generalDateText(m_now()) + QLatin1Char(' ') + choice.agentNameText
         + kInstalledIn + folderPath;
     if (!WriteEventLog(success, EventType::Information))
-        return failure(logNotWritten());
+        return failed(logNotWritten(), choice);
     return 0;
 }
 

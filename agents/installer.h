@@ -6,6 +6,7 @@
 #pragma once
 
 #include "agents/schedulerecord.h"
+#include "agents/scriptsource.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +15,7 @@
 namespace quillon {
 
 class EventsConfig;
+class MapiError;
 class Session;
 
 inline const QString kInstalledIn = QStringLiteral(" installed in ");
@@ -40,8 +42,13 @@ public:
     AgentInstaller(Session &session, EventsConfig &events, ScheduleSpec &schedule = gSchedule);
 
     // 0 on success, -1 on failure; either way one log entry is written.
-    // What was saved before a failure stays saved.
+    // What was saved before a failure stays saved. The file is read before
+    // anything is written (see readScriptSource).
     qint16 InstallScript(const QString &strFilePath, const QString &strAgentName,
+                         const QString &strEntryID, const QString &strStoreID,
+                         const QString &folderPath, const InstallChoice &choice);
+    // The same with the file read already, once for every target folder.
+    qint16 InstallScript(const ScriptSource &source, const QString &strAgentName,
                          const QString &strEntryID, const QString &strStoreID,
                          const QString &folderPath, const InstallChoice &choice);
 
@@ -49,9 +56,10 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 private:
-    void install(const QString &strFilePath, const QString &strAgentName,
+    void install(const ScriptSource &source, const QString &strAgentName,
                  const QString &strEntryID, const QString &strStoreID,
                  const InstallChoice &choice);
+    qint16 failed(const MapiError &error, const InstallChoice &choice);
 
     Session &m_session;
     EventsConfig &m_events;

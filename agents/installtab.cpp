@@ -19,10 +19,12 @@
 #include "ui/nodekinds.h"
 #include "browse/nodeselection.h"
 #include "grids/grid.h"
+#include "platform/mapierror.h"
 #include "platform/os/eventlog.h"
 #include "platform/programfiles.h"
 #include "platform/prompter.h"
 #include "ui/accessiblecaption.h"
+#include "ui/errortext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -295,6 +297,15 @@ void InstallTab::cmdInstall_Click()
         return;
     if (!prompter().askYesNo(confirmation, PromptAnswer::Yes))
         return;
+    // Read once for every folder, and before anything is written: a file
+    // that cannot be used stops the install with its reason.
+    ScriptSource script;
+    try {
+        script = readScriptSource(source);
+    } catch (const MapiError &error) {
+        showErrorBox(error.number(), error.description());
+        return;
+    }
 
     m_view.StatBar(kInstallingAgents, true);
     m_view.SetWaitCursor(true);
@@ -303,7 +314,7 @@ void InstallTab::cmdInstall_Click()
         AgentInstaller installer(*m_globals.gSession, *m_globals.gEvents);
         for (int row = 0; row < rows; ++row) {
             const RowObject folder = targets->object(row);
-            if (installer.InstallScript(source, name, folder.entryId, folder.storeId,
+            if (installer.InstallScript(script, name, folder.entryId, folder.storeId,
                                         targets->value(row, TargetFolder).toString(), boxes)
                 != 0)
                 failed = true;

@@ -38,7 +38,7 @@ bool confirmScriptFile(const QString &path)
 {
     QString text;
     try {
-        text = readScriptSource(path);
+        text = readScriptSource(path).text;
     } catch (const MapiError &) {
         return true;
     }

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -26,5 +27,10 @@ struct ScriptVersion
 // Newest first. Throws MapiError when the folder or agent cannot be opened.
 std::vector<ScriptVersion> readScriptVersions(const Session &session, const QString &agentEntryId,
                                               const QString &storeId);
+// The newest version's number, user and time, without any text: for who
+// changed a script last, at the cost of one script, not of its history.
+std::optional<ScriptVersion> newestScriptVersion(const Session &session,
+                                                 const QString &agentEntryId,
+                                                 const QString &storeId);
 
 } // namespace quillon

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "dialogs/frmlocation.h"
 
+#include "ui/nameonlyfileicons.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -53,6 +55,8 @@ frmLocation::frmLocation(QWidget *owner, QStringList mountPoints)
     m_drive->addItems(m_mountPoints);
 
     m_model = new QFileSystemModel(this);
+    // The folders it lists hold files (a store among them) it must not open.
+    judgeFilesByName(*m_model);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_dir = new QTreeView(this);
     m_dir->setObjectName(QStringLiteral("Dir1"));

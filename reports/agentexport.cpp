@@ -34,8 +34,8 @@ void exportAgentList(MainView &view, AppGlobals &globals)
     view.StatBar(kExportingAgentList, true);
     QByteArray contents = agentCsvHeader();
     const std::optional<MapiError> walkError =
-        walkTreeAgents(globals, *tree, [&contents](const AgentFacts &facts) {
-            contents += agentCsvLine(facts);
+        walkTreeAgents(globals, *tree, [&contents, &globals](const AgentFacts &facts) {
+            contents += agentCsvLine(facts, !globals.exportRawCells);
         });
     // The lines gathered before a failure are kept, as a streamed file
     // would have kept them; a file that cannot be written is the first

@@ -2,6 +2,8 @@
 // Gathering and writing one agent's facts.
 #include "reports/agentfacts.h"
 
+#include "reports/csvcell.h"
+
 #include "agents/bindinglookup.h"
 #include "browse/folderpaths.h"
 #include "browse/keyedtree.h"
@@ -130,9 +132,7 @@ GridRow agentGridRow(const AgentFacts &f)
 
 QString csvQuoted(const QString &text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return csvTextCell(text, false);
 }
 
 QByteArray agentCsvHeader()
@@ -147,12 +147,12 @@ QByteArray agentCsvHeader()
     return (fields.join(QLatin1Char(',')) + kCsvLineEnd).toLocal8Bit();
 }
 
-QByteArray agentCsvLine(const AgentFacts &f)
+QByteArray agentCsvLine(const AgentFacts &f, bool guardFormulas)
 {
     QStringList fields;
     for (const QString &text : {f.name, f.folder, f.server, f.created, f.createdBy, f.lastModified,
                                 f.lastModifiedBy, f.server, f.handler})
-        fields << csvQuoted(text);
+        fields << csvTextCell(text, guardFormulas);
     for (qint16 bit : kEventColumnBits)
         fields << eventCell(f.eventMask, bit);
     return (fields.join(QLatin1Char(',')) + kCsvLineEnd).toLocal8Bit();

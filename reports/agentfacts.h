@@ -90,10 +90,11 @@ std::optional<MapiError> walkTreeAgents(const AppGlobals &globals, const KeyedTr
 GridRow agentGridRow(const AgentFacts &facts);
 
 // The export's lines, each with CR LF: text fields quoted with any quote
-// inside doubled, so that every CSV reader gets the field back whole; the
-// event columns -1 or 0 unquoted.
+// inside doubled, so that every CSV reader gets the field back whole, and
+// kept from starting a spreadsheet formula unless `guardFormulas` is off
+// (reports/csvcell.h); the event columns -1 or 0 unquoted.
 QByteArray agentCsvHeader();
-QByteArray agentCsvLine(const AgentFacts &facts);
+QByteArray agentCsvLine(const AgentFacts &facts, bool guardFormulas = true);
 QString csvQuoted(const QString &text);
 
 } // namespace quillon

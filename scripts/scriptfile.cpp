@@ -2,6 +2,8 @@
 // Script files for the editor round trip.
 #include "scripts/scriptfile.h"
 
+#include "agents/scriptsource.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/filenames.h"
 #include "platform/os/tempdir.h"
 #include "platform/os/safefile.h"
@@ -38,6 +40,11 @@ QString roundTripFilePath(const QString &agentName)
 
 RoundTripFile createRoundTripFile(const QString &agentName, const QString &text)
 {
+    return createRoundTripFile(agentName, text.toUtf8());
+}
+
+RoundTripFile createRoundTripFile(const QString &agentName, const QByteArray &bytes)
+{
     RoundTripFile file;
     if (TempDirectory().isEmpty()) {
         file.problem = kNoPrivateTempDirText;
@@ -50,7 +57,6 @@ RoundTripFile createRoundTripFile(const QString &agentName, const QString &text)
     }
     // A file of the same name left by an earlier round trip, or anything
     // else found there, is replaced as a whole.
-    const QByteArray bytes = text.toUtf8();
     if (const auto error = createFileExclusively(path, bytes)) {
         file.problem = kTempFileNotWrittenText.arg(path).arg(error->number).arg(error->description);
         return file;
@@ -65,11 +71,35 @@ std::optional<FileError> writeScriptFile(const QString &path, const QString &tex
     return createFileExclusively(path, text.toUtf8());
 }
 
-QString readScriptFile(const QString &path)
+EditedScript readScriptFile(const QString &path)
 {
-    // An editor may leave anything behind; a FIFO must not hang us.
-    const FileContents file = readRegularFile(path, std::numeric_limits<qint64>::max());
-    return QString::fromUtf8(file.bytes);
+    // An editor may leave anything behind; a FIFO must not hang us, nor a
+    // huge file fill the memory.
+    const FileContents file = readRegularFile(path, kMaxScriptFileSize);
+    EditedScript edited;
+    switch (file.status) {
+    case FileContents::Status::Ok: {
+        DecodedText decoded = decodeScriptBytes(file.bytes);
+        edited.text = std::move(decoded.text);
+        edited.encoding = decoded.encoding;
+        if (edited.encoding == TextEncoding::Windows1252)
+            WriteEventLog(kReadAsWindows1252Text.arg(path), EventType::Information);
+        break;
+    }
+    case FileContents::Status::Missing:
+        break;
+    case FileContents::Status::TooLarge:
+        edited.problem = QStringLiteral("it is larger than 10 MB, more than a script can be");
+        break;
+    case FileContents::Status::NotAFile:
+        edited.problem = file.problem + QStringLiteral(", not a regular file");
+        break;
+    case FileContents::Status::Unreadable:
+    case FileContents::Status::HeldStoreFile:
+        edited.problem = file.problem;
+        break;
+    }
+    return edited;
 }
 
 } // namespace quillon

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // The text files scripts travel in to an editor and back. The pane's text
-// is written as it stands, in the platform's 8-bit encoding (UTF-8), so a
-// text written and read back unchanged compares equal to what was written.
+// is written as it stands, in UTF-8, so a text written and read back
+// unchanged compares equal to what was written; what comes back is read as
+// a script file is (UTF-8 when it is, else Windows-1252), so an editor
+// that saves in the 8-bit code page loses nothing either.
 // The file lives only in the user's private temporary directory: never in
 // the current directory or any other shared place, where another user could
 // read the script or plant a link for us to write through.
 #pragma once
 
 #include "platform/os/safefile.h"
+#include "platform/textencoding.h"
 
 #include <QString>
 
@@ -38,10 +41,26 @@ struct RoundTripFile
     QString problem; // why there is no file, as the user is told
 };
 RoundTripFile createRoundTripFile(const QString &agentName, const QString &text);
+// The same with the bytes as they are to be written (Send's attachment).
+RoundTripFile createRoundTripFile(const QString &agentName, const QByteArray &bytes);
 
 // Creates the file anew with the text (see createFileExclusively).
 std::optional<FileError> writeScriptFile(const QString &path, const QString &text);
-// The whole file as text; empty when it cannot be read or is no file.
-QString readScriptFile(const QString &path);
+
+// What an editor left in the round trip's file. Read only from a regular
+// file and up to kMaxScriptFileSize; a file that is gone reads as empty
+// text, anything else that cannot be read gives the reason in `problem`.
+struct EditedScript
+{
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString problem;
+};
+EditedScript readScriptFile(const QString &path);
+
+// When the edited file cannot be read back: the file and the reason.
+inline const QString kEditedScriptNotReadText = QStringLiteral(
+    "The edited script cannot be read back from \"%1\": %2. The agent is unchanged; the file is "
+    "left where it is.");
 
 } // namespace quillon

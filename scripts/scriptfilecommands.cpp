@@ -15,7 +15,10 @@
 #include "platform/os/filenames.h"
 #include "platform/mapierror.h"
 #include "platform/programfiles.h"
+#include "platform/os/eventlog.h"
 #include "platform/os/safefile.h"
+#include "platform/store/proptags.h"
+#include "platform/store/session.h"
 #include "scripts/panetext.h"
 #include "scripts/scriptfile.h"
 #include "ui/errortext.h"
@@ -31,6 +34,10 @@ namespace {
 constexpr int kMailItem = 0;
 constexpr int kAttachByValue = 1;
 constexpr int kFirstPosition = 1;
+
+const QString kWrittenAsUtf8Instead = QStringLiteral(
+    "The script of \"%1\" came from a Windows-1252 file but now holds characters Windows-1252 "
+    "has no byte for; it was written out as UTF-8.");
 
 } // namespace
 
@@ -58,9 +65,9 @@ FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &loca
     return setup;
 }
 
-QByteArray scriptFileBytes(const QString &text)
+QByteArray scriptFileBytes(const QString &text, TextEncoding encoding)
 {
-    return (text + QStringLiteral("\r\n")).toUtf8();
+    return encodeTextOrUtf8(text + QStringLiteral("\r\n"), encoding);
 }
 
 ScriptFileCommands::ScriptFileCommands(MainView &view, AppGlobals &globals,
@@ -76,7 +83,9 @@ void ScriptFileCommands::NewScript()
     if (!path || path->isEmpty() || !confirmScriptFile(*path))
         return;
     try {
-        m_properties.showNewAgent(*path);
+        // Read now, once, before the dialog: a file that cannot be used is
+        // reported at once, and nothing can change it before the OK.
+        m_properties.showNewAgent(readScriptSource(*path));
     } catch (const MapiError &error) {
         showErrorBox(error.number(), error.description());
     } catch (const std::exception &error) {
@@ -97,7 +106,28 @@ QString ScriptFileCommands::selectedAgentName() const
 
 QByteArray ScriptFileCommands::previewBytes() const
 {
-    return scriptFileBytes(paneScript(m_view.selection().document));
+    const QString text = paneScript(m_view.selection().document);
+    const TextEncoding encoding = selectedScriptEncoding();
+    if (encoding == TextEncoding::Windows1252 && !encodeText(text, encoding))
+        WriteEventLog(kWrittenAsUtf8Instead.arg(selectedAgentName()), EventType::Information);
+    return scriptFileBytes(text, encoding);
+}
+
+TextEncoding ScriptFileCommands::selectedScriptEncoding() const
+{
+    // Recorded with the agent when its script came from an 8-bit file; an
+    // agent that cannot be read is written as UTF-8, as its text is held.
+    if (!m_globals.gSession)
+        return TextEncoding::Utf8;
+    try {
+        const SelectionState &selection = m_view.selection();
+        const Field field = m_globals.gSession->GetMessage(selection.strEntryID, selection.strStoreID)
+                                .fields()
+                                .Item(PR_SCRIPT_ENCODING);
+        return field.exists() ? encodingFromKey(field.Value().toString()) : TextEncoding::Utf8;
+    } catch (const MapiError &) {
+        return TextEncoding::Utf8;
+    }
 }
 
 void ScriptFileCommands::SaveScriptAs()
@@ -122,7 +152,7 @@ void ScriptFileCommands::Send()
     // temporary file goes in any case. Only a file that cannot be made in
     // the private temporary directory stops it: the mail would go without
     // the script, or the script into a shared place.
-    const RoundTripFile file = createRoundTripFile(name, QString::fromUtf8(previewBytes()));
+    const RoundTripFile file = createRoundTripFile(name, previewBytes());
     if (file.path.isEmpty()) {
         prompter().inform(file.problem, PromptIcon::Critical);
         return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/prompter.h"
+#include "platform/textencoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,9 +24,12 @@ inline const QString kScriptFileSuffix = QStringLiteral(".vbs");
 FileDialogSetup newScriptDialog(const QString &programDir);
 // The Save dialog for the agent `agentName`, starting in `locationPath`.
 FileDialogSetup saveScriptAsDialog(const QString &agentName, const QString &locationPath);
-// What Save As and Send write: the text and one CR LF, in the locale's
-// 8-bit encoding (UTF-8).
-QByteArray scriptFileBytes(const QString &text);
+// What Save As and Send write: the text and one CR LF, in the encoding the
+// agent's script file came in (UTF-8 unless it was 8-bit), so that an
+// unchanged script goes back out with the bytes it came in with. A text
+// that has gained characters Windows-1252 has no byte for goes out as
+// UTF-8 rather than with them lost.
+QByteArray scriptFileBytes(const QString &text, TextEncoding encoding = TextEncoding::Utf8);
 
 class ScriptFileCommands
 {
@@ -40,6 +44,7 @@ public:
 private:
     QString selectedAgentName() const; // empty when no agent is selected
     QByteArray previewBytes() const;
+    TextEncoding selectedScriptEncoding() const;
 
     MainView &m_view;
     AppGlobals &m_globals;

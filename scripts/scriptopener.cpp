@@ -59,7 +59,12 @@ void ScriptOpener::OpenScript()
     runEditor(command, path);
     m_view.SetWaitCursor(false);
 
-    const QString newText = readScriptFile(path);
+    const EditedScript edited = readScriptFile(path);
+    if (!edited.problem.isEmpty()) {
+        prompter().inform(kEditedScriptNotReadText.arg(path, edited.problem), PromptIcon::Critical);
+        return;
+    }
+    const QString &newText = edited.text;
     if (!containsValidityMarker(newText)
         && !prompter().askYesNo(kInvalidEditedScriptQuestion, PromptAnswer::No)) {
         QFile::remove(path);

@@ -162,11 +162,10 @@ bool ScriptSaver::mayOverwrite(const Message &message, const QString &text)
     QString user = message.fields().Item(PR_LAST_MODIFIER_NAME).Value().toString();
     QDateTime when = message.TimeLastModified();
     try {
-        const std::vector<ScriptVersion> versions =
-            readScriptVersions(*m_globals.gSession, selection.strEntryID, selection.strStoreID);
-        if (!versions.empty()) {
-            user = versions.front().user;
-            when = versions.front().when;
+        if (const std::optional<ScriptVersion> newest =
+                newestScriptVersion(*m_globals.gSession, selection.strEntryID, selection.strStoreID)) {
+            user = newest->user;
+            when = newest->when;
         }
     } catch (const MapiError &) {
         // Unread versions leave the message's own last change to name who

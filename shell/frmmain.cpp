@@ -272,8 +272,11 @@ void frmMain::loadSettings()
 
     m_settingsStore.readGlobals(settings);
     applyGlobals(settings);
-    if (m_globals.gSession)
+    if (m_globals.gSession) {
         m_globals.gSession->setScriptVersionLimit(m_settingsStore.readScriptVersionLimit());
+        m_globals.gSession->setScriptVersionBytes(m_settingsStore.readScriptVersionBytes());
+    }
+    m_globals.exportRawCells = m_settingsStore.readExportRawCells();
     m_settingsStore.readViews(settings);
     applyViews(settings);
     m_settingsStore.readFont(settings);

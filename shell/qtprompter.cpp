@@ -6,6 +6,7 @@
 
 #include "grids/printdialogguard.h"
 #include "platform/dialogfilter.h"
+#include "ui/nameonlyfileicons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,9 @@ std::optional<QString> runFileDialog(QWidget *parent, const FileDialogSetup &set
                                      QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, setup.title);
+    // Before it lists a folder: the store's own files may be among what
+    // it lists, and only their names may be looked at.
+    judgeFilesByName(dialog);
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
         dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -224,6 +228,9 @@ bool QtPrompter::printDialog(QPrinter &printer)
     // A dialog the guard cannot take over prints on printers only.
     if (!guardPrintToFile(dialog))
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // Whatever file list is left in it (the guard takes the file name's
+    // completer away) judges files by their names.
+    judgeFilesByNameWithin(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -177,6 +177,19 @@ int SettingsStore::readScriptVersionLimit() const
     return ok && limit >= 0 && limit <= 10000 ? limit : kDefaultScriptVersionLimit;
 }
 
+qint64 SettingsStore::readScriptVersionBytes() const
+{
+    bool ok = false;
+    const qint64 megabytes = readText(settingname::ScriptVersionsMB).trimmed().toLongLong(&ok);
+    return ok && megabytes >= 0 && megabytes <= 100000 ? megabytes * 1024 * 1024
+                                                       : kDefaultScriptVersionBytes;
+}
+
+bool SettingsStore::readExportRawCells() const
+{
+    return readText(settingname::ExportRawCells) == kYes;
+}
+
 void SettingsStore::readGlobals(UserSettings &settings) const
 {
     readStep(int(Step::Globals), settings);

@@ -39,6 +39,13 @@ inline const QString LocationPath = QStringLiteral("LocationPath");
 inline const QString FavoriteID = QStringLiteral("FavoriteID");
 // Read only, never written: how many replaced scripts each agent keeps.
 inline const QString ScriptVersions = QStringLiteral("ScriptVersions");
+// Read only, never written: how many megabytes each agent's replaced
+// scripts may hold together.
+inline const QString ScriptVersionsMB = QStringLiteral("ScriptVersionsMB");
+// Read only, never written: "yes" writes the agent list's CSV cells as they
+// are, without the single quote that keeps a spreadsheet from running one
+// that starts like a formula.
+inline const QString ExportRawCells = QStringLiteral("ExportRawCells");
 } // namespace settingname
 
 // Everything SaveRegSettings writes, as typed values. How each is named,
@@ -89,6 +96,11 @@ public:
     // "ScriptVersions" as a whole number from 0 to 10000; the default (50)
     // when it is missing or anything else.
     int readScriptVersionLimit() const;
+    // "ScriptVersionsMB" as a whole number of megabytes from 0 to 100000,
+    // in bytes; the default (20 MB) when it is missing or anything else.
+    qint64 readScriptVersionBytes() const;
+    // "ExportRawCells" is "yes".
+    bool readExportRawCells() const;
 
     // Writes every value but "FavoriteID", in order, and shows the one
     // failure message when any could not be stored. An empty "LocationPath"

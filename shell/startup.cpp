@@ -9,16 +9,20 @@
 #include "platform/profiles.h"
 #include "platform/prompter.h"
 #include "platform/os/registry.h"
+#include "browse/browser.h"
+#include "platform/store/storequickcheck.h"
 #include "shell/endsignals.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/qtprompter.h"
 #include "shell/unsavedscript.h"
 #include "ui/appglobals.h"
+#include "ui/nameonlyfileicons.h"
 #include "ui/programicon.h"
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 namespace quillon {
 
@@ -57,6 +61,37 @@ void setAsideUnreadableSettings()
         : kSettingsSetAside.arg(setAside->file, setAside->problem, setAside->keptAs);
     WriteEventLog(text, EventType::Error);
     prompter().inform(text, PromptIcon::Exclamation);
+}
+
+// What the background check of the store file found, said once.
+void reportStoreCheck(const QString &storeFile, const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return;
+    QString found = problems.first();
+    if (problems.size() > 1)
+        found += QStringLiteral(" (and %1 more; quillon-store check \"%2\" lists them all)")
+                     .arg(problems.size() - 1)
+                     .arg(storeFile);
+    const QString text = kStoreDamaged.arg(storeFile, found);
+    WriteEventLog(text, EventType::Error);
+    prompter().inform(text, PromptIcon::Exclamation);
+}
+
+// Once the window is shown and the program waits for the user: SQLite's
+// quick check of the store file in the background, once a day.
+void checkStoreInTheBackground(frmMain &main, AppGlobals &globals)
+{
+    auto *check = new StoreQuickCheck(&main);
+    QObject::connect(check, &StoreQuickCheck::finished, &main,
+                     [&globals](const QStringList &problems) {
+                         if (globals.gSession)
+                             reportStoreCheck(globals.gSession->storeFile(), problems);
+                     });
+    QTimer::singleShot(0, check, [check, &globals] {
+        if (globals.gSession)
+            check->startIfDue(*globals.gSession, QDate::currentDate());
+    });
 }
 
 } // namespace
@@ -115,6 +150,7 @@ std::unique_ptr<frmMain> StartUp::run()
     } catch (const std::exception &) {
         // A store gone since the log-on leaves the kept text for a later start.
     }
+    checkStoreInTheBackground(*main, m_globals);
     return main;
 }
 
@@ -165,6 +201,8 @@ int Main(QApplication &app)
     // The desktop entry's name, so that the desktop shows the window under
     // the entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLON_APP_ID));
+    // Also the file lists Qt's own dialogs make, which ours cannot reach.
+    judgeFilesByNameEverywhere(app);
     QtPrompter qtPrompter;
     setPrompter(&qtPrompter);
     installProfilesDialog();

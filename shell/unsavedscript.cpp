@@ -102,6 +102,7 @@ std::optional<UnsavedScript> readUnsavedScript(QString *problem)
     case FileContents::Status::TooLarge:
         return fail(QStringLiteral("too large"));
     case FileContents::Status::Unreadable:
+    case FileContents::Status::HeldStoreFile:
         return fail(file.problem);
     }
     QJsonParseError error;

@@ -21,6 +21,7 @@ libqt6sql6-sqlite
 libqt6sql6-psql
 postgresql-15
 libsqlite3-dev
+sqlite3
 libgl-dev
 qt6-svg-dev
 xvfb

@@ -26,6 +26,8 @@ struct AppGlobals
     OptionsValues options;
 
     bool gDeletingAgent = false;
+    // The agent list's CSV cells as they are ("ExportRawCells").
+    bool exportRawCells = false;
     QString helpFile;
     // The system information program beside the program; empty when there
     // is none. Start-up finds it as it finds the help file.

@@ -134,6 +134,7 @@ IniDocument readIniFile(const QString &path)
     case FileContents::Status::NotAFile:
         return failed(IniDocument::Status::NotAFile, QStringLiteral("it is not a file"));
     case FileContents::Status::Unreadable:
+    case FileContents::Status::HeldStoreFile:
         return failed(IniDocument::Status::Unreadable, file.problem);
     case FileContents::Status::TooLarge:
         break;

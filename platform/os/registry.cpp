@@ -281,16 +281,34 @@ bool DeleteRegValue(RegRoot root, const QString &subKey, const QString &valueNam
 std::optional<SetAsideRegistry> setAsideUnreadableRegistry(RegRoot root)
 {
     const QString file = registryFile(root);
-    const IniDocument document = readIniFile(file);
-    if (document.usable())
-        return std::nullopt;
     const QByteArray native = QFile::encodeName(file);
     struct stat st;
-    if (::lstat(native.constData(), &st) != 0
-        || (S_ISLNK(st.st_mode) && document.status == IniDocument::Status::NotAFile))
+    if (::lstat(native.constData(), &st) != 0)
         return std::nullopt;
+    // A link is looked through before anything is read: one that leads to
+    // something that is no settings file at all is set aside like a damaged
+    // file, so the start goes on with the defaults and they can be saved.
+    // The link itself is moved; what it leads to is not touched.
+    QString problem;
+    if (S_ISLNK(st.st_mode)) {
+        const QString kind = entryKind(file);
+        if (kind.isEmpty()) {
+            const QString target = QFileInfo(file).symLinkTarget();
+            problem = QFileInfo::exists(target) || target.isEmpty()
+                ? QStringLiteral("it is a link that cannot be followed")
+                : QStringLiteral("it is a link to \"%1\", which does not exist").arg(target);
+        } else if (kind != kRegularFileKind) {
+            problem = QStringLiteral("it is a link to ") + kind;
+        }
+    }
+    if (problem.isEmpty()) {
+        const IniDocument document = readIniFile(file);
+        if (document.usable())
+            return std::nullopt;
+        problem = document.problem;
+    }
 
-    SetAsideRegistry setAside{file, QString(), document.problem};
+    SetAsideRegistry setAside{file, QString(), problem};
     for (int n = 1; n < 1000; ++n) {
         const QString candidate = file + QStringLiteral(".bad-%1").arg(n);
         if (::lstat(QFile::encodeName(candidate).constData(), &st) == 0)

@@ -37,11 +37,12 @@ bool DeleteRegValue(RegRoot root, const QString &subKey, const QString &valueNam
 QString registryFile(RegRoot root);
 
 // A registry file that cannot be read as settings (damaged, unreadable,
-// beyond the size limits of platform/inifile.h, or a directory, FIFO or
-// device in the file's own place) is renamed to "<file>.bad-<n>", n the
-// first free number, so the program can start afresh with its defaults
-// and nothing of the user's is lost. A link to something that is no file is
-// left as it is: writes through it are refused and reported instead.
+// beyond the size limits of platform/inifile.h, a directory, FIFO or
+// device in the file's own place, or a link to one of those or to nothing)
+// is renamed to "<file>.bad-<n>", n the first free number, so the program
+// can start afresh with its defaults and nothing of the user's is lost. A
+// link is moved itself, never what it leads to, and nothing it leads to is
+// opened first.
 struct SetAsideRegistry
 {
     QString file;

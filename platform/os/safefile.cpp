@@ -9,6 +9,7 @@
 
 #include "platform/faults.h"
 #include "platform/mapierror.h"
+#include "platform/os/heldfiles.h"
 
 #include <QFile>
 
@@ -52,6 +53,28 @@ FileError fromErrno(int error)
     default:
         return fileError(fileerr::PathFileAccess);
     }
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return kRegularFileKind;
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO (a named pipe)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+FileError heldStoreFile()
+{
+    FileError error = fileError(fileerr::PathFileAccess);
+    error.description += QStringLiteral(": ") + kHeldStoreFileText;
+    return error;
 }
 
 std::optional<FileError> resolveTarget(const QString &path, Target &target)
@@ -162,6 +185,14 @@ void syncDirectory(const QByteArray &dir)
 
 } // namespace
 
+QString entryKind(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return kindOf(st.st_mode);
+}
+
 FileError fileError(int number)
 {
     switch (number) {
@@ -188,6 +219,9 @@ std::optional<FileError> saveFileSafely(const QString &path, const QByteArray &c
     Target target;
     if (auto refused = resolveTarget(path, target))
         return refused;
+    // Renamed over, an open store would go on in a file nobody sees.
+    if (isHeldStoreFile(path))
+        return heldStoreFile();
 
     // A read-only file stays as it is, though its folder would let us
     // rename a new one over it.
@@ -228,6 +262,8 @@ std::optional<FileError> createFileExclusively(const QString &path, const QByteA
     const QByteArray native = QFile::encodeName(path);
     if (path.isEmpty() || native.contains('\0'))
         return fileError(fileerr::PathFileAccess);
+    if (isHeldStoreFile(path))
+        return heldStoreFile();
     // unlink() removes a link itself, never what it points to.
     if (::unlink(native.constData()) != 0 && errno != ENOENT) {
         if ((errno != EISDIR && errno != EPERM) || ::rmdir(native.constData()) != 0)
@@ -252,6 +288,8 @@ std::optional<FileError> appendFileSafely(const QString &path, const QByteArray 
     Target target;
     if (auto refused = resolveTarget(path, target))
         return refused;
+    if (isHeldStoreFile(path))
+        return heldStoreFile();
     // O_NOFOLLOW and the check after opening close the gap between the
     // look above and the open: whatever was put there since is refused.
     const int fd = ::open(target.path.constData(),
@@ -276,7 +314,28 @@ FileContents readRegularFile(const QString &path, qint64 maxSize)
 {
     FileContents contents;
     const QByteArray native = QFile::encodeName(path);
-    // Non-blocking: a FIFO opens at once instead of waiting for a writer.
+    // Looked at before it is opened: opening a device or a FIFO can do
+    // something by itself, and a store's files must not be opened at all.
+    struct stat before;
+    if (path.isEmpty() || native.contains('\0') || ::stat(native.constData(), &before) != 0) {
+        const int error = path.isEmpty() || native.contains('\0') ? ENOENT : errno;
+        contents.status = (error == ENOENT || error == ENOTDIR) ? FileContents::Status::Missing
+                                                                : FileContents::Status::Unreadable;
+        contents.problem = QString::fromLocal8Bit(std::strerror(error));
+        return contents;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        contents.status = FileContents::Status::NotAFile;
+        contents.problem = QStringLiteral("it is ") + kindOf(before.st_mode);
+        return contents;
+    }
+    if (isHeldStoreFile(path)) {
+        contents.status = FileContents::Status::HeldStoreFile;
+        contents.problem = kHeldStoreFileText;
+        return contents;
+    }
+    // Non-blocking: a FIFO put there since opens at once instead of
+    // waiting for a writer, and is then refused as no longer the same file.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         contents.status = (errno == ENOENT || errno == ENOTDIR) ? FileContents::Status::Missing
@@ -285,9 +344,11 @@ FileContents readRegularFile(const QString &path, qint64 maxSize)
         return contents;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != before.st_dev
+        || st.st_ino != before.st_ino) {
         ::close(fd);
         contents.status = FileContents::Status::NotAFile;
+        contents.problem = QStringLiteral("it was replaced while it was being read");
         return contents;
     }
     contents.status = FileContents::Status::Ok;

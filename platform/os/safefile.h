@@ -33,6 +33,12 @@ struct FileError
 // The runtime's description for one of the numbers above.
 FileError fileError(int number);
 
+// What `path` leads to (links followed), for messages: "a regular file", "a
+// folder", "a FIFO (a named pipe)", "a device", "a socket"; empty when
+// nothing is there. Looked up without opening anything.
+QString entryKind(const QString &path);
+inline const QString kRegularFileKind = QStringLiteral("a regular file");
+
 // Writes `contents` whole to a new temporary file beside `path` and renames
 // it over `path` only when every write and the sync succeeded; nothing is
 // left behind on failure. Refuses, writing nothing, what
@@ -67,13 +73,17 @@ std::optional<FileError> createFileExclusively(const QString &path, const QByteA
 std::optional<FileError> appendFileSafely(const QString &path, const QByteArray &contents);
 
 // A whole regular file read without ever blocking on a FIFO or reading a
-// device, for readers of files a user may have replaced with anything.
+// device, for readers of files a user may have replaced with anything:
+// what is no regular file is never opened, nor is a file an open store
+// holds (platform/os/heldfiles.h). The writers above refuse those too.
 struct FileContents
 {
-    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge };
+    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge, HeldStoreFile };
     Status status = Status::Missing;
     QByteArray bytes;
-    QString problem; // the system's words for Unreadable
+    // The system's words for Unreadable; what the path is for NotAFile ("it
+    // is a FIFO (a named pipe)"); kHeldStoreFileText for HeldStoreFile.
+    QString problem;
 };
 FileContents readRegularFile(const QString &path, qint64 maxSize);
 

@@ -34,13 +34,26 @@ bool usePrivateDirectory(const QString &path)
     return isPrivateDirectory(native);
 }
 
+// The shared temporary folder: an absolute TMPDIR as it is given, else
+// /tmp. Never QDir::tempPath(), which makes a TMPDIR that does not exist
+// into an empty path, and the private folder then into one at the root of
+// the file system; a relative one would put it wherever the program
+// happens to run.
+QString sharedTemporaryFolder()
+{
+    const QString tmp = qEnvironmentVariable("TMPDIR");
+    return !tmp.isEmpty() && QDir::isAbsolutePath(tmp) ? QDir::cleanPath(tmp)
+                                                       : QStringLiteral("/tmp");
+}
+
 QStringList candidates()
 {
     QStringList dirs;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
         dirs << QDir::cleanPath(runtime) + QStringLiteral("/quillon");
-    dirs << QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/quillon-")
+    const QString shared = sharedTemporaryFolder();
+    dirs << (shared == QLatin1String("/") ? QString() : shared) + QStringLiteral("/quillon-")
             + QString::number(::geteuid());
     return dirs;
 }

@@ -46,6 +46,13 @@ constexpr int kDefaultScriptVersionLimit = 50;
 // How scripts are told apart by their text: the SHA-256 of its UTF-8
 // bytes, as 64 lower-case hex digits (PR_VERSION_HASH, the agent files).
 QString scriptTextHash(const QString &text);
+// The most every agent's kept versions may hold together, in bytes of
+// their UTF-8 text; the oldest go first.
+constexpr qint64 kDefaultScriptVersionBytes = 20 * 1024 * 1024;
+// On a binding message: the encoding the script's file came in, as
+// encodingKey() of platform/textencoding.h names it; absent for UTF-8. Save
+// As and Send write the script back in it.
+constexpr PropTag PR_SCRIPT_ENCODING = 0x6804001E;
 
 constexpr int kAllRights = 63; // all six access rights
 

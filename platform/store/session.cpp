@@ -204,9 +204,17 @@ void Session::logonTo(const QString &profileName)
         keyring::write(profile.name, *password);
     Logoff();
     db->setScriptVersionLimit(m_scriptVersionLimit);
+    db->setScriptVersionBytes(m_scriptVersionBytes);
     m_db = std::move(db);
     m_profile = profile.name;
     m_user = profile.userName;
+}
+
+void Session::setScriptVersionBytes(qint64 bytes)
+{
+    m_scriptVersionBytes = bytes;
+    if (m_db)
+        m_db->setScriptVersionBytes(bytes);
 }
 
 void Session::logonToStore(const Profile &profile, bool newSession)
@@ -218,6 +226,8 @@ void Session::logonToStore(const Profile &profile, bool newSession)
     if (!db)
         db = StoreDb::open(profile.storeFile, profile.userName);
     Logoff();
+    db->setScriptVersionLimit(m_scriptVersionLimit);
+    db->setScriptVersionBytes(m_scriptVersionBytes);
     m_db = std::move(db);
     m_profile = profile.name;
     m_user = profile.userName;

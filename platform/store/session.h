@@ -75,6 +75,8 @@ public:
     // from now on and after later log-ons; the oldest go first.
     void setScriptVersionLimit(int limit);
     int scriptVersionLimit() const { return m_scriptVersionLimit; }
+    // The most each agent's versions may hold together, in bytes.
+    void setScriptVersionBytes(qint64 bytes);
 
     QString profileName() const;
     QString CurrentUser() const;
@@ -123,6 +125,7 @@ private:
     QString m_profile;
     QString m_user;
     int m_scriptVersionLimit = kDefaultScriptVersionLimit;
+    qint64 m_scriptVersionBytes = kDefaultScriptVersionBytes;
 };
 
 // The store changes made through a session (and the events object attached

@@ -7,6 +7,7 @@
 #include "platform/os/safefile.h"
 #include "platform/store/db/messagerows.h"
 #include "platform/store/db/storedb.h"
+#include "platform/store/db/storefileclaim.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,10 @@ void StoreBuilder::buildReplacing(const QString &path, const QString &hostName,
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
     const QString partial = target + kPartialSuffix;
+    // Held from before the build until the new file is in place: a program
+    // that has the store open would otherwise save into the old file after
+    // the rename, acknowledged and lost, and none can open it meanwhile.
+    StoreFileClaim claim(target);
     const auto failed = [&](const QString &reason) {
         StoreDb::removeFiles(partial);
         return MapiError(err::DiskError, kStoreSource,
@@ -83,6 +88,7 @@ void StoreBuilder::buildReplacing(const QString &path, const QString &hostName,
     // must not be applied to the new one.
     try {
         StoreDb::removeFiles(partial, StoreDb::kJournalSuffixes);
+        claim.replaced();
         StoreDb::removeFiles(target, StoreDb::kJournalSuffixes);
     } catch (const MapiError &e) {
         throw failed(e.description());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // InstallScript on real store files: what one installation writes (binding,
 // schedule, binding message), the log entry of a success and of a failure,
-// a folder without rights, a source that cannot be read, and a source file
-// read whole as UTF-8.
+// a folder without rights, sources that cannot be used (refused before
+// anything is written), and source files read whole, as UTF-8 or as
+// Windows-1252, with nothing replaced.
 #include "agents/installer.h"
 #include "agents/scriptsource.h"
 #include "platform/os/eventlog.h"
@@ -10,11 +11,17 @@
 #include "platform/faults.h"
 #include "platform/generaldate.h"
 #include "platform/store/session.h"
+#include "platform/os/heldfiles.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/storelocks.h"
+#include "tests/testlib/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -51,8 +58,13 @@ private Q_SLOTS:
     void routingAgent();
     void aFaultIsLoggedWithSourceNumberAndDescription();
     void aFolderWithoutRightsIsLoggedAndGetsNoBinding();
-    void anUnreadableSourceKeepsTheSavedBinding();
+    void anUnreadableSourceWritesNothing();
+    void unusableSourcesAreRefusedBeforeAnyWrite_data();
+    void unusableSourcesAreRefusedBeforeAnyWrite();
+    void aTenMegabyteScriptIsInstalled();
     void sourceIsReadWholeAsUtf8();
+    void eightBitSourcesKeepEveryByte_data();
+    void eightBitSourcesKeepEveryByte();
 
 private:
     QString writeSource(const QByteArray &bytes, const QString &name = "agent.vbs");
@@ -240,7 +252,9 @@ void tst_Installer::aFolderWithoutRightsIsLoggedAndGetsNoBinding()
     QCOMPARE(m_session->GetFolder(m_hr, {}).HiddenMessages().Count(), messagesBefore);
 }
 
-void tst_Installer::anUnreadableSourceKeepsTheSavedBinding()
+// The file is read before anything is written: one that cannot be read
+// leaves no binding without its script behind.
+void tst_Installer::anUnreadableSourceWritesNothing()
 {
     const QString missing = m_files.filePath("gone.vbs");
     QCOMPARE(install({false, true, false, false, false, "Auto Reply"}, m_sales, missing), qint16(-1));
@@ -249,7 +263,78 @@ void tst_Installer::anUnreadableSourceKeepsTheSavedBinding()
     QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installation failure. Quillon Error#: 75 "
                                                    "Description: Path/File access error: " + missing
                               + ": No such file or directory");
-    QCOMPARE(bindingCount(*m_events, *m_session, m_sales), 1);
+    QCOMPARE(bindingCount(*m_events, *m_session, m_sales), 0);
+}
+
+void tst_Installer::unusableSourcesAreRefusedBeforeAnyWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO nobody writes to")
+        << QStringLiteral("fifo") << QStringLiteral("it is a FIFO (a named pipe), not a regular file");
+    QTest::newRow("a link to a FIFO")
+        << QStringLiteral("link to fifo")
+        << QStringLiteral("it is a FIFO (a named pipe), not a regular file");
+    QTest::newRow("a device") << QStringLiteral("device")
+                              << QStringLiteral("it is a device, not a regular file");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << QStringLiteral("it is a folder, not a regular file");
+    QTest::newRow("one byte over 10 MB")
+        << QStringLiteral("large")
+        << QStringLiteral("it is larger than 10,485,760 bytes (10 MB), more than a script can be");
+    QTest::newRow("the store file itself") << QStringLiteral("store") << kHeldStoreFileText;
+}
+
+// A FIFO read inside the install's commit group hung the program with the
+// store's write lock held. Now the file is looked at first, and whatever is
+// not a regular script file is refused, with its reason, before the store
+// is touched; every other program may write meanwhile.
+void tst_Installer::unusableSourcesAreRefusedBeforeAnyWrite()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString path = m_files.filePath(QStringLiteral("source ") + kind);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("link to fifo")) {
+        const QString fifo = m_files.filePath(QStringLiteral("the fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QFile::link(fifo, path));
+    } else if (kind == QLatin1String("device")) {
+        QString whyNot;
+        if (!makeNullDeviceNode(path, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("large")) {
+        path = writeSource(QByteArray(int(kMaxScriptFileSize) + 1, 'x'), QStringLiteral("huge.vbs"));
+    } else {
+        path = m_fixture->storePath();
+        QVERIFY(isHeldStoreFile(path));
+    }
+    QCOMPARE(install({false, true, false, false, false, "Auto Reply"}, m_sales, path), qint16(-1));
+    const QList<EventLogEntry> log = readEventLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].type, EventType::Error);
+    QCOMPARE(log[0].text, generalDateText(kWhen) + " Auto Reply installation failure. Quillon Error#: 75 "
+                                                   "Description: Path/File access error: " + path
+                              + ": " + reason);
+    QCOMPARE(bindingCount(*m_events, *m_session, m_sales), 0);
+    // No lock was left behind for other writers to wait on.
+    QCOMPARE(sqliteShell(m_fixture->storePath(),
+                         QStringLiteral("BEGIN IMMEDIATE; SELECT count(*) FROM bindings; ROLLBACK;")),
+             QStringList{QStringLiteral("0")});
+}
+
+void tst_Installer::aTenMegabyteScriptIsInstalled()
+{
+    const QByteArray head = StoreFixture::script(QStringLiteral("Sub X\nEnd Sub")).toUtf8();
+    const QByteArray bytes = head + QByteArray(int(kMaxScriptFileSize) - head.size(), '\'');
+    const QString path = writeSource(bytes, QStringLiteral("ten.vbs"));
+    QCOMPARE(install({false, true, false, false, false, "Big"}, m_sales, path), qint16(0));
+    const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
+    QCOMPARE(m_session->GetMessage(b.EntryID()).fields().Item(PR_EVENT_SCRIPT).Value().toString(),
+             QString::fromLatin1(bytes));
 }
 
 void tst_Installer::sourceIsReadWholeAsUtf8()
@@ -260,10 +345,53 @@ void tst_Installer::sourceIsReadWholeAsUtf8()
         "' Grüße, Ærøskøbing – 東京 ✓\r\nSub Folder_OnTimer\r\nEnd Sub\r\n"));
     const QString path = writeSource(text.toUtf8(), "utf8.vbs");
     QVERIFY(text.toUtf8().size() > text.size());
-    QCOMPARE(readScriptSource(path), text);
+    QCOMPARE(readScriptSource(path).text, text);
     QCOMPARE(install({false, true, false, false, false, "Unicode"}, m_sales, path), qint16(0));
     const Binding b = onlyNewBinding(*m_events, *m_session, m_sales);
     QCOMPARE(m_session->GetMessage(b.EntryID()).fields().Item(PR_EVENT_SCRIPT).Value().toString(), text);
+}
+
+void tst_Installer::eightBitSourcesKeepEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding"); // as stored with the agent
+    QTest::newRow("Latin-1 letters") << QByteArray("' Gr\xFC\xDF" "e aus K\xF6ln")
+                                     << QStringLiteral("' Grüße aus Köln")
+                                     << QStringLiteral("windows-1252");
+    QTest::newRow("Windows-1252's quotes, euro and an undefined byte")
+        << QByteArray("' \x93\x80 5\x94 \x81") << QStringLiteral("' “€ 5” \u0081")
+        << QStringLiteral("windows-1252");
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF' K\xC3\xB6ln") << QStringLiteral("' Köln")
+        << QStringLiteral("utf-8-bom");
+    QTest::newRow("UTF-8") << QByteArray("' K\xC3\xB6ln") << QStringLiteral("' Köln") << QString();
+}
+
+// Read as "as many characters as bytes" in the 8-bit code page when the
+// file is not UTF-8: stored as the characters the bytes stand for, none
+// replaced, with the encoding kept beside the script and a line in the
+// event log.
+void tst_Installer::eightBitSourcesKeepEveryByte()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    const QByteArray tail = "\r\n<SCRIPT RunAt=Server Language=VBScript>\r\n</SCRIPT>\r\n";
+    const QString path = writeSource(body + tail, QStringLiteral("greeting.vbs"));
+    QCOMPARE(install({false, true, false, false, false, "Greeting"}, m_sales, path), qint16(0));
+    const Message m = m_session->GetMessage(onlyNewBinding(*m_events, *m_session, m_sales).EntryID());
+    const QString stored = m.fields().Item(PR_EVENT_SCRIPT).Value().toString();
+    QCOMPARE(stored, text + QString::fromLatin1(tail));
+    QVERIFY(!stored.contains(QChar::ReplacementCharacter));
+    const Field kept = m.fields().Item(PR_SCRIPT_ENCODING);
+    QCOMPARE(kept.exists() ? kept.Value().toString() : QString(), encoding);
+    const QList<EventLogEntry> log = readEventLog();
+    const bool eightBit = encoding == QLatin1String("windows-1252");
+    QCOMPARE(log.size(), eightBit ? 2 : 1);
+    if (eightBit)
+        QCOMPARE(log[0].text, kReadAsWindows1252Text.arg(path));
+    QCOMPARE(log.last().text, generalDateText(kWhen) + " Greeting installed in \\Public Folders\\Sales");
 }
 
 QTEST_GUILESS_MAIN(tst_Installer)

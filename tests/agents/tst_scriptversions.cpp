@@ -55,6 +55,9 @@ private Q_SLOTS:
     void aFailedWriteKeepsNoVersion();
     void theLimitDropsTheOldest_data();
     void theLimitDropsTheOldest();
+    void theSizeCapDropsTheOldest_data();
+    void theSizeCapDropsTheOldest();
+    void aTextOverTheCapIsNotKept();
     void deletingTheAgentTakesItsVersionsAlong();
     void checkNamesAnOrphanedVersion();
 
@@ -219,6 +222,50 @@ void tst_ScriptVersions::theLimitDropsTheOldest()
     m_session->setScriptVersionLimit(1);
     write(m_agent, QStringLiteral("6"));
     QCOMPARE(texts(versions(m_agent)), QStringList{"5"});
+}
+
+void tst_ScriptVersions::theSizeCapDropsTheOldest_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("kept"); // newest first
+    // Texts of 40 bytes replace one another: "1" stands for forty "1"s.
+    QTest::newRow("100 bytes hold the newest two") << qint64(100) << 50 << QStringList{"4", "3"};
+    QTest::newRow("exactly one fits") << qint64(40) << 50 << QStringList{"4"};
+    QTest::newRow("none fits") << qint64(39) << 50 << QStringList{};
+    QTest::newRow("the count, when it is lower") << qint64(1000) << 2 << QStringList{"4", "3"};
+    QTest::newRow("the size, when it is lower") << qint64(120) << 5 << QStringList{"4", "3", "2"};
+}
+
+// The versions of a large script are capped by what they hold together as
+// well as by their number; the oldest go first.
+void tst_ScriptVersions::theSizeCapDropsTheOldest()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(int, count);
+    QFETCH(QStringList, kept);
+    m_session->setScriptVersionLimit(count);
+    m_session->setScriptVersionBytes(bytes);
+    const auto text = [](const QString &digit) { return QString(40, digit.front()); };
+    for (int i = 1; i <= 5; ++i)
+        write(m_agent, text(QString::number(i)));
+    QStringList expected;
+    for (const QString &digit : kept)
+        expected << text(digit);
+    QCOMPARE(texts(versions(m_agent)), expected);
+}
+
+// One text larger than the cap is not kept, and the smaller ones before it
+// stay.
+void tst_ScriptVersions::aTextOverTheCapIsNotKept()
+{
+    m_session->setScriptVersionBytes(150);
+    const QString small(40, u's');
+    const QString big(200, u'b');
+    write(m_agent, small); // keeps kFirst
+    write(m_agent, big);   // keeps small
+    write(m_agent, QStringLiteral("after")); // big is too large to keep
+    QCOMPARE(texts(versions(m_agent)), (QStringList{small, kFirst}));
 }
 
 void tst_ScriptVersions::deletingTheAgentTakesItsVersionsAlong()

@@ -142,6 +142,56 @@ private Q_SLOTS:
         QVERIFY2(damage->contains(f.storePath()), qPrintable(*damage));
     }
 
+    void damageTheTreeReliesOnIsNoted_data()
+    {
+        QTest::addColumn<QString>("sql"); // %1: the mailbox, %2: Sales
+        QTest::addColumn<QString>("note");
+        QTest::newRow("the bindings table dropped")
+            << QStringLiteral("DROP TABLE bindings")
+            << QStringLiteral("The table \"bindings\" or one of its columns is missing");
+        QTest::newRow("a column of the folders dropped")
+            << QStringLiteral("ALTER TABLE folders DROP COLUMN creator")
+            << QStringLiteral("The table \"folders\" or one of its columns is missing");
+        QTest::newRow("two stores sharing one root folder")
+            << QStringLiteral("UPDATE stores SET root_folder = (SELECT root_folder FROM stores "
+                              "WHERE name = 'Public Folders') WHERE name = '%1'")
+            << QStringLiteral("The stores \"Public Folders\" and \"Mailbox - Test User\" share "
+                              "one root folder");
+        QTest::newRow("a root folder of another store")
+            << QStringLiteral("UPDATE stores SET root_folder = (SELECT id FROM folders WHERE "
+                              "entry_id = '%2') WHERE name = '%1'")
+            << QStringLiteral("The root folder of the store \"Mailbox - Test User\" belongs to the "
+                              "store \"Public Folders\"");
+    }
+
+    // Each once opened with no notice at all: a store with its folders and
+    // agents simply missing from the tree.
+    void damageTheTreeReliesOnIsNoted()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, note);
+        StoreFixture f;
+        const auto pub = f.store(QStringLiteral("Public Folders"));
+        const QString sales = f.folder(pub.rootId, QStringLiteral("Sales"));
+        f.agent(sales, {.name = QStringLiteral("Auto Reply")});
+        const auto mailbox = f.store(QStringLiteral("Mailbox - Test User"));
+        f.folder(mailbox.rootId, QStringLiteral("Inbox"));
+        f.install();
+        f.release();
+        QVERIFY(execBehindTheStore(f.storePath(),
+                                   sql.arg(QStringLiteral("Mailbox - Test User"), sales)));
+
+        Session s;
+        s.Logon();
+        try {
+            foldersBelowRoots(s); // as the tree's build walks
+        } catch (const MapiError &) {
+        }
+        const std::optional<QString> damage = s.takeStoreDamage();
+        QVERIFY(damage);
+        QVERIFY2(damage->contains(note), qPrintable(*damage));
+    }
+
     // A sound store notes nothing, however much is read.
     void soundStoreNotesNothing()
     {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void unsafeDirectoryRefused();
     void noSafePlaceGivesEmpty();
     void withoutRuntimeDirUsesTemp();
+    void onlyAnAbsoluteTmpdirCounts_data();
+    void onlyAnAbsoluteTmpdirCounts();
 
 private:
     QString runtimeDir() const { return m_base + QStringLiteral("/runtime"); }
@@ -135,6 +138,50 @@ void TestTempDir::withoutRuntimeDirUsesTemp()
     qunsetenv("XDG_RUNTIME_DIR");
     QCOMPARE(TempDirectory(), fallback() + QLatin1Char('/'));
     QCOMPARE(modeOf(fallback()), mode_t(0700));
+}
+
+void TestTempDir::onlyAnAbsoluteTmpdirCounts_data()
+{
+    QTest::addColumn<QString>("tmpdir"); // "<unset>": no TMPDIR at all
+    QTest::addColumn<bool>("fromTmp");
+    QTest::newRow("no TMPDIR") << QStringLiteral("<unset>") << true;
+    QTest::newRow("an empty TMPDIR") << QString() << true;
+    QTest::newRow("a relative TMPDIR") << QStringLiteral("tmp") << true;
+    QTest::newRow("a TMPDIR that does not exist") << QStringLiteral("/nonexistent/tmp") << false;
+}
+
+// With the runtime directory unusable: a TMPDIR that is missing or relative
+// means /tmp, never the current directory, and one that names a folder that
+// is not there is no reason to make anything at the file system's root.
+void TestTempDir::onlyAnAbsoluteTmpdirCounts()
+{
+    QFETCH(QString, tmpdir);
+    QFETCH(bool, fromTmp);
+    qputenv("XDG_RUNTIME_DIR", "relative/runtime");
+    if (tmpdir == QLatin1String("<unset>"))
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+    const QString atRoot = QStringLiteral("/quillon-") + QString::number(::geteuid());
+    const bool rootHadIt = QFileInfo::exists(atRoot);
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_base));
+    const QString dir = TempDirectory();
+    QVERIFY(QDir::setCurrent(saved));
+    const QString fromSlashTmp = QStringLiteral("/tmp/quillon-") + QString::number(::geteuid())
+                                 + QLatin1Char('/');
+    if (fromTmp) {
+        QCOMPARE(dir, fromSlashTmp);
+        QCOMPARE(modeOf(fromSlashTmp), mode_t(0700));
+    } else {
+        // Named, but not there: no private folder then, rather than one
+        // somewhere else.
+        QCOMPARE(dir, QString());
+    }
+    QCOMPARE(QFileInfo::exists(atRoot), rootHadIt);
+    // Nothing in the current directory either.
+    QVERIFY(!QFileInfo::exists(m_base + QStringLiteral("/tmp/quillon-")
+                               + QString::number(::geteuid())));
 }
 
 QTEST_GUILESS_MAIN(TestTempDir)

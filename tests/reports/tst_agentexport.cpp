@@ -5,7 +5,9 @@
 // a walk that fails part-way.
 #include "grids/saveas.h"
 #include "platform/faults.h"
+#include "platform/os/registry.h"
 #include "reports/agentexport.h"
+#include "shell/settings.h"
 #include "tests/reports/reportscase.h"
 #include "ui/errortext.h"
 
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void overwriteQuestion();
     void refusedWriteShowsTheErrorBox();
     void failingWalkKeepsTheLinesBefore();
+    void formulaCellsAreKeptAsText_data();
+    void formulaCellsAreKeptAsText();
 
 private:
     void run() { c.window->menuItem(QStringLiteral("mnuFileExport"))->trigger(); }
@@ -259,6 +263,53 @@ void tst_AgentExport::failingWalkKeepsTheLinesBefore()
     const QList<QStringList> rows = readByPython(target());
     QCOMPARE(rows.size(), 2); // the header and the first agent
     QCOMPARE(c.window->statusText(), QStringLiteral("Ready"));
+}
+
+void tst_AgentExport::formulaCellsAreKeptAsText_data()
+{
+    QTest::addColumn<bool>("raw"); // "ExportRawCells" set to "yes"
+    QTest::newRow("guarded") << false;
+    QTest::newRow("raw, as the registry asks") << true;
+}
+
+// Names a spreadsheet would run as formulas reach it as text: a leading
+// single quote, which spreadsheets do not show; a text that only holds such
+// a character further in is left alone. The registry's "ExportRawCells"
+// writes the cells as they are, for readers that need them so.
+void tst_AgentExport::formulaCellsAreKeptAsText()
+{
+    QFETCH(bool, raw);
+    const QStringList names{QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("+1"),
+                            QStringLiteral("-2"), QStringLiteral("@SUM(A1:A9)"),
+                            QStringLiteral("\tTabbed"), QStringLiteral("\rReturned"),
+                            QStringLiteral("A=B-C")};
+    c.build(true, [&](StoreFixture &f) {
+        f.user(QStringLiteral("=HYPERLINK(\"http://x\")"));
+        const QString odd = f.folder(c.pub.rootId, QStringLiteral("-Odd"));
+        for (const QString &name : names)
+            f.agent(odd, {.name = name, .eventMask = 2});
+    });
+    if (raw)
+        QVERIFY(SetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::ExportRawCells,
+                            QStringLiteral("yes"), REG_SZ));
+    QVERIFY(c.open());
+    c.prompter.expectMessage(PromptAnswer::Yes);
+    c.prompter.expectSaveFile(target());
+    run();
+
+    QMap<QString, QStringList> byName;
+    for (const QStringList &row : readByPython(target()))
+        byName.insert(row.first(), row);
+    const auto cell = [raw](const QString &text) {
+        return raw || text.startsWith(QLatin1String("A=")) ? text : QLatin1Char('\'') + text;
+    };
+    for (const QString &name : names) {
+        QVERIFY2(byName.contains(cell(name)), qPrintable(name));
+        const QStringList row = byName.value(cell(name));
+        // A folder's path starts with its separator, never with a formula.
+        QCOMPARE(row.at(1), QStringLiteral("\\Public Folders\\-Odd"));
+        QCOMPARE(row.at(4), cell(QStringLiteral("=HYPERLINK(\"http://x\")")));
+    }
 }
 
 QTEST_MAIN(tst_AgentExport)

@@ -528,9 +528,57 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("round.txt"));
         QVERIFY(!writeScriptFile(path, text));
-        QCOMPARE(readScriptFile(path), text);
+        QCOMPARE(readScriptFile(path).text, text);
         QVERIFY(!writeScriptFile(path, QStringLiteral("short")));
-        QCOMPARE(readScriptFile(path), QStringLiteral("short"));
+        QCOMPARE(readScriptFile(path).text, QStringLiteral("short"));
+    }
+
+    // What an editor leaves is read back only from a regular file of at
+    // most 10 MB: anything else is reported with its reason, the agent and
+    // the pane keep their script, and the file stays for the user.
+    void unusableReadBackIsReported_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO in the file's place")
+            << QStringLiteral("rm \"$1\"; mkfifo \"$1\"")
+            << QStringLiteral("it is a FIFO (a named pipe), not a regular file");
+        QTest::newRow("a file over 10 MB")
+            << QStringLiteral("head -c 10485761 /dev/zero > \"$1\"")
+            << QStringLiteral("it is larger than 10 MB, more than a script can be");
+    }
+
+    void unusableReadBackIsReported()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, reason);
+        ScriptHarness h;
+        START_HARNESS(h);
+        useEditor(h, QStringLiteral("spoiling-editor"), edit);
+        h.prompts().expectMessage(PromptAnswer::Ok);
+        openScript(h);
+        const QString file = QFileInfo(roundTripFilePath(ScriptHarness::kAgentName)).absoluteFilePath();
+        QCOMPARE(h.prompts().messageTexts(), QStringList{kEditedScriptNotReadText.arg(file, reason)});
+        QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+        QCOMPARE(h.pane().toPlainText(), kStored);
+        QCOMPARE(h.storedScript(h.agentId()), kStored);
+        QVERIFY(QFileInfo(file).exists());
+        QFile::remove(file);
+    }
+
+    // An editor that saves in the 8-bit code page: its bytes come back as
+    // the characters they stand for.
+    void eightBitReadBackIsSaved()
+    {
+        ScriptHarness h;
+        START_HARNESS(h);
+        useEditor(h, QStringLiteral("latin1-editor"),
+                  QStringLiteral("printf '<SCRIPT RunAt=Server Language=VBScript>\\n\\047 K\\366ln "
+                                 "\\200\\n</SCRIPT>\\n' > \"$1\""));
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
+        openScript(h);
+        QCOMPARE(h.storedScript(h.agentId()),
+                 QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\n' Köln €\n</SCRIPT>\n"));
     }
 };
 

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/resource.h>
+
 using namespace quillon;
 
 namespace {
@@ -101,8 +103,47 @@ class tst_SaveConflict : public QObject
         }
     }
 
+    static long peakMegabytes()
+    {
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024;
+    }
+
 private Q_SLOTS:
     void cleanup() { ModalDriver::clear(); }
+
+    // Who changed the script last is read from the newest version without
+    // any version's text: the question costs memory like the one script it
+    // is about, not like the agent's history (ten 8 MB versions here, which
+    // once took some 200 MB more to ask).
+    void theQuestionCostsOneScriptNotItsHistory()
+    {
+        ScriptHarness h(kLoaded);
+        h.store().builder().setAccess(h.salesId(), kOther, kAllRights);
+        START_HARNESS(h);
+        h.globals().options.gSaveChangesMode = SaveChangesMode::Save;
+        h.changeScriptElsewhere(h.agentId(), kTheirs, kOther);
+        Session &session = *h.globals().gSession;
+        session.setScriptVersionBytes(qint64(1) << 30);
+        for (int i = 0; i < 10; ++i) {
+            Message m = session.GetMessage(h.agentId(), h.storeId());
+            m.fields().Item(PR_EVENT_SCRIPT).SetValue(
+                kTheirs + QString(8 * 1024 * 1024, QChar(u'a' + i)));
+            m.Update();
+        }
+        const QString stored = h.storedScript(h.agentId());
+        // Counted without reading them, which would cost what is measured.
+        QCOMPARE(newestScriptVersion(session, h.agentId(), h.storeId())->number, 11);
+
+        const long before = peakMegabytes();
+        h.prompts().expectMessage(PromptAnswer::Cancel);
+        run(h, Trigger::SaveCommand);
+        const long grown = peakMegabytes() - before;
+        QCOMPARE(h.prompts().messageTexts().size(), 1);
+        QVERIFY2(grown < 40, qPrintable(QStringLiteral("the question took %1 MB more").arg(grown)));
+        QCOMPARE(h.storedScript(h.agentId()), stored);
+    }
 
     void changedElsewhereAsks_data()
     {

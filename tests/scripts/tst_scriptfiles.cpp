@@ -4,7 +4,10 @@
 // that leaves the old file alone, and a script mailed through the mail
 // client with its temporary file gone afterwards.
 #include "agents/agentproperties.h"
+#include "agents/frmproperties.h"
+#include "platform/os/eventlog.h"
 #include "browse/browser.h"
+#include "browse/keyedtree.h"
 #include "modaldriver.h"
 #include "platform/faults.h"
 #include "platform/outlook/composewindow.h"
@@ -18,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -26,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -77,6 +83,9 @@ private Q_SLOTS:
     void sendMailsTheScript();
     void sendWithoutMailClientLeavesNoFile();
     void sendWithoutPrivateTempDirStopsWithAMessage();
+    void newScriptRefusesAFifoBeforeTheDialog();
+    void scriptsGoOutAsTheyCameIn_data();
+    void scriptsGoOutAsTheyCameIn();
 };
 
 void TestScriptFiles::saveAsProposesTheCleanedName()
@@ -262,6 +271,112 @@ void TestScriptFiles::sendWithoutPrivateTempDirStopsWithAMessage()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(h.prompts().messageTexts(), QStringList{kNoPrivateTempDirText});
     QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+}
+
+// The file is read once, when it is chosen: a FIFO is reported with its
+// reason and the properties dialog never opens.
+void TestScriptFiles::newScriptRefusesAFifoBeforeTheDialog()
+{
+    ScriptHarness h;
+    START_HARNESS(h);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("New Agent.vbs"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    h.select(h.salesId());
+    h.prompts().expectOpenFile(fifo);
+    h.prompts().expectMessage(PromptAnswer::Ok);
+    h.window().menuItem(QStringLiteral("mnuFileNew"))->trigger();
+    QCOMPARE(h.prompts().messageTexts(),
+             QStringList{QStringLiteral("Error#: 75\rPath/File access error: ") + fifo
+                         + QStringLiteral(": it is a FIFO (a named pipe), not a regular file")});
+    QCOMPARE(h.prompts().last().icon, PromptIcon::Critical);
+    QCOMPARE(h.window().tree()->childKeys(h.salesId()).size(), 1);
+}
+
+void TestScriptFiles::scriptsGoOutAsTheyCameIn_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");   // added in the pane before Save As
+    QTest::addColumn<QByteArray>("saved"); // what Save As and Send write
+    const QByteArray script = "<SCRIPT RunAt=Server Language=VBScript>\r\n' Gr\xFC\xDF"
+                              "e aus K\xF6ln \x93\x80\x94\r\n</SCRIPT>";
+    QTest::newRow("Windows-1252") << script << QString() << script + "\r\n";
+    const QByteArray utf8 = QStringLiteral("<SCRIPT RunAt=Server Language=VBScript>\r\n"
+                                           "' Grüße aus Köln “€”\r\n</SCRIPT>")
+                                .toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xEF\xBB\xBF" + utf8 << QString() << "\xEF\xBB\xBF" + utf8 + "\r\n";
+    QTest::newRow("UTF-8") << utf8 << QString() << utf8 + "\r\n";
+    // A character Windows-1252 has no byte for: the whole text as UTF-8,
+    // none of it lost.
+    QTest::newRow("Windows-1252, then a character it cannot hold typed")
+        << script << QStringLiteral("' Łódź")
+        << QString::fromLatin1(script).replace(QStringLiteral("\x93\x80\x94"),
+                                               QStringLiteral("“€”"))
+                   .toUtf8()
+               + "\r\n' Łódź\r\n";
+}
+
+// New Script with the file, then Save As and Send of the new agent: the
+// bytes that came in go out, followed by the one line end, for a script
+// that is not UTF-8 as for one that is.
+void TestScriptFiles::scriptsGoOutAsTheyCameIn()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    ScriptHarness h;
+    const StoreFixture::Store mailbox = h.store().store(QStringLiteral("Mailbox - Test User"));
+    const QString sentItems = h.store().folder(mailbox.rootId, kSentItemsName);
+    START_HARNESS(h);
+    h.logOnMailClient();
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("greeting.vbs"));
+    writeFile(source, file);
+
+    h.select(h.salesId());
+    h.prompts().expectOpenFile(source);
+    h.prompts().expectMessage(PromptAnswer::Yes);
+    auto created = ModalDriver::whenModal([&](QWidget *w) {
+        auto *d = qobject_cast<frmProperties *>(w);
+        QVERIFY(d);
+        d->txtAgentName()->setText(QStringLiteral("Greeting"));
+        w->findChild<QCheckBox *>(QStringLiteral("chkNew"))->setChecked(true);
+        ModalDriver::clickButton(d, QStringLiteral("cmdOK"));
+    });
+    h.window().menuItem(QStringLiteral("mnuFileNew"))->trigger();
+    QVERIFY(created->ran);
+    QString greeting;
+    for (const QString &key : h.window().tree()->childKeys(h.salesId()))
+        if (h.window().tree()->text(key) == QStringLiteral("Greeting"))
+            greeting = key;
+    QVERIFY(!greeting.isEmpty());
+    QVERIFY(!h.storedScript(greeting).contains(QChar::ReplacementCharacter));
+    h.select(greeting);
+    if (!typed.isEmpty())
+        h.pane().appendPlainText(typed);
+
+    const QString path = dir.filePath(QStringLiteral("written.vbs"));
+    h.prompts().expectSaveFile(path);
+    h.window().menuItem(QStringLiteral("mnuFileSaveAs"))->trigger();
+    QCOMPARE(readAll(path), saved);
+    if (!typed.isEmpty())
+        QVERIFY(readEventLog().last().text.contains(QStringLiteral("written out as UTF-8")));
+
+    auto sent = ModalDriver::whenModal([&](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("txtTo"))->setText(QStringLiteral("Ann Admin"));
+        ModalDriver::clickButton(w, QStringLiteral("cmdSend"));
+    });
+    h.window().toolButton(QStringLiteral("Send"))->click();
+    QVERIFY(sent->ran);
+    Session other;
+    other.Logon();
+    const Messages mails = other.GetFolder(sentItems, mailbox.id).messages();
+    QCOMPARE(mails.Count(), 1);
+    const auto attachments = mails.Item(1).attachments();
+    QCOMPARE(attachments.size(), 1);
+    QCOMPARE(attachments[0].second, saved);
+    QVERIFY(h.prompts().verifyAllConsumed());
 }
 
 QTEST_MAIN(TestScriptFiles)

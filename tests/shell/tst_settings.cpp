@@ -96,6 +96,8 @@ private Q_SLOTS:
     void aLinkToADeviceOrFifoIsLeftAloneAndReported();
     void scriptVersionLimit_data();
     void scriptVersionLimit();
+    void scriptVersionBytes_data();
+    void scriptVersionBytes();
 
 private:
     ScriptedPrompter m_prompter;
@@ -140,6 +142,32 @@ void tst_Settings::scriptVersionLimit()
     UserSettings s = designed();
     QVERIFY(SettingsStore(kProgramDir).SaveRegSettings(s));
     QCOMPARE(stored(settingname::ScriptVersions), text.isNull() ? QVariant() : QVariant(text));
+}
+
+void tst_Settings::scriptVersionBytes_data()
+{
+    QTest::addColumn<QString>("text"); // null: no value at all
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("missing") << QString() << qint64(20) * 1024 * 1024;
+    QTest::newRow("five megabytes") << " 5 " << qint64(5) * 1024 * 1024;
+    QTest::newRow("none kept") << "0" << qint64(0);
+    QTest::newRow("the largest") << "100000" << qint64(100000) * 1024 * 1024;
+    QTest::newRow("too large") << "100001" << qint64(20) * 1024 * 1024;
+    QTest::newRow("negative") << "-3" << qint64(20) * 1024 * 1024;
+    QTest::newRow("a fraction") << "2.5" << qint64(20) * 1024 * 1024;
+}
+
+void tst_Settings::scriptVersionBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, bytes);
+    if (!text.isNull())
+        store(settingname::ScriptVersionsMB, text);
+    QCOMPARE(SettingsStore(kProgramDir).readScriptVersionBytes(), bytes);
+    // Read, never written.
+    UserSettings s = designed();
+    QVERIFY(SettingsStore(kProgramDir).SaveRegSettings(s));
+    QCOMPARE(stored(settingname::ScriptVersionsMB), text.isNull() ? QVariant() : QVariant(text));
 }
 
 void tst_Settings::theSixOptionTextsComeBackAsTheyWereSaved()

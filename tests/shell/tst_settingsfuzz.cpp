@@ -10,6 +10,7 @@
 #include "platform/os/registry.h"
 #include "shell/frmmain.h"
 #include "shell/startup.h"
+#include "tests/testlib/calmprompter.h"
 #include "tests/testlib/testfiles.h"
 #include "ui/appglobals.h"
 
@@ -38,29 +39,6 @@ constexpr int kParallel = 3;
 constexpr unsigned kCaseSeconds = 30;
 
 const char kChildSwitch[] = "--fuzz-child";
-
-// Answers every question with its default button and cancels every
-// dialog; counts what it was asked.
-class CalmPrompter : public Prompter
-{
-public:
-    PromptAnswer message(const MessagePrompt &prompt) override
-    {
-        texts << prompt.text;
-        return prompt.defaultButton;
-    }
-    std::optional<QString> input(const InputPrompt &) override { return std::nullopt; }
-    std::optional<QString> openFile(const FileDialogSetup &) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogSetup &) override { return std::nullopt; }
-    std::optional<FontChoice> font(const FontChoice &) override { return std::nullopt; }
-    std::optional<int> choose(const ChoicePrompt &) override { return std::nullopt; }
-    bool printDialog(QPrinter &) override { return false; }
-    bool pageSetup(QPrinter &) override { return false; }
-    int dialog(QDialog &) override { return 0; }
-    void beep() override {}
-
-    QStringList texts;
-};
 
 QByteArray randomBytes(QRandomGenerator &random, int size)
 {

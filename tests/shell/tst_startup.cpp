@@ -8,13 +8,16 @@
 #include "platform/mapierror.h"
 #include "platform/profiles.h"
 #include "platform/os/registry.h"
+#include "platform/os/safefile.h"
 #include "platform/store/storebuilder.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "tests/shell/freshregistry.h"
+#include "browse/browser.h"
 #include "tests/testlib/faultyvfs.h"
+#include "tests/testlib/storedamage.h"
 #include "tests/testlib/scriptedprompter.h"
 #include "tests/testlib/storefixture.h"
 #include "tests/testlib/testfiles.h"
@@ -27,9 +30,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace quillon;
 
@@ -105,6 +110,9 @@ private Q_SLOTS:
     void badSettingsFileIsSetAsideOnce_data();
     void badSettingsFileIsSetAsideOnce();
     void settingsWithAByteOrderMarkAreReadAndSaved();
+    void damageFoundLaterIsToldAfterTheTreeIsShown();
+    void settingsLinkToWhatIsNoFileIsSetAside_data();
+    void settingsLinkToWhatIsNoFileIsSetAside();
 
 private:
     void installFixture(const QString &password = {});
@@ -498,6 +506,109 @@ void tst_StartUp::settingsWithAByteOrderMarkAreReadAndSaved()
     window->close();
     QCOMPARE(GetRegValue(HKEY_CURRENT_USER, kSettingsKey, settingname::DefaultEditor),
              QVariant(QStringLiteral("Other")));
+}
+
+// Zeroed pages of the bindings open silently; the quick check the program
+// runs once the window is shown finds them, and says so once a day.
+void tst_StartUp::damageFoundLaterIsToldAfterTheTreeIsShown()
+{
+    m_fixture = std::make_unique<StoreFixture>();
+    const auto pub = m_fixture->store(QStringLiteral("Public Folders"));
+    const QString sales = m_fixture->folder(pub.rootId, QStringLiteral("Sales"));
+    for (int i = 0; i < 400; ++i)
+        m_fixture->agent(sales, {.name = QStringLiteral("An agent with a long name %1").arg(i)});
+    m_fixture->install();
+    m_fixture->release();
+    QVERIFY(zeroLastPageOf(m_fixture->storePath(), QStringLiteral("bindings")));
+
+    // Whatever the tree's build says of the damage it meets comes first.
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const int before = int(m_prompter.messageTexts().size());
+    const QString told = kStoreDamaged.arg(m_fixture->storePath(), QStringLiteral("SQLite quick check: "));
+    const auto toldOfTheCheck = [&] {
+        for (const QString &text : m_prompter.messageTexts())
+            if (text.startsWith(told))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(toldOfTheCheck(), 30000);
+    QCOMPARE(m_prompter.messageTexts().size(), before + 1);
+    window->close();
+    window.reset();
+
+    // The same day again: not checked, not told.
+    globals() = AppGlobals{};
+    m_prompter.clear();
+    m_prompter.expectMessage(PromptAnswer::Ok);
+    window = StartUp(globals()).run();
+    QVERIFY(window);
+    QTest::qWait(500);
+    QVERIFY(!toldOfTheCheck());
+    window->close();
+}
+
+void tst_StartUp::settingsLinkToWhatIsNoFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("problem"); // %1: where the link leads
+    QTest::newRow("a FIFO nobody writes to")
+        << QStringLiteral("fifo") << QStringLiteral("it is a link to a FIFO (a named pipe)");
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("it is a link to a device");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("it is a link to a folder");
+    QTest::newRow("nothing") << QStringLiteral("nothing")
+                             << QStringLiteral("it is a link to \"%1\", which does not exist");
+}
+
+// Each stopped the start with "Unrecoverable Error - Could not logon to MAPI
+// profile!" and no reason: no profile could be read or made. The link is
+// set aside as a damaged file is, what it leads to is left alone (a FIFO
+// not even opened, so the start cannot block on it), and the program
+// starts with its defaults, which it can then save.
+void tst_StartUp::settingsLinkToWhatIsNoFileIsSetAside()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+    const QString file = registryFile(HKEY_CURRENT_USER);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("settings target"));
+    if (target == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(elsewhere).constData(), 0600) == 0);
+    } else if (target == QLatin1String("device")) {
+        QString whyNot;
+        if (!makeNullDeviceNode(elsewhere, &whyNot))
+            QSKIP(qPrintable(whyNot));
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(elsewhere));
+    }
+    QVERIFY(QFile::link(elsewhere, file));
+    const QString linkBefore = entryDescription(file);
+    const QString targetBefore = entryDescription(elsewhere);
+    const QString keptAs = file + QStringLiteral(".bad-1");
+    m_prompter.expectMessage(PromptAnswer::Ok);
+
+    StartUp startUp(globals());
+    std::unique_ptr<frmMain> window = startUp.run();
+
+    QVERIFY(window);
+    const QString text = kSettingsSetAside.arg(file, problem.arg(elsewhere), keptAs);
+    QCOMPARE(m_prompter.messageTexts(), QStringList{text});
+    QCOMPARE(entryDescription(keptAs), linkBefore);
+    QCOMPARE(entryDescription(elsewhere), targetBefore);
+    QVERIFY(settingsWritten());
+    QCOMPARE(entryKind(file), kRegularFileKind);
+    bool logged = false;
+    for (const EventLogEntry &entry : readEventLog())
+        logged = logged || entry.text == text;
+    QVERIFY(logged);
+    window->close();
+    // The kept link leads nowhere once the folder goes: gone with it.
+    QVERIFY(QFile::remove(keptAs));
 }
 
 QTEST_MAIN(tst_StartUp)

@@ -76,6 +76,12 @@ void StoreFixture::commit()
     m_builder->commit();
 }
 
+void StoreFixture::release()
+{
+    m_builder->commit();
+    m_builder.reset();
+}
+
 QString StoreFixture::storePath() const
 {
     return m_location;

@@ -66,6 +66,10 @@ public:
     // the password, which the server checks).
     void install(const QString &profileName = kProfileName, const QString &password = {});
     void commit();
+    // Closes the builder's connection, so that this process holds nothing
+    // of the store (for tests of other programs on it); nothing can be
+    // added afterwards.
+    void release();
 
     // The store's file, or its server location on the server backend.
     QString storePath() const;

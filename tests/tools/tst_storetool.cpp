@@ -12,6 +12,7 @@
 #include "tests/testlib/faultyvfs.h"
 #include "tests/testlib/storedamage.h"
 #include "tests/testlib/storefixture.h"
+#include "tests/testlib/storelocks.h"
 #include "tests/testlib/testbackend.h"
 #include "tests/testlib/testfiles.h"
 #include "tests/tools/storetoolrun.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void neverReplacesWhatIsNoFile();
     void checkFailsOnDamage_data();
     void checkFailsOnDamage();
+    void checkNamesValuesOfTheWrongKind_data();
+    void checkNamesValuesOfTheWrongKind();
     void filesThatAreNoStore_data();
     void filesThatAreNoStore();
     void dumpListsBySortedPath();
@@ -435,6 +438,59 @@ void TestStoreTool::checkFailsOnDamage_data()
     QTest::newRow("handler field out of step")
         << "UPDATE bindings SET handler_class = '{69E64151-B371-11D0-BCD9-00AA00C1AB1C}' WHERE name = ?"
         << "handler class";
+    QTest::newRow("no event handlers")
+        << "DELETE FROM handlers WHERE ? <> ''" << "The store has no event handlers";
+}
+
+void TestStoreTool::checkNamesValuesOfTheWrongKind_data()
+{
+    // Each entry is one program run on the store, "?" the agent's name.
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a folder without a name")
+        << QStringList{"PRAGMA writable_schema = ON; "
+                       "UPDATE sqlite_schema SET sql = replace(sql, 'name TEXT NOT NULL, creator', "
+                       "'name TEXT, creator') WHERE name = 'folders';",
+                       "UPDATE folders SET name = NULL WHERE id = (SELECT folder FROM bindings "
+                       "WHERE name = ?)"}
+        << "Column folders.name holds null in 1 row (it must hold text).";
+    QTest::newRow("text in an event mask")
+        << QStringList{"UPDATE bindings SET event_mask = 'every day' WHERE name = ?"}
+        << "Column bindings.event_mask holds text in 1 row (it must hold a whole number).";
+    QTest::newRow("text in rights")
+        << QStringList{"INSERT INTO access (folder, \"user\", rights) SELECT id, ?, 'all' FROM folders"}
+        << "Column access.rights holds text in 2 rows (it must hold a whole number).";
+    QTest::newRow("text in a date")
+        << QStringList{"UPDATE messages SET created = 'yesterday' WHERE subject = ?"}
+        << "Column messages.created holds text in 2 rows (it must hold a time in milliseconds).";
+    QTest::newRow("a fraction in a schedule's interval")
+        << QStringList{"UPDATE bindings SET schedule_interval = 1.5 WHERE name = ?"}
+        << "Column bindings.schedule_interval holds real in 1 row (it must hold a whole number).";
+}
+
+// SQLite keeps any value in any column: what the program reads as a name,
+// a number or a time is checked to be one. Each of these once passed.
+void TestStoreTool::checkNamesValuesOfTheWrongKind()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QString, problem);
+    if (testOnServer())
+        QSKIP("The server's columns keep their types themselves.");
+    StoreFixture fixture;
+    auto pub = fixture.store(QStringLiteral("Public Folders"));
+    const QString sales = fixture.folder(pub.rootId, QStringLiteral("Sales"));
+    fixture.agent(sales, agent(QStringLiteral("Auto Reply"), kScriptHandlerClassId, QStringLiteral("ran")));
+    fixture.release();
+    QCOMPARE(tool({QStringLiteral("check"), fixture.storePath()}).code, storetool::kExitOk);
+    for (const QString &statement : sql) {
+        sqliteShell(fixture.storePath(),
+                    QString(statement).replace(QStringLiteral("?"), QStringLiteral("'Auto Reply'")));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const Result r = tool({QStringLiteral("check"), fixture.storePath()});
+    QCOMPARE(r.code, storetool::kExitFailed);
+    QVERIFY2(r.out.contains(problem), qPrintable(r.out));
 }
 
 void TestStoreTool::checkFailsOnDamage()

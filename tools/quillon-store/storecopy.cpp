@@ -133,7 +133,7 @@ CopyResult copyRows(const std::shared_ptr<StoreDb> &from, const std::shared_ptr<
 
 CopyResult copyStore(const QString &source, const QString &target)
 {
-    auto from = StoreDb::open(source, QString());
+    auto from = StoreDb::openReadOnly(source, QString());
     auto to = StoreDb::create(target, from->hostName());
     CopyResult result;
     try {

@@ -5,6 +5,7 @@
 #include "tools/quillon-store/storetool.h"
 
 #include "platform/os/account.h"
+#include "platform/textencoding.h"
 #include "platform/os/safefile.h"
 #include "platform/store/storebuilder.h"
 #include "platform/store/db/storedb.h"
@@ -137,7 +138,7 @@ void refuseToReplace(const QString &file, bool force)
         // A server database exists already; whether it holds a store shows
         // when it is opened.
         try {
-            StoreDb::open(file, QString());
+            StoreDb::openReadOnly(file, QString());
             exists = true;
         } catch (const MapiError &) {
             exists = false;
@@ -151,7 +152,9 @@ void refuseToReplace(const QString &file, bool force)
 std::shared_ptr<StoreDb> openStore(const QString &file)
 {
     // Rights do not matter to reading the whole file; no user is needed.
-    return StoreDb::open(file, QString());
+    // Read-only, so that a program that has the store open keeps its
+    // write-ahead log whatever happens to its locks.
+    return StoreDb::openReadOnly(file, QString());
 }
 
 const QCommandLineOption &forceOption()
@@ -375,13 +378,6 @@ int checkScripts(const QStringList &args, QTextStream &out, QTextStream &err)
                               out, err);
 }
 
-QString decodedFile(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 int checkOneScript(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
@@ -413,11 +409,12 @@ int checkOneScript(const QStringList &args, QTextStream &out, QTextStream &err)
     case FileContents::Status::TooLarge:
         problem = QStringLiteral("larger than %1 MB, which no script is").arg(kMaxScriptFileBytes >> 20);
         break;
-    case FileContents::Status::Unreadable: problem = contents.problem; break;
+    case FileContents::Status::Unreadable:
+    case FileContents::Status::HeldStoreFile: problem = contents.problem; break;
     }
     if (!problem.isEmpty())
         throw Failure{kExitFailed, QStringLiteral("%1: %2").arg(file, problem)};
-    const QList<ScriptFinding> findings = checkScript(decodedFile(contents.bytes), options);
+    const QList<ScriptFinding> findings = checkScript(decodeScriptBytes(contents.bytes).text, options);
     for (const ScriptFinding &finding : findings)
         out << compilerLine(file, finding) << '\n';
     return reportScriptTotals(file, countFindings(findings), 1, out, err);

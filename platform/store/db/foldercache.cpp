@@ -58,8 +58,13 @@ void FolderCache::load()
             s.rootFolderId = q.text(4);
             if (s.rootFolderId.isEmpty())
                 m_store.noteDamage(QStringLiteral("The store \"%1\" has no root folder.").arg(s.name));
-            else
-                rootRows.emplace(q.integer(5), int(c->stores.size()));
+            else if (const auto [at, fresh] = rootRows.emplace(q.integer(5), int(c->stores.size()));
+                     !fresh)
+                // Its folders would be shown under the other store, or not
+                // at all.
+                m_store.noteDamage(QStringLiteral("The stores \"%1\" and \"%2\" share one root "
+                                                  "folder; the folders of \"%2\" cannot be shown.")
+                                       .arg(c->stores[size_t(at->second)].name, s.name));
             storeIndex.emplace(s.rowid, int(c->stores.size()));
             c->stores.push_back(std::move(s));
         }
@@ -116,6 +121,12 @@ void FolderCache::linkFolders(Cache &c, const std::vector<qint64> &parentRows,
         FolderRec &rec = c.folders[size_t(i)];
         const auto root = rootRows.find(rec.rowid);
         if (root != rootRows.end()) {
+            if (rec.store != root->second)
+                m_store.noteDamage(QStringLiteral("The root folder of the store \"%1\" belongs to "
+                                                  "the store \"%2\"; the folders of \"%1\" cannot "
+                                                  "be shown.")
+                                       .arg(c.stores[size_t(root->second)].name,
+                                            c.stores[size_t(rec.store)].name));
             if (parentRows[size_t(i)] != 0)
                 m_store.noteDamage(QStringLiteral("The root folder of the store \"%1\" has a parent "
                                           "folder.")

@@ -378,7 +378,7 @@ qint64 StoreDb::writeMessage(MessageData &m, const QString &source, const QStrin
         const auto script = m.pending.constFind(FieldKey{PR_EVENT_SCRIPT, QString()});
         if (script != m.pending.constEnd())
             scriptversion::keepReplaced(*this, replaced, script->toString(), stamp,
-                                        m_scriptVersionLimit);
+                                        {m_scriptVersionLimit, m_scriptVersionBytes});
     }
     for (auto it = m.pending.constBegin(); it != m.pending.constEnd(); ++it) {
         const FieldKey &key = it.key();

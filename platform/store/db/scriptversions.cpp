@@ -8,14 +8,56 @@
 
 namespace quillon::scriptversion {
 
+namespace {
+
+// Drops the agent's oldest versions beyond either limit. Only the numbers
+// and sizes are read, never the texts: the history can be far larger than
+// any one script.
+void dropBeyond(StoreDb &db, const ScriptBeingReplaced &replaced, const VersionLimits &limits)
+{
+    QVariantList doomed;
+    {
+        RowReader q(db, QStringLiteral("SELECT m.id, coalesce(")
+                            + db.numberIn(QStringLiteral("s"))
+                            + QStringLiteral(", 0) FROM messages m "
+                                             "JOIN fields a ON a.message = m.id AND a.tag = ? "
+                                             "AND a.name = '' AND a.value = ? "
+                                             "JOIN fields n ON n.message = m.id AND n.tag = ? "
+                                             "AND n.name = '' "
+                                             "LEFT JOIN fields s ON s.message = m.id AND s.tag = ? "
+                                             "AND s.name = '' "
+                                             "WHERE m.folder = ? AND m.class = ? ORDER BY ")
+                            + db.numberIn(QStringLiteral("n")) + QStringLiteral(" DESC, m.id DESC"),
+                    {qint64(PR_VERSION_AGENT), replaced.agentEntryId, qint64(PR_VERSION_NUMBER),
+                     qint64(PR_VERSION_SIZE), replaced.folderRowid, kScriptVersionClass});
+        int kept = 0;
+        qint64 bytes = 0;
+        while (q.nextOrThrow()) {
+            bytes += q.integer(1);
+            if (++kept > limits.count || bytes > limits.bytes)
+                doomed << q.integer(0);
+        }
+    }
+    for (const QVariant &id : std::as_const(doomed))
+        db.write(QStringLiteral("DELETE FROM messages WHERE id = ?"), {id});
+}
+
+} // namespace
+
 void keepReplaced(StoreDb &db, const ScriptBeingReplaced &replaced, const QString &newText,
-                  qint64 stamp, int limit)
+                  qint64 stamp, const VersionLimits &limits)
 {
     const QString &oldText = replaced.oldText;
     if (oldText == newText)
         return;
-    if (limit < 1) {
-        removeAll(db, replaced.agentEntryId, replaced.folderRowid);
+    const QByteArray oldBytes = oldText.toUtf8();
+    if (limits.count < 1 || oldBytes.size() > limits.bytes) {
+        // Nothing of the history fits: what was kept goes too, oldest to
+        // newest, as it would one by one.
+        if (limits.count < 1)
+            removeAll(db, replaced.agentEntryId, replaced.folderRowid);
+        else
+            dropBeyond(db, replaced, limits);
         return;
     }
 
@@ -40,20 +82,9 @@ void keepReplaced(StoreDb &db, const ScriptBeingReplaced &replaced, const QStrin
                              {{PR_EVENT_SCRIPT, oldText},
                               {PR_VERSION_AGENT, replaced.agentEntryId},
                               {PR_VERSION_HASH, scriptTextHash(oldText)},
-                              {PR_VERSION_SIZE, qint32(oldText.toUtf8().size())},
+                              {PR_VERSION_SIZE, qint32(oldBytes.size())},
                               {PR_VERSION_NUMBER, qint32(number)}});
-
-    // Versions are numbered from 1 up, so below the limit none is too old.
-    if (number <= limit)
-        return;
-    db.write(QStringLiteral("DELETE FROM messages WHERE id IN (SELECT m.id FROM messages m "
-                            "JOIN fields a ON a.message = m.id AND a.tag = ? AND a.name = '' "
-                            "AND a.value = ? "
-                            "JOIN fields n ON n.message = m.id AND n.tag = ? AND n.name = '' "
-                            "WHERE m.folder = ? AND m.class = ? AND ")
-                 + db.numberIn(QStringLiteral("n")) + QStringLiteral(" <= ?)"),
-             {qint64(PR_VERSION_AGENT), replaced.agentEntryId, qint64(PR_VERSION_NUMBER),
-              replaced.folderRowid, kScriptVersionClass, number - limit});
+    dropBeyond(db, replaced, limits);
 }
 
 void removeAll(StoreDb &db, const QString &agentEntryId, qint64 folderRowid)

@@ -26,12 +26,21 @@ struct ScriptBeingReplaced
     QString oldText;
 };
 
+// How much of an agent's history is kept: at most `count` versions (below
+// 1 none) holding at most `bytes` of UTF-8 text together.
+struct VersionLimits
+{
+    int count = 0;
+    qint64 bytes = 0;
+};
+
 // Before the binding message takes `newText` as its script: when the
 // stored script differs (a missing one counts as empty), keeps it as a
 // version stamped with the connection's user and `stamp`, then drops the
-// agent's oldest versions beyond `limit` (below 1 keeps none).
+// agent's oldest versions beyond either limit. A text larger than the byte
+// limit on its own is not kept at all.
 void keepReplaced(StoreDb &db, const ScriptBeingReplaced &replaced, const QString &newText,
-                  qint64 stamp, int limit);
+                  qint64 stamp, const VersionLimits &limits);
 // Removes every version kept for the agent whose binding message is
 // `agentEntryId` in the folder `folderRowid`.
 void removeAll(StoreDb &db, const QString &agentEntryId, qint64 folderRowid);

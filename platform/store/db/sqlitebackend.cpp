@@ -5,13 +5,19 @@
 #include "platform/store/db/storebackend.h"
 
 #include "platform/faults.h"
+#include "platform/os/heldfiles.h"
 #include "platform/os/safefile.h"
 #include "platform/store/db/rowreader.h"
 #include "platform/store/db/storeconnection.h"
+#include "platform/store/db/storefileclaim.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
+
+#include <vector>
 
 namespace quillon {
 
@@ -76,6 +82,13 @@ class SqliteBackend final : public StoreBackend
 {
 public:
     explicit SqliteBackend(QString path) : m_path(std::move(path)) {}
+    ~SqliteBackend() override
+    {
+        // The connection is closed before its backend goes.
+        for (const OwnFile &file : m_files)
+            if (file.identity)
+                releaseFile(*file.identity);
+    }
 
     QString subject() const override
     {
@@ -109,7 +122,10 @@ public:
                                 QStringLiteral("The store file \"%1\" cannot be written: %2")
                                     .arg(m_path + suffix, refused->description));
         }
+        // Not from under a program that has the store open.
+        StoreFileClaim claim(m_path);
         StoreConnection::removeFiles(m_path);
+        claim.replaced();
     }
 
     QSqlDatabase connect(const QString &connectionName, bool mustExist, bool readOnly) override
@@ -117,9 +133,13 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         if (readOnly && !QFileInfo::exists(m_path + QStringLiteral("-wal"))) {
             // Reading a file in write-ahead-log mode needs the index file
-            // beside it, which cannot be made here; with no log beside the
-            // file there is nothing it would index, and the file is read as
-            // it stands.
+            // beside it, which a reader may not be able to make; with no
+            // log beside the file no program has it open and there is
+            // nothing it would index, so the file is read as it stands and
+            // nothing is made beside it. With a log, another program has
+            // the store open: a reader then takes part in the locking, and
+            // being read-only it never removes the log or the index when
+            // it closes, whatever it believes about the other's locks.
             db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
                                + QStringLiteral("?immutable=1"));
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;"
@@ -157,6 +177,60 @@ public:
         if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
             db.fail(q, QStringLiteral("Switching the store to write-ahead logging"));
         q.finish();
+    }
+
+    void opened(StoreConnection &, bool writes) override
+    {
+        // SQLite keeps its log and index beside the file a link leads to.
+        const QString canonical = QFileInfo(m_path).canonicalFilePath();
+        const QString base = canonical.isEmpty() ? m_path : canonical;
+        for (const auto &[suffix, what] :
+             {std::pair{QString(), QStringLiteral("the store file")},
+              std::pair{QStringLiteral("-wal"), QStringLiteral("its write-ahead log")},
+              std::pair{QStringLiteral("-shm"), QStringLiteral("its index")}}) {
+            OwnFile file{base + suffix, what, identityOf(base + suffix)};
+            if (file.identity)
+                holdFile(*file.identity);
+            m_files.push_back(std::move(file));
+        }
+        m_watching = writes;
+    }
+
+    std::optional<QString> filesChanged() const override
+    {
+        if (!m_watching)
+            return std::nullopt;
+        // A write-ahead log lives as long as the last connection to it: as
+        // long as ours is open, nobody but a program that no longer sees
+        // our locks removes or replaces it, and a store file replaced is no
+        // longer the store others open.
+        for (OwnFile &file : m_files) {
+            const std::optional<FileIdentity> now = identityOf(file.path);
+            if (!file.identity) {
+                // Not there when the store was opened: made since, by us.
+                if (now) {
+                    file.identity = now;
+                    holdFile(*now);
+                }
+                continue;
+            }
+            if (!now)
+                return QStringLiteral("%1 \"%2\" was removed").arg(file.what, file.path);
+            if (*now != *file.identity)
+                return QStringLiteral("%1 \"%2\" was replaced by another file")
+                    .arg(file.what, file.path);
+        }
+        return std::nullopt;
+    }
+
+    void abandonFiles(StoreConnection &db) override
+    {
+        m_watching = false;
+        // Closing would otherwise write the log that is no longer the
+        // store's into the file, over what others saved since, and remove
+        // the files of that name, which may be another program's by now.
+        if (NativeStatements *native = db.native())
+            sqlite3_db_config(native->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
 
     QStringList schema() const override
@@ -214,12 +288,74 @@ public:
         }
         // The server backend's foreign keys hold by construction; SQLite
         // checks them only when asked.
-        QSqlQuery &q = db.run(QStringLiteral("PRAGMA foreign_key_check"));
-        FinishQuery done{q};
-        while (db.next(q))
-            problems << QStringLiteral("Row %1 of table %2 refers to a missing row of table %3.")
-                            .arg(q.value(1).toString(), q.value(0).toString(),
-                                 q.value(2).toString());
+        {
+            QSqlQuery &q = db.run(QStringLiteral("PRAGMA foreign_key_check"));
+            FinishQuery done{q};
+            while (db.next(q))
+                problems << QStringLiteral("Row %1 of table %2 refers to a missing row of table %3.")
+                                .arg(q.value(1).toString(), q.value(0).toString(),
+                                     q.value(2).toString());
+        }
+        problems << wrongKinds(db);
+        return problems;
+    }
+
+    // SQLite keeps any value in any column; what the program reads as a
+    // name, a number or a time must be one. (The server's columns have
+    // their types.)
+    static QStringList wrongKinds(StoreConnection &db)
+    {
+        QStringList problems;
+        for (const TableShape &table : tableShapes()) {
+            for (const ColumnShape &column : table.columns) {
+                QString allowed;
+                QString wanted;
+                switch (column.kind) {
+                case ColumnKind::Text:
+                    allowed = QStringLiteral("'text'");
+                    wanted = QStringLiteral("text");
+                    break;
+                case ColumnKind::Integer:
+                    allowed = QStringLiteral("'integer'");
+                    wanted = QStringLiteral("a whole number");
+                    break;
+                case ColumnKind::IntegerOrNull:
+                    allowed = QStringLiteral("'integer', 'null'");
+                    wanted = QStringLiteral("a whole number or nothing");
+                    break;
+                case ColumnKind::Time:
+                    allowed = QStringLiteral("'integer', 'real'");
+                    wanted = QStringLiteral("a time in milliseconds");
+                    break;
+                case ColumnKind::TimeOrNull:
+                    allowed = QStringLiteral("'integer', 'real', 'null'");
+                    wanted = QStringLiteral("a time in milliseconds or nothing");
+                    break;
+                case ColumnKind::Blob:
+                    allowed = QStringLiteral("'blob'");
+                    wanted = QStringLiteral("bytes");
+                    break;
+                case ColumnKind::Any:
+                    continue;
+                }
+                // Fixed names only: the table list of the store.
+                QSqlQuery q(db.connection());
+                const QString name = columnSql(column.name);
+                if (!q.exec(QStringLiteral("SELECT typeof(%1), count(*) FROM %2 t WHERE typeof(%1) "
+                                           "NOT IN (%3) GROUP BY 1 ORDER BY 1")
+                                .arg(name, QString::fromLatin1(table.name), allowed)))
+                    continue; // a missing table is reported as such
+                while (db.next(q)) {
+                    const qint64 rows = q.value(1).toLongLong();
+                    problems << QStringLiteral("Column %1.%2 holds %3 in %4 (it must hold %5).")
+                                    .arg(QString::fromLatin1(table.name),
+                                         QString::fromLatin1(column.name), q.value(0).toString(),
+                                         rows == 1 ? QStringLiteral("1 row")
+                                                   : QStringLiteral("%1 rows").arg(rows),
+                                         wanted);
+                }
+            }
+        }
         return problems;
     }
 
@@ -276,7 +412,17 @@ private:
                         describe(kind, what, q.lastError(), readOnly));
     }
 
+    // A file SQLite keeps for the store, as it was when the store opened.
+    struct OwnFile
+    {
+        QString path;
+        QString what;
+        std::optional<FileIdentity> identity;
+    };
+
     QString m_path;
+    mutable std::vector<OwnFile> m_files;
+    bool m_watching = false;
 };
 
 } // namespace

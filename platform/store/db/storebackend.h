@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -45,6 +46,17 @@ public:
     virtual QSqlDatabase connect(const QString &connectionName, bool mustExist, bool readOnly) = 0;
     // Once the store is known to be one: settings that write to it.
     virtual void prepareForWriting(StoreConnection &) {}
+    // The connection is ready: a backend with files notes which files it
+    // opened, keeps everything else in the process from opening them
+    // (platform/os/heldfiles.h) and, for a connection that writes, knows
+    // them again by filesChanged().
+    virtual void opened(StoreConnection &, bool /*writes*/) {}
+    // Why the files the connection writes into are no longer the store's
+    // (another program removed or replaced them); nullopt while they are.
+    virtual std::optional<QString> filesChanged() const { return std::nullopt; }
+    // After filesChanged(): the connection leaves the store's files alone
+    // from now on, also when it closes.
+    virtual void abandonFiles(StoreConnection &) {}
     virtual QStringList schema() const = 0;
     // Whether a reading statement may stream its rows; a backend whose
     // streamed result would block the connection's other statements reads

@@ -8,6 +8,7 @@
 #include "platform/mapierror.h"
 #include "platform/os/eventlog.h"
 #include "platform/os/safefile.h"
+#include "platform/prompter.h"
 #include "platform/store/db/storevalues.h"
 
 #include <QFile>
@@ -92,9 +93,38 @@ void StoreConnection::openConnection(bool mustExist, bool readOnly)
     m_native = NativeStatements::attach(m_db);
 }
 
+void StoreConnection::connectionReady()
+{
+    m_backend->opened(*this, !m_readOnly);
+}
+
 void StoreConnection::prepareForWriting()
 {
     m_backend->prepareForWriting(*this);
+}
+
+std::optional<QString> StoreConnection::writeRefusal(bool committed)
+{
+    if (m_writesStopped)
+        return kStoreChangedUnderUs.arg(m_path, *m_writesStopped, kChangeNotSaved);
+    const std::optional<QString> why = m_backend->filesChanged();
+    if (!why)
+        return std::nullopt;
+    m_writesStopped = *why;
+    m_backend->abandonFiles(*this);
+    m_stopUntold = true;
+    return kStoreChangedUnderUs.arg(m_path, *why, committed ? kChangeMayBeLost : kChangeNotSaved);
+}
+
+void StoreConnection::refuseWrite(const QString &text)
+{
+    // Told once, when the write lock is no longer held: the box must not
+    // keep every other program's writes waiting.
+    if (std::exchange(m_stopUntold, false)) {
+        WriteEventLog(text, EventType::Error);
+        prompter().inform(text, PromptIcon::Critical);
+    }
+    throw MapiError(err::DiskError, kStoreSource, text);
 }
 
 void StoreConnection::rowsCopied()
@@ -116,6 +146,64 @@ qint64 StoreConnection::outsideChanges()
 QStringList StoreConnection::selfCheck()
 {
     return m_backend->selfCheck(*this);
+}
+
+const std::vector<TableShape> &tableShapes()
+{
+    using K = ColumnKind;
+    static const std::vector<TableShape> tables = {
+        {"meta", {{"key", K::Text}, {"value", K::Text}}},
+        {"handlers", {{"id", K::Integer}, {"name", K::Text}, {"class_id", K::Text}}},
+        {"stores",
+         {{"id", K::Integer}, {"entry_id", K::Text}, {"name", K::Text}, {"provider", K::Text},
+          {"root_folder", K::IntegerOrNull}}},
+        {"folders",
+         {{"id", K::Integer}, {"entry_id", K::Text}, {"store", K::Integer},
+          {"parent", K::IntegerOrNull}, {"name", K::Text}, {"creator", K::Text}}},
+        {"access", {{"folder", K::Integer}, {"user", K::Text}, {"rights", K::Integer}}},
+        {"messages",
+         {{"id", K::Integer}, {"entry_id", K::Text}, {"folder", K::Integer},
+          {"hidden", K::Integer}, {"class", K::Text}, {"subject", K::Text},
+          {"created", K::Time}, {"modified", K::Time}, {"creator", K::Text},
+          {"modifier", K::Text}, {"version", K::Integer}}},
+        {"fields",
+         {{"message", K::Integer}, {"tag", K::Integer}, {"name", K::Text}, {"type", K::Integer},
+          {"value", K::Any}}},
+        {"attachments",
+         {{"message", K::Integer}, {"position", K::Integer}, {"name", K::Text},
+          {"data", K::Blob}}},
+        {"bindings",
+         {{"id", K::Integer}, {"folder", K::Integer}, {"entry_id", K::Text}, {"name", K::Text},
+          {"active", K::Integer}, {"event_mask", K::Integer}, {"handler_class", K::Text},
+          {"companion_id", K::Text}, {"schedule_type", K::Integer},
+          {"schedule_interval", K::Integer}, {"schedule_days", K::Integer},
+          {"schedule_at", K::TimeOrNull}, {"schedule_start", K::TimeOrNull},
+          {"schedule_end", K::TimeOrNull}, {"version", K::Integer}}},
+    };
+    return tables;
+}
+
+QString columnSql(const char *column)
+{
+    return QStringLiteral("t.\"") + QString::fromLatin1(column) + QLatin1Char('"');
+}
+
+QStringList StoreConnection::missingTables()
+{
+    QStringList problems;
+    for (const TableShape &table : tableShapes()) {
+        QStringList columns;
+        for (const ColumnShape &column : table.columns)
+            columns << columnSql(column.name);
+        // Fixed names only: the table list above.
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("SELECT %1 FROM %2 t WHERE 1 = 0")
+                       .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table.name))))
+            continue;
+        problems << QStringLiteral("The table \"%1\" or one of its columns is missing (%2).")
+                        .arg(QString::fromLatin1(table.name), sqlErrorText(q.lastError()));
+    }
+    return problems;
 }
 
 void StoreConnection::createSchema(const QString &hostName)
@@ -166,6 +254,32 @@ void StoreConnection::verifySchema()
 QString StoreConnection::hostName()
 {
     return m_hostName;
+}
+
+QString StoreConnection::metaValue(const QString &key)
+{
+    try {
+        QSqlQuery &q = run(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key});
+        FinishQuery done{q};
+        return next(q) ? q.value(0).toString() : QString();
+    } catch (const MapiError &) {
+        return QString();
+    }
+}
+
+bool StoreConnection::setMetaValue(const QString &key, const QString &value)
+{
+    if (m_readOnly || m_writesStopped)
+        return false;
+    try {
+        Transaction t(*this);
+        if (write(QStringLiteral("UPDATE meta SET value = ? WHERE key = ?"), {value, key}) == 0)
+            write(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {key, value});
+        t.commit();
+        return true;
+    } catch (const MapiError &) {
+        return false;
+    }
 }
 
 // --- statements and transactions ------------------------------------------
@@ -224,15 +338,25 @@ bool StoreConnection::finishNative(sqlite3_stmt *statement, bool oneOff, const Q
 
 int StoreConnection::write(const QString &sql, const QVariantList &values)
 {
+    // A write outside a transaction commits by itself: checked as a commit.
+    const bool ownCommit = !m_inTransaction;
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(false))
+            refuseWrite(*refusal);
     const QString what = QStringLiteral("The store could not carry out the request");
+    int changed = 0;
     bool oneOff = false;
     if (sqlite3_stmt *statement = m_native ? m_native->acquire(sql, values, oneOff) : nullptr) {
         finishNative(statement, oneOff, what);
-        return sqlite3_changes(m_native->handle());
+        changed = sqlite3_changes(m_native->handle());
+    } else {
+        QSqlQuery &q = run(sql, values);
+        changed = q.numRowsAffected();
+        q.finish();
     }
-    QSqlQuery &q = run(sql, values);
-    const int changed = q.numRowsAffected();
-    q.finish();
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(true))
+            refuseWrite(*refusal);
     return changed;
 }
 
@@ -243,6 +367,11 @@ qint64 StoreConnection::insert(const QString &sql, const QVariantList &values)
                          QStringLiteral("The %1 did not hand back the new row.")
                              .arg(m_backend->subject()));
     };
+    const bool ownCommit = !m_inTransaction;
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(false))
+            refuseWrite(*refusal);
+    qint64 row = 0;
     // SQLite knows the new row's ID without a RETURNING clause, which costs
     // it a good part of a small insert.
     bool oneOff = false;
@@ -250,13 +379,18 @@ qint64 StoreConnection::insert(const QString &sql, const QVariantList &values)
         finishNative(statement, oneOff, QStringLiteral("The store could not carry out the request"));
         if (sqlite3_changes(m_native->handle()) != 1)
             throw noRow();
-        return sqlite3_last_insert_rowid(m_native->handle());
+        row = sqlite3_last_insert_rowid(m_native->handle());
+    } else {
+        QSqlQuery &q = run(sql + QStringLiteral(" RETURNING id"), values);
+        FinishQuery done{q};
+        if (!next(q))
+            throw noRow();
+        row = q.value(0).toLongLong();
     }
-    QSqlQuery &q = run(sql + QStringLiteral(" RETURNING id"), values);
-    FinishQuery done{q};
-    if (!next(q))
-        throw noRow();
-    return q.value(0).toLongLong();
+    if (ownCommit)
+        if (const auto refusal = writeRefusal(true))
+            refuseWrite(*refusal);
+    return row;
 }
 
 bool StoreConnection::control(const QString &sql, const QString &what)
@@ -409,12 +543,19 @@ void StoreConnection::Transaction::commit()
 
 void StoreConnection::beginWrite()
 {
+    if (m_writesStopped)
+        refuseWrite(*writeRefusal(false));
     try {
         m_backend->beginWrite(*this);
     } catch (...) {
         control(QStringLiteral("ROLLBACK"), QString());
         m_backend->endedWrite(false);
         throw;
+    }
+    if (const auto refusal = writeRefusal(false)) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        refuseWrite(*refusal);
     }
 }
 
@@ -426,6 +567,14 @@ void StoreConnection::endWrite(bool commit)
         m_backend->endedWrite(false);
         return;
     }
+    // Before the commit, so that a change bound for files nobody else
+    // reads is undone instead of acknowledged; and after it, for files
+    // taken away while it ran.
+    if (const auto refusal = writeRefusal(false)) {
+        control(QStringLiteral("ROLLBACK"), QString());
+        m_backend->endedWrite(false);
+        refuseWrite(*refusal);
+    }
     try {
         control(QStringLiteral("COMMIT"), QStringLiteral("The store could not save the change"));
     } catch (...) {
@@ -434,6 +583,8 @@ void StoreConnection::endWrite(bool commit)
         throw;
     }
     m_backend->endedWrite(true);
+    if (const auto refusal = writeRefusal(true))
+        refuseWrite(*refusal);
 }
 
 StoreConnection::CommitGroup::CommitGroup(StoreConnection &db, Mode mode)

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -29,7 +30,40 @@ inline const QString kEventsSource = QStringLiteral("Quillon.Events");
 inline const QString kSessionSource = QStringLiteral("Quillon.Session");
 
 inline const QString kStoreFormat = QStringLiteral("Quillon store");
+
+// When the store's files were changed under an open connection: the store,
+// what happened to which file, and what became of the change at hand.
+inline const QString kStoreChangedUnderUs = QStringLiteral(
+    "The store file \"%1\" was changed by another program while Quillon had it open: %2. "
+    "Quillon's changes would no longer reach the store, so it writes nothing more to it. %3 "
+    "Close Quillon and start it again to go on; what was saved before is in the store.");
+inline const QString kChangeNotSaved = QStringLiteral("This change was not saved.");
+inline const QString kChangeMayBeLost =
+    QStringLiteral("This change may not have been saved: look at it again after the new start.");
 constexpr int kSchemaVersion = 1;
+
+// What the program reads of every table of the store, whichever backend
+// keeps it: the columns and what each holds. A store that lacks one of
+// them opens, but with a notice, and the store tool's check names every
+// value of the wrong kind.
+// Times are whole milliseconds as written, but a file may hold one with a
+// fraction, which reads as the whole number below it: a number, then.
+enum class ColumnKind { Text, Integer, IntegerOrNull, Time, TimeOrNull, Blob, Any };
+struct ColumnShape
+{
+    const char *name;
+    ColumnKind kind;
+};
+struct TableShape
+{
+    const char *name;
+    std::vector<ColumnShape> columns;
+};
+const std::vector<TableShape> &tableShapes();
+// `column` of the table named `t` in a query, quoted ("user" is a keyword
+// on the server) and qualified, so that SQLite does not take a column that
+// is missing for a text in double quotes.
+QString columnSql(const char *column);
 
 // Resets a statement when the reading is done, so that no idle SELECT keeps
 // an old snapshot of the file open.
@@ -65,6 +99,9 @@ public:
     qint64 outsideChanges();
     // The database's own consistency check, one line per problem.
     QStringList selfCheck();
+    // Every table of tableShapes() with its columns; one line for each
+    // that is missing or lacks a column. Cheap: nothing is read.
+    QStringList missingTables();
     const StoreBackend &backend() const { return *m_backend; }
     ~StoreConnection();
     StoreConnection(const StoreConnection &) = delete;
@@ -73,9 +110,21 @@ public:
     const QString &path() const { return m_path; }
     const QString &user() const { return m_user; }
     QString hostName();
+    // The store's own settings (the meta table): a value, empty when there
+    // is none; and a value written, quietly not where the store may not be
+    // written. For notes such as the day of the last quick check.
+    QString metaValue(const QString &key);
+    bool setMetaValue(const QString &key, const QString &value);
     // True when the file sits where this user may not write: it was opened
     // read-only, and every change fails with DiskError.
     bool readOnly() const { return m_readOnly; }
+    // Why the connection writes nothing more: another program removed or
+    // replaced the store's files under it (its write-ahead log, its index or
+    // the file itself). Checked before every commit and after it, so that
+    // no change is acknowledged that went where nobody else will see it;
+    // the first time it is seen it is written to the event log and shown
+    // once, and every later change fails with DiskError at once.
+    const std::optional<QString> &writesStopped() const { return m_writesStopped; }
 
     // --- damage ------------------------------------------------------------
     // The first sign that the file is damaged (a page that cannot be read, a
@@ -200,6 +249,8 @@ public:
 protected:
     StoreConnection(QString path, QString user);
     void openConnection(bool mustExist, bool readOnly = false);
+    // After the connection is ready: see StoreBackend::opened().
+    void connectionReady();
     void prepareForWriting();
     void createSchema(const QString &hostName);
     void verifySchema();
@@ -213,6 +264,11 @@ private:
     // Steps a statement from native() to its end and releases it; a failure
     // throws with `what`, or returns false when `what` is empty.
     bool finishNative(sqlite3_stmt *statement, bool oneOff, const QString &what);
+    // The text that refuses the change at hand when writes have stopped or
+    // the store's files are no longer ours (which stops them); `committed`:
+    // the change has been committed already.
+    std::optional<QString> writeRefusal(bool committed);
+    [[noreturn]] void refuseWrite(const QString &text);
 
     QString m_connectionName;
     QSqlDatabase m_db;
@@ -223,6 +279,8 @@ private:
     bool m_groupOpen = false;     // ... and holds the write lock
     quint64 m_groupSerial = 0;
     QString m_hostName;
+    std::optional<QString> m_writesStopped;
+    bool m_stopUntold = false;
     mutable std::optional<QString> m_damage;
     QRandomGenerator64 m_seeded;
     bool m_useSeed = false;

@@ -39,11 +39,16 @@ std::shared_ptr<StoreDb> StoreDb::openFor(const QString &path, const QString &us
     db->m_readOnly = readOnly;
     db->openConnection(true, readOnly);
     db->verifySchema();
+    // What the tree relies on, looked for at once: a table dropped would
+    // otherwise only show as agents or folders that are simply not there.
+    if (const QStringList missing = db->missingTables(); !missing.isEmpty())
+        db->noteDamage(missing.join(QLatin1Char(' ')));
     // Only now, once the location is known to hold a store: switching the
     // journal writes to the file, and a foreign or empty file must stay as
     // it was.
     if (!readOnly)
         db->prepareForWriting();
+    db->connectionReady();
     // A server location has no file to know it again by.
     db->m_canonicalPath = QFileInfo(path).canonicalFilePath();
     struct stat st{};
@@ -87,6 +92,7 @@ std::shared_ptr<StoreDb> StoreDb::create(const QString &path, const QString &hos
     db->prepareForWriting();
     db->createSchema(hostName);
     db->verifySchema();
+    db->connectionReady();
     return db;
 }
 
@@ -306,7 +312,11 @@ QStringList StoreDb::integrityReport()
         while (next(q))
             out << line(q);
     };
+    problems << missingTables();
     problems << selfCheck();
+    // The rules below read those tables.
+    if (!missingTables().isEmpty())
+        return problems;
     // A file with the schema and nothing in it is what an interrupted build
     // leaves: no store a profile could use.
     for (const auto &[table, what] :
@@ -319,6 +329,13 @@ QStringList StoreDb::integrityReport()
             problems << QStringLiteral("The file holds no %1: it may be what an interrupted "
                                        "build left.")
                             .arg(what);
+    }
+    {
+        QSqlQuery q(connection());
+        if (q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM handlers)")) && next(q)
+            && !q.value(0).toBool())
+            problems << QStringLiteral("The store has no event handlers: no agent can be given "
+                                       "one, and no agent's handler can be named.");
     }
     rows(QStringLiteral("SELECT s.name, s.entry_id FROM stores s LEFT JOIN folders f "
                         "ON f.id = s.root_folder WHERE f.id IS NULL OR f.store <> s.id "

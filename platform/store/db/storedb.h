@@ -272,6 +272,8 @@ public:
 
     // How many replaced scripts each agent keeps (kept script versions).
     void setScriptVersionLimit(int limit) { m_scriptVersionLimit = limit; }
+    // And how many bytes they may hold together.
+    void setScriptVersionBytes(qint64 bytes) { m_scriptVersionBytes = bytes; }
 
     // Row ID of a folder or message by entry ID, 0 when there is none.
     qint64 folderRowid(const QString &entryId);
@@ -302,6 +304,7 @@ private:
     quint64 m_fileDevice = 0;
     quint64 m_fileInode = 0;
     int m_scriptVersionLimit = kDefaultScriptVersionLimit;
+    qint64 m_scriptVersionBytes = kDefaultScriptVersionBytes;
 };
 
 } // namespace quillon
